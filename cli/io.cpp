@@ -1,0 +1,29 @@
+#include "cli/io.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace tb::cli {
+
+Result<std::vector<uint8_t>> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(path + ": 파일을 열지 못했어요.");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return fail(path + ": 파일을 읽지 못했어요.");
+  return bytes;
+}
+
+Result<bool> writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return fail(path + ": 파일을 쓰지 못했어요.");
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) return fail(path + ": 파일을 쓰지 못했어요.");
+  return true;
+}
+
+std::string baseName(const std::string& path) {
+  auto pos = path.find_last_of("/\\");
+  return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+}  // namespace tb::cli

@@ -1,0 +1,60 @@
+#include "core/api/api.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace tb::api {
+namespace {
+
+const std::vector<Command>& registry() {
+  static const std::vector<Command> all = [] {
+    std::vector<Command> out;
+    addFormatCommands(out);
+    addImportCommands(out);
+    addEngineCommands(out);
+    addOutputCommands(out);
+    return out;
+  }();
+  return all;
+}
+
+std::string failure(const std::string& message) {
+  Json j;
+  j["ok"] = false;
+  j["error"] = message;
+  return j.dump();
+}
+
+}  // namespace
+
+std::string call(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
+                 std::vector<uint8_t>& outBytes) {
+  outBytes.clear();
+  const auto& all = registry();
+  auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == command; });
+  if (it == all.end()) return failure("알 수 없는 명령이에요: " + std::string(command));
+  Json args = argsJson.empty() ? Json::object() : Json::parse(argsJson, nullptr, false);
+  if (args.is_discarded()) return failure("명령 인자를 읽지 못했어요.");
+  try {
+    Result<Reply> r = it->run(args, input);
+    if (!r) return failure(r.error());
+    Json j;
+    j["ok"] = true;
+    j["value"] = std::move(r.value().value);
+    outBytes = std::move(r.value().bytes);
+    return j.dump();
+  } catch (const std::exception& e) {
+    // A bug, not a user error: keep the module alive and say what broke.
+    return failure(std::string("내부 오류가 났어요. 원래 오류: ") + e.what());
+  }
+}
+
+Result<std::span<const uint8_t>> slice(const Json& ref, std::span<const uint8_t> input) {
+  if (!ref.is_object() || !ref.contains("offset") || !ref.contains("length")) return fail("파일 내용이 빠졌어요.");
+  const auto offset = ref["offset"].get<uint64_t>();
+  const auto length = ref["length"].get<uint64_t>();
+  if (offset > input.size() || length > input.size() - offset) return fail("파일 내용의 범위가 맞지 않아요.");
+  return input.subspan(offset, length);
+}
+
+}  // namespace tb::api

@@ -1,0 +1,45 @@
+// The JSON command surface shared by the WebAssembly module and the CLI:
+// one call, one status shape, nothing thrown across it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/base/result.h"
+
+namespace tb::api {
+
+// What a command gives back: a JSON value and, for files, raw bytes.
+struct Reply {
+  Json value;
+  std::vector<uint8_t> bytes;
+};
+
+// args: the command's JSON arguments; input: raw bytes the arguments may
+// point into with {"offset", "length"} slices (see slice()).
+using Handler = std::function<Result<Reply>(const Json& args, std::span<const uint8_t> input)>;
+
+struct Command {
+  std::string name;
+  Handler run;
+};
+
+// Runs one command. Answers {"ok":true,"value":…} or {"ok":false,"error":"…"};
+// binary output goes to outBytes.
+std::string call(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
+                 std::vector<uint8_t>& outBytes);
+
+// The bytes an argument of the form {"offset": n, "length": m} names in input.
+Result<std::span<const uint8_t>> slice(const Json& ref, std::span<const uint8_t> input);
+
+// Each area adds its commands in its own file (core/api/<area>_commands.cpp).
+void addFormatCommands(std::vector<Command>& out);
+void addImportCommands(std::vector<Command>& out);
+void addEngineCommands(std::vector<Command>& out);
+void addOutputCommands(std::vector<Command>& out);
+
+}  // namespace tb::api

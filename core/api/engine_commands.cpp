@@ -1,0 +1,7 @@
+#include "core/api/api.h"
+
+namespace tb::api {
+
+void addEngineCommands(std::vector<Command>& out) { (void)out; }
+
+}  // namespace tb::api

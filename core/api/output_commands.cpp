@@ -1,0 +1,7 @@
+#include "core/api/api.h"
+
+namespace tb::api {
+
+void addOutputCommands(std::vector<Command>& out) { (void)out; }
+
+}  // namespace tb::api

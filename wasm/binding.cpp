@@ -1,0 +1,29 @@
+// The module's whole surface: call a core command with JSON and bytes, and
+// take the bytes of the last answer.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include "core/api/api.h"
+
+namespace {
+
+std::vector<uint8_t> lastBytes;
+
+std::string callCommand(const std::string& command, const std::string& args, uintptr_t inputPtr, size_t inputLen) {
+  std::span<const uint8_t> input(reinterpret_cast<const uint8_t*>(inputPtr), inputLen);
+  return tb::api::call(command, args, input, lastBytes);
+}
+
+emscripten::val outputBytes() {
+  return emscripten::val(emscripten::typed_memory_view(lastBytes.size(), lastBytes.data()));
+}
+
+void releaseOutput() { std::vector<uint8_t>().swap(lastBytes); }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tallybird) {
+  emscripten::function("callCommand", &callCommand);
+  emscripten::function("outputBytes", &outputBytes);
+  emscripten::function("releaseOutput", &releaseOutput);
+}
