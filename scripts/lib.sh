@@ -6,6 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TB_BUILD_DIR:-$ROOT/build}"
 BUILD_WASM="${TB_BUILD_WASM_DIR:-$ROOT/build-wasm}"
 JOBS="${TB_JOBS:-$(nproc)}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 # Debian packages, one list for the whole project (build, tests, window, browser).
 TB_APT_PACKAGES=(
