@@ -1,0 +1,27 @@
+// CSV reading and writing: double quotes, quoted line breaks, empty lines
+// skipped, delimiter guessing among comma, tab and semicolon.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tb::text {
+
+using CsvRow = std::vector<std::string>;
+
+struct CsvOptions {
+  char delimiter = ',';
+  bool skipEmptyLines = true;
+  bool trimCells = false;
+};
+
+std::vector<CsvRow> parseCsv(std::string_view text, const CsvOptions& options = {});
+
+// Comma, tab or semicolon, whichever splits the first lines most consistently.
+char guessDelimiter(std::string_view text);
+
+// One field written for a CSV file: quoted when it holds the delimiter, a
+// quote or a line break.
+std::string csvField(std::string_view value, char delimiter = ',');
+
+}  // namespace tb::text

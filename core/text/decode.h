@@ -1,0 +1,20 @@
+// Turning the bytes of a text file into UTF-8: byte-order marks, strict
+// UTF-8, else the Windows Korean code page (CP949, a superset of EUC-KR).
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tb::text {
+
+struct DecodedText {
+  std::string text;      // UTF-8; a UTF-8 byte-order mark stays as U+FEFF
+  std::string encoding;  // "utf-16le", "utf-16be", "utf-8" or "euc-kr"
+};
+
+DecodedText decodeText(std::span<const uint8_t> bytes);
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
+bool isStrictUtf8(std::span<const uint8_t> bytes);
+
+}  // namespace tb::text

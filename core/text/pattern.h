@@ -1,0 +1,32 @@
+// Regular expressions with JavaScript semantics on code points: \s knows
+// U+00A0, U+3000 and U+FEFF, "i" folds case, lengths count characters.
+// Use this instead of std::regex on bytes.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tb::text {
+
+class Pattern {
+ public:
+  // source: the expression between the slashes; flags: "i" (and "g" ignored).
+  explicit Pattern(std::string_view source, std::string_view flags = "");
+  ~Pattern();
+  Pattern(const Pattern&);
+  Pattern& operator=(const Pattern&);
+
+  bool test(std::string_view text) const;
+  // Groups of the first match (index 0 = whole match); nullopt when none.
+  std::optional<std::vector<std::string>> exec(std::string_view text) const;
+  // text.replace(/source/g, replacement) with $1-style references.
+  std::string replaceAll(std::string_view text, std::string_view replacement) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tb::text

@@ -1,0 +1,30 @@
+// The Unicode seam: normalisation and Korean collation. ICU natively; the
+// page's String.prototype.normalize and Intl.Collator in WebAssembly.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tb::text {
+
+std::string nfkc(std::string_view s);
+std::string nfc(std::string_view s);
+
+// Intl.Collator('ko', {numeric: true}).compare: negative, 0 or positive.
+int koCompare(std::string_view a, std::string_view b);
+
+// Stable sort order of the texts under koCompare (indices into texts).
+std::vector<size_t> koSortOrder(const std::vector<std::string>& texts);
+
+// Code points (what a user counts as characters) and UTF-16 units.
+size_t codePointCount(std::string_view s);
+size_t utf16Length(std::string_view s);
+
+// JavaScript's trim(): removes every white space JS knows, U+00A0, U+3000
+// and U+FEFF included, from both ends.
+std::string jsTrim(std::string_view s);
+
+// JavaScript's toLowerCase (full Unicode through the seam).
+std::string jsLower(std::string_view s);
+
+}  // namespace tb::text
