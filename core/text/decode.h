@@ -14,6 +14,10 @@ struct DecodedText {
 
 DecodedText decodeText(std::span<const uint8_t> bytes);
 
+// The Windows Korean code page on its own: unmapped or broken byte pairs
+// become U+FFFD.
+std::string decodeCp949(std::span<const uint8_t> bytes);
+
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool isStrictUtf8(std::span<const uint8_t> bytes);
 

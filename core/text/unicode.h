@@ -24,6 +24,9 @@ size_t utf16Length(std::string_view s);
 // and U+FEFF included, from both ends.
 std::string jsTrim(std::string_view s);
 
+// JavaScript's WhiteSpace or LineTerminator (what \s and trim() know).
+bool isJsSpace(char32_t cp);
+
 // JavaScript's toLowerCase (full Unicode through the seam).
 std::string jsLower(std::string_view s);
 

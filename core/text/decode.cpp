@@ -1,0 +1,141 @@
+#include "core/text/decode.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/text/utf8.h"
+
+namespace tb::text {
+namespace {
+
+constexpr unsigned kLeadFirst = 0x81, kLeadLast = 0xFE;
+constexpr unsigned kTrailFirst = 0x41, kTrailLast = 0xFE;
+constexpr unsigned kTrailSpan = kTrailLast - kTrailFirst + 1;
+constexpr size_t kCp949Codes = (kLeadLast - kLeadFirst + 1) * kTrailSpan;
+
+struct Cp949Run {
+  uint16_t index;
+  uint16_t first;
+  uint16_t length;
+};
+
+constexpr Cp949Run kCp949Runs[] = {
+#include "core/text/cp949_table.inc"
+};
+
+// The runs expanded once into a direct lookup; 0 marks an unmapped pair.
+const std::array<uint16_t, kCp949Codes>& cp949Table() {
+  static const auto table = [] {
+    std::array<uint16_t, kCp949Codes> t{};
+    for (const auto& run : kCp949Runs)
+      for (unsigned i = 0; i < run.length && run.index + i < kCp949Codes; ++i)
+        t[run.index + i] = static_cast<uint16_t>(run.first + i);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+// A lead byte with no valid trail gives one U+FFFD; an ASCII byte after it
+// is read again on its own, as browsers do for this code page.
+std::string decodeCp949(std::span<const uint8_t> bytes) {
+  const auto& table = cp949Table();
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (size_t i = 0; i < bytes.size();) {
+    const uint8_t b = bytes[i];
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    if (b < kLeadFirst || b > kLeadLast || i + 1 >= bytes.size()) {
+      appendUtf8(out, kReplacementChar);
+      ++i;
+      continue;
+    }
+    const uint8_t t = bytes[i + 1];
+    char32_t cp = 0;
+    if (t >= kTrailFirst && t <= kTrailLast) cp = table[(b - kLeadFirst) * kTrailSpan + (t - kTrailFirst)];
+    if (cp != 0) {
+      appendUtf8(out, cp);
+      i += 2;
+    } else {
+      appendUtf8(out, kReplacementChar);
+      i += t < 0x80 ? 1 : 2;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Unpaired surrogates and a lone trailing byte become U+FFFD.
+std::string decodeUtf16(std::span<const uint8_t> bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  const auto unit = [&](size_t i) -> char32_t {
+    return bigEndian ? (bytes[i] << 8) | bytes[i + 1] : bytes[i] | (bytes[i + 1] << 8);
+  };
+  const size_t whole = bytes.size() & ~size_t{1};
+  for (size_t i = 0; i < whole; i += 2) {
+    const char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 2 < whole) {
+      const char32_t lo = unit(i + 2);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    appendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacementChar : u);
+  }
+  if (whole != bytes.size()) appendUtf8(out, kReplacementChar);
+  return out;
+}
+
+std::string_view asChars(std::span<const uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+bool isStrictUtf8(std::span<const uint8_t> bytes) {
+  const std::string_view s = asChars(bytes);
+  for (size_t pos = 0; pos < s.size();) {
+    // Plain ASCII runs are the common case; skip them eight bytes at a time.
+    while (pos + 8 <= s.size()) {
+      uint64_t word;
+      __builtin_memcpy(&word, s.data() + pos, 8);
+      if (word & 0x8080808080808080ull) break;
+      pos += 8;
+    }
+    if (pos >= s.size()) break;
+    const size_t len = wellFormedLength(s, pos);
+    if (len == 0) return false;
+    pos += len;
+  }
+  return true;
+}
+
+DecodedText decodeText(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+    return {decodeUtf16(bytes.subspan(2), false), "utf-16le"};
+  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
+    return {decodeUtf16(bytes.subspan(2), true), "utf-16be"};
+  // A UTF-8 mark stays in the text (as U+FEFF); the CSV reader drops it.
+  const bool utf8Mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+  if (utf8Mark || isStrictUtf8(bytes)) {
+    if (!utf8Mark) return {std::string(asChars(bytes)), "utf-8"};
+    // After a mark the rest is taken as UTF-8 even when malformed.
+    std::string out;
+    out.reserve(bytes.size());
+    const std::string_view s = asChars(bytes);
+    for (size_t pos = 0; pos < s.size();) appendUtf8(out, nextCodePoint(s, pos));
+    return {std::move(out), "utf-8"};
+  }
+  return {decodeCp949(bytes), "euc-kr"};
+}
+
+}  // namespace tb::text

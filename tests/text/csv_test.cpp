@@ -1,0 +1,84 @@
+#include "core/text/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using tb::text::CsvOptions;
+using tb::text::CsvRow;
+using tb::text::csvField;
+using tb::text::guessDelimiter;
+using tb::text::parseCsv;
+
+TEST(Csv, QuotingLineBreaksAndEmptyLines) {
+  struct Case {
+    std::string in;
+    std::vector<CsvRow> rows;
+  } cases[] = {
+      {"a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+      {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+      {"a,b\r1,2\r", {{"a", "b"}, {"1", "2"}}},
+      {"a\n\n\r\n\nb", {{"a"}, {"b"}}},
+      {"\"x,y\",\"say \"\"hi\"\"\"\n", {{"x,y", "say \"hi\""}}},
+      {"\"line\r\nbreak\",2", {{"line\r\nbreak", "2"}}},
+      {"a,,\n", {{"a", "", ""}}},
+      {",", {{"", ""}}},
+      {"\"\"\nb", {{"b"}}},                           // a quoted empty line is still empty
+      {"a\"b,c", {{"a\"b", "c"}}},                    // quote inside a plain field is kept
+      {"\"ab\"cd,e", {{"abcd", "e"}}},                // text after the closing quote is kept
+      {"\"open,\nnever closed", {{"open,\nnever closed"}}},
+      {"\xEF\xBB\xBF" "BJ,amount\n", {{"BJ", "amount"}}},  // one leading mark dropped
+      {"", {}},
+      {"\n\n", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseCsv(c.in), c.rows) << c.in;
+}
+
+TEST(Csv, OptionsTrimAndKeepEmptyLines) {
+  CsvOptions trim;
+  trim.trimCells = true;
+  // JS trim knows the no-break space, the ideographic space and U+FEFF.
+  EXPECT_EQ(parseCsv(" a \t,\xC2\xA0\xED\x99\x8D\xE3\x80\x80,\" q \"\n   \n", trim),
+            (std::vector<CsvRow>{{"a", "\xED\x99\x8D", "q"}, {""}}));
+  CsvOptions keep;
+  keep.skipEmptyLines = false;
+  EXPECT_EQ(parseCsv("a\n\nb", keep), (std::vector<CsvRow>{{"a"}, {""}, {"b"}}));
+  CsvOptions tab;
+  tab.delimiter = '\t';
+  EXPECT_EQ(parseCsv("a,b\tc", tab), (std::vector<CsvRow>{{"a,b", "c"}}));
+}
+
+TEST(Csv, GuessesTheDelimiterThatSplitsConsistently) {
+  const std::pair<std::string, char> cases[] = {
+      {"a,b,c\n1,2,3\n", ','},
+      {"a\tb\tc\n1\t2,5\t3\n", '\t'},
+      {"a;b\n1,5;2\n3,5;4\n", ';'},
+      {"single\ncolumn\n", ','},
+      {"\"x;y\",b\n1,2\n", ','},
+      {"", ','},
+  };
+  for (const auto& [text, delim] : cases) EXPECT_EQ(guessDelimiter(text), delim) << text;
+}
+
+TEST(Csv, FieldsWrittenAreReadBack) {
+  EXPECT_EQ(csvField("plain"), "plain");
+  EXPECT_EQ(csvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(csvField("a;b", ';'), "\"a;b\"");
+  EXPECT_EQ(csvField("a;b"), "a;b");
+  std::mt19937 rng(7);
+  const std::string alphabet = "ab,\"\r\n ;\t\xEA\xB0\x80";
+  for (int round = 0; round < 500; ++round) {
+    CsvRow row(1 + rng() % 4);
+    for (auto& cell : row)
+      for (int n = rng() % 6; n > 0; --n) cell += alphabet[rng() % alphabet.size()];
+    std::string line;
+    for (size_t i = 0; i < row.size(); ++i) line += (i ? "," : "") + csvField(row[i]);
+    if (row.size() == 1 && row[0].empty()) continue;  // an empty line is skipped by design
+    CsvOptions keep;
+    keep.skipEmptyLines = false;
+    const auto back = parseCsv(line, keep);
+    ASSERT_EQ(back.size(), 1u) << line;
+    EXPECT_EQ(back[0], row) << line;
+  }
+}
