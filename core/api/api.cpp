@@ -13,6 +13,7 @@ const std::vector<Command>& registry() {
     addImportCommands(out);
     addEngineCommands(out);
     addOutputCommands(out);
+    addTextCommands(out);
     return out;
   }();
   return all;

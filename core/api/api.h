@@ -41,5 +41,6 @@ void addFormatCommands(std::vector<Command>& out);
 void addImportCommands(std::vector<Command>& out);
 void addEngineCommands(std::vector<Command>& out);
 void addOutputCommands(std::vector<Command>& out);
+void addTextCommands(std::vector<Command>& out);
 
 }  // namespace tb::api
