@@ -1,0 +1,478 @@
+#include "core/archive/deflate.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <queue>
+
+namespace tb::archive {
+namespace {
+
+constexpr int kWindowSize = 32768;          // largest distance DEFLATE can express
+constexpr int kHashBits = 15;
+constexpr int kMinMatch = 3;
+constexpr int kMaxMatch = 258;
+constexpr int kMaxChain = 128;              // candidates tried per position (zlib level 6)
+constexpr int kGoodLength = 8;              // after a match this long, search a quarter as deep
+constexpr int kLazyLength = 16;             // after a match this long, do not look one byte further
+constexpr int kNiceLength = 128;            // stop searching at a match this long
+constexpr int kTooFar = 4096;               // a 3-byte match further back costs more than literals
+constexpr size_t kBlockSymbols = 16383;     // symbols gathered before a block is written
+constexpr int kMaxCodeBits = 15;
+constexpr int kMaxCodeLengthBits = 7;
+constexpr size_t kStoredChunk = 65535;      // largest stored block
+
+constexpr int kLitLenSymbols = 286;
+constexpr int kDistSymbols = 30;
+constexpr int kCodeLengthSymbols = 19;
+constexpr int kEndOfBlock = 256;
+constexpr std::array<uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+                                                      11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+struct Symbol {
+  uint16_t litLen;  // literal byte, or match length
+  uint16_t dist;    // 0 for a literal
+};
+
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  void put(uint32_t value, int bits) {
+    acc_ |= uint64_t(value) << count_;
+    count_ += bits;
+    while (count_ >= 8) {
+      out_.push_back(uint8_t(acc_));
+      acc_ >>= 8;
+      count_ -= 8;
+    }
+  }
+  void alignToByte() {
+    if (count_ > 0) put(0, 8 - count_);
+  }
+  int pendingBits() const { return count_; }
+
+ private:
+  std::vector<uint8_t>& out_;
+  uint64_t acc_ = 0;
+  int count_ = 0;
+};
+
+int lengthCode(int len, int& extraBits, int& extraValue) {
+  if (len == kMaxMatch) {
+    extraBits = 0;
+    extraValue = 0;
+    return 285;
+  }
+  int l = len - kMinMatch;
+  if (l < 8) {
+    extraBits = 0;
+    extraValue = 0;
+    return 257 + l;
+  }
+  int nb = 31 - __builtin_clz(unsigned(l));
+  int sub = (l >> (nb - 2)) & 3;
+  extraBits = nb - 2;
+  extraValue = l - ((4 + sub) << (nb - 2));
+  return 257 + 4 * (nb - 1) + sub;
+}
+
+int distCode(int dist, int& extraBits, int& extraValue) {
+  if (dist <= 4) {
+    extraBits = 0;
+    extraValue = 0;
+    return dist - 1;
+  }
+  int x = dist - 1;
+  int nb = 31 - __builtin_clz(unsigned(x));
+  int low = (x >> (nb - 1)) & 1;
+  extraBits = nb - 1;
+  extraValue = x - ((2 + low) << (nb - 1));
+  return 2 * nb + low;
+}
+
+// Code lengths of a Huffman code for freqs, none longer than maxBits.
+// Every tree gets at least two codes so decoders never see an incomplete code.
+std::vector<uint8_t> huffmanLengths(std::vector<uint32_t> freqs, int maxBits) {
+  const int n = int(freqs.size());
+  int used = 0;
+  for (uint32_t f : freqs) used += f > 0;
+  for (int s = 0; used < 2 && s < n; ++s) {
+    if (freqs[s] == 0) {
+      freqs[s] = 1;
+      ++used;
+    }
+  }
+  // Tree by repeated merging of the two lightest nodes; ties broken by node id.
+  struct Node {
+    uint64_t weight;
+    int id;
+  };
+  auto heavier = [](const Node& a, const Node& b) {
+    return a.weight != b.weight ? a.weight > b.weight : a.id > b.id;
+  };
+  std::priority_queue<Node, std::vector<Node>, decltype(heavier)> queue(heavier);
+  std::vector<int> parent(size_t(2 * n), -1);
+  for (int s = 0; s < n; ++s)
+    if (freqs[s] > 0) queue.push({freqs[s], s});
+  int next = n;
+  while (queue.size() > 1) {
+    Node a = queue.top();
+    queue.pop();
+    Node b = queue.top();
+    queue.pop();
+    parent[size_t(a.id)] = next;
+    parent[size_t(b.id)] = next;
+    queue.push({a.weight + b.weight, next});
+    ++next;
+  }
+  std::vector<int> depth(size_t(next), 0);
+  for (int id = next - 2; id >= 0; --id)
+    if (parent[size_t(id)] >= 0) depth[size_t(id)] = depth[size_t(parent[size_t(id)])] + 1;
+
+  // Count codes per length, fold the overlong ones back within maxBits.
+  std::vector<int> perLength(size_t(std::max(maxBits, 32)) + 1, 0);
+  for (int s = 0; s < n; ++s)
+    if (freqs[s] > 0) ++perLength[size_t(std::min(depth[size_t(s)], 32))];
+  for (size_t len = size_t(maxBits) + 1; len < perLength.size(); ++len) {
+    perLength[size_t(maxBits)] += perLength[len];
+    perLength[len] = 0;
+  }
+  uint64_t kraft = 0;
+  for (int len = 1; len <= maxBits; ++len) kraft += uint64_t(perLength[size_t(len)]) << (maxBits - len);
+  while (kraft > (uint64_t(1) << maxBits)) {
+    --perLength[size_t(maxBits)];
+    for (int len = maxBits - 1; len > 0; --len) {
+      if (perLength[size_t(len)] > 0) {
+        --perLength[size_t(len)];
+        perLength[size_t(len) + 1] += 2;
+        break;
+      }
+    }
+    --kraft;
+  }
+  // Most frequent symbols take the shortest codes.
+  std::vector<int> order;
+  for (int s = 0; s < n; ++s)
+    if (freqs[s] > 0) order.push_back(s);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return freqs[size_t(a)] != freqs[size_t(b)] ? freqs[size_t(a)] > freqs[size_t(b)] : a < b;
+  });
+  std::vector<uint8_t> lengths(size_t(n), 0);
+  size_t k = 0;
+  for (int len = 1; len <= maxBits; ++len)
+    for (int c = 0; c < perLength[size_t(len)]; ++c) lengths[size_t(order[k++])] = uint8_t(len);
+  return lengths;
+}
+
+// Canonical codes, bit-reversed for the LSB-first stream.
+std::vector<uint16_t> canonicalCodes(const std::vector<uint8_t>& lengths) {
+  std::array<int, kMaxCodeBits + 2> count{};
+  for (uint8_t l : lengths) ++count[l];
+  count[0] = 0;
+  std::array<int, kMaxCodeBits + 2> next{};
+  int code = 0;
+  for (int bits = 1; bits <= kMaxCodeBits; ++bits) {
+    code = (code + count[size_t(bits) - 1]) << 1;
+    next[size_t(bits)] = code;
+  }
+  std::vector<uint16_t> codes(lengths.size(), 0);
+  for (size_t s = 0; s < lengths.size(); ++s) {
+    int len = lengths[s];
+    if (len == 0) continue;
+    int c = next[size_t(len)]++;
+    int rev = 0;
+    for (int i = 0; i < len; ++i) rev |= ((c >> i) & 1) << (len - 1 - i);
+    codes[s] = uint16_t(rev);
+  }
+  return codes;
+}
+
+struct CodeLengthRun {
+  uint8_t symbol;
+  uint8_t extra;
+};
+
+std::vector<CodeLengthRun> runLengthEncode(const std::vector<uint8_t>& lens) {
+  std::vector<CodeLengthRun> out;
+  size_t i = 0;
+  while (i < lens.size()) {
+    uint8_t l = lens[i];
+    size_t run = 1;
+    while (i + run < lens.size() && lens[i + run] == l) ++run;
+    i += run;
+    if (l == 0) {
+      while (run >= 11) {
+        size_t r = std::min<size_t>(run, 138);
+        out.push_back({18, uint8_t(r - 11)});
+        run -= r;
+      }
+      if (run >= 3) {
+        out.push_back({17, uint8_t(run - 3)});
+        run = 0;
+      }
+    } else {
+      out.push_back({l, 0});
+      --run;
+      while (run >= 3) {
+        size_t r = std::min<size_t>(run, 6);
+        out.push_back({16, uint8_t(r - 3)});
+        run -= r;
+      }
+    }
+    for (; run > 0; --run) out.push_back({l, 0});
+  }
+  return out;
+}
+
+int extraBitsOfCodeLengthSymbol(uint8_t s) { return s == 16 ? 2 : s == 17 ? 3 : s == 18 ? 7 : 0; }
+
+const std::vector<uint8_t>& fixedLitLenLengths() {
+  static const std::vector<uint8_t> lengths = [] {
+    std::vector<uint8_t> l(288);
+    for (int s = 0; s < 288; ++s) l[size_t(s)] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+    return l;
+  }();
+  return lengths;
+}
+
+class BlockWriter {
+ public:
+  BlockWriter(std::span<const uint8_t> data, std::vector<uint8_t>& out) : data_(data), bits_(out) {}
+
+  void write(const std::vector<Symbol>& symbols, size_t byteStart, size_t byteEnd, bool final) {
+    std::vector<uint32_t> litFreq(kLitLenSymbols, 0), distFreq(kDistSymbols, 0);
+    for (const Symbol& s : symbols) {
+      int eb, ev;
+      if (s.dist == 0) {
+        ++litFreq[s.litLen];
+      } else {
+        ++litFreq[size_t(lengthCode(s.litLen, eb, ev))];
+        ++distFreq[size_t(distCode(s.dist, eb, ev))];
+      }
+    }
+    litFreq[kEndOfBlock] = 1;
+
+    auto litLens = huffmanLengths(litFreq, kMaxCodeBits);
+    auto distLens = huffmanLengths(distFreq, kMaxCodeBits);
+    size_t hlit = kLitLenSymbols;
+    while (hlit > 257 && litLens[hlit - 1] == 0) --hlit;
+    size_t hdist = kDistSymbols;
+    while (hdist > 1 && distLens[hdist - 1] == 0) --hdist;
+    std::vector<uint8_t> all(litLens.begin(), litLens.begin() + long(hlit));
+    all.insert(all.end(), distLens.begin(), distLens.begin() + long(hdist));
+    auto runs = runLengthEncode(all);
+    std::vector<uint32_t> clFreq(kCodeLengthSymbols, 0);
+    for (auto r : runs) ++clFreq[r.symbol];
+    auto clLens = huffmanLengths(clFreq, kMaxCodeLengthBits);
+    size_t hclen = kCodeLengthSymbols;
+    while (hclen > 4 && clLens[kCodeLengthOrder[hclen - 1]] == 0) --hclen;
+
+    uint64_t dynamicBits = 3 + 5 + 5 + 4 + 3 * hclen;
+    for (auto r : runs) dynamicBits += clLens[r.symbol] + uint64_t(extraBitsOfCodeLengthSymbol(r.symbol));
+    dynamicBits += payloadBits(symbols, litLens, distLens);
+    std::vector<uint8_t> fixedDist(kDistSymbols, 5);
+    uint64_t fixedBits = 3 + payloadBits(symbols, fixedLitLenLengths(), fixedDist);
+    size_t rawLength = byteEnd - byteStart;
+    size_t chunks = std::max<size_t>(1, (rawLength + kStoredChunk - 1) / kStoredChunk);
+    uint64_t storedBits = chunks * (3 + 7 + 32) + 8 * uint64_t(rawLength);
+
+    if (storedBits <= dynamicBits && storedBits <= fixedBits) {
+      writeStored(byteStart, byteEnd, final);
+    } else if (fixedBits <= dynamicBits) {
+      bits_.put(final ? 1 : 0, 1);
+      bits_.put(1, 2);
+      writeSymbols(symbols, fixedLitLenLengths(), fixedDist);
+    } else {
+      bits_.put(final ? 1 : 0, 1);
+      bits_.put(2, 2);
+      bits_.put(uint32_t(hlit - 257), 5);
+      bits_.put(uint32_t(hdist - 1), 5);
+      bits_.put(uint32_t(hclen - 4), 4);
+      for (size_t i = 0; i < hclen; ++i) bits_.put(clLens[kCodeLengthOrder[i]], 3);
+      auto clCodes = canonicalCodes(clLens);
+      for (auto r : runs) {
+        bits_.put(clCodes[r.symbol], clLens[r.symbol]);
+        int eb = extraBitsOfCodeLengthSymbol(r.symbol);
+        if (eb) bits_.put(r.extra, eb);
+      }
+      writeSymbols(symbols, litLens, distLens);
+    }
+  }
+
+  void finish() { bits_.alignToByte(); }
+
+ private:
+  uint64_t payloadBits(const std::vector<Symbol>& symbols, const std::vector<uint8_t>& litLens,
+                       const std::vector<uint8_t>& distLens) {
+    uint64_t total = litLens[kEndOfBlock];
+    for (const Symbol& s : symbols) {
+      if (s.dist == 0) {
+        total += litLens[s.litLen];
+      } else {
+        int eb, ev, db, dv;
+        int lc = lengthCode(s.litLen, eb, ev);
+        int dc = distCode(s.dist, db, dv);
+        total += litLens[size_t(lc)] + uint64_t(eb) + distLens[size_t(dc)] + uint64_t(db);
+      }
+    }
+    return total;
+  }
+
+  void writeSymbols(const std::vector<Symbol>& symbols, const std::vector<uint8_t>& litLens,
+                    const std::vector<uint8_t>& distLens) {
+    auto litCodes = canonicalCodes(litLens);
+    auto distCodes = canonicalCodes(distLens);
+    for (const Symbol& s : symbols) {
+      if (s.dist == 0) {
+        bits_.put(litCodes[s.litLen], litLens[s.litLen]);
+        continue;
+      }
+      int eb, ev, db, dv;
+      int lc = lengthCode(s.litLen, eb, ev);
+      bits_.put(litCodes[size_t(lc)], litLens[size_t(lc)]);
+      if (eb) bits_.put(uint32_t(ev), eb);
+      int dc = distCode(s.dist, db, dv);
+      bits_.put(distCodes[size_t(dc)], distLens[size_t(dc)]);
+      if (db) bits_.put(uint32_t(dv), db);
+    }
+    bits_.put(litCodes[kEndOfBlock], litLens[kEndOfBlock]);
+  }
+
+  void writeStored(size_t start, size_t end, bool final) {
+    do {
+      size_t len = std::min(end - start, kStoredChunk);
+      bool last = final && start + len == end;
+      bits_.put(last ? 1 : 0, 1);
+      bits_.put(0, 2);
+      bits_.alignToByte();
+      bits_.put(uint32_t(len), 16);
+      bits_.put(uint32_t(~len & 0xFFFF), 16);
+      for (size_t i = start; i < start + len; ++i) bits_.put(data_[i], 8);
+      start += len;
+    } while (start < end);
+  }
+
+  std::span<const uint8_t> data_;
+  BitWriter bits_;
+};
+
+class Matcher {
+ public:
+  explicit Matcher(std::span<const uint8_t> data)
+      : d_(data), head_(size_t(1) << kHashBits, -1), prev_(kWindowSize, -1) {}
+
+  void insert(size_t pos) {
+    if (pos + kMinMatch > d_.size()) return;
+    uint32_t h = hashAt(pos);
+    prev_[pos & (kWindowSize - 1)] = head_[h];
+    head_[h] = int32_t(pos);
+  }
+
+  // Longest match at pos longer than `better`, searching earlier positions only.
+  int longest(size_t pos, int better, int& dist) const {
+    const size_t n = d_.size();
+    int maxLen = int(std::min<size_t>(kMaxMatch, n - pos));
+    if (maxLen < kMinMatch) return 0;
+    int chain = better >= kGoodLength ? kMaxChain / 4 : kMaxChain;
+    int best = std::max(better, kMinMatch - 1);
+    int found = 0;
+    const uint8_t* cur = d_.data() + pos;
+    int32_t cand = head_[hashAt(pos)];
+    while (cand >= 0 && pos - size_t(cand) <= size_t(kWindowSize) && chain-- > 0) {
+      const uint8_t* c = d_.data() + cand;
+      if (best < maxLen && c[best] == cur[best] && c[0] == cur[0] && c[1] == cur[1]) {
+        int len = 2;
+        while (len < maxLen && c[len] == cur[len]) ++len;
+        if (len > best) {
+          best = len;
+          found = len;
+          dist = int(pos - size_t(cand));
+          if (len >= kNiceLength || len >= maxLen) break;
+        }
+      }
+      cand = prev_[size_t(cand) & (kWindowSize - 1)];
+    }
+    return found;
+  }
+
+ private:
+  uint32_t hashAt(size_t pos) const {
+    uint32_t v = uint32_t(d_[pos]) << 16 | uint32_t(d_[pos + 1]) << 8 | d_[pos + 2];
+    return (v * 2654435761u) >> (32 - kHashBits);
+  }
+
+  std::span<const uint8_t> d_;
+  std::vector<int32_t> head_;
+  std::vector<int32_t> prev_;
+};
+
+}  // namespace
+
+std::vector<uint8_t> deflateRaw(std::span<const uint8_t> data) {
+  std::vector<uint8_t> out;
+  out.reserve(data.size() / 3 + 64);
+  BlockWriter writer(data, out);
+  Matcher matcher(data);
+  std::vector<Symbol> symbols;
+  symbols.reserve(kBlockSymbols + 2);
+  size_t blockStart = 0, covered = 0;
+  auto flushIfFull = [&] {
+    if (symbols.size() < kBlockSymbols) return;
+    writer.write(symbols, blockStart, covered, false);
+    symbols.clear();
+    blockStart = covered;
+  };
+  auto literal = [&](uint8_t b) {
+    symbols.push_back({b, 0});
+    covered += 1;
+    flushIfFull();
+  };
+  auto match = [&](int len, int dist) {
+    symbols.push_back({uint16_t(len), uint16_t(dist)});
+    covered += size_t(len);
+    flushIfFull();
+  };
+
+  const size_t n = data.size();
+  size_t i = 0;
+  int prevLen = 0, prevDist = 0;
+  bool pending = false;  // a literal at i-1 waits for the lazy decision
+  while (i < n) {
+    int curDist = 0;
+    int curLen = 0;
+    if (prevLen < kLazyLength) curLen = matcher.longest(i, prevLen, curDist);
+    if (curLen == kMinMatch && curDist > kTooFar) curLen = 0;
+    matcher.insert(i);
+    if (pending && prevLen >= kMinMatch && curLen <= prevLen) {
+      match(prevLen, prevDist);
+      size_t end = i - 1 + size_t(prevLen);
+      for (size_t p = i + 1; p < end; ++p) matcher.insert(p);
+      i = end;
+      pending = false;
+      prevLen = 0;
+    } else if (pending) {
+      literal(data[i - 1]);
+      prevLen = curLen;
+      prevDist = curDist;
+      ++i;
+    } else {
+      pending = true;
+      prevLen = curLen;
+      prevDist = curDist;
+      ++i;
+    }
+  }
+  if (pending) {
+    if (prevLen >= kMinMatch) {
+      // A match found at the last looked-at position that nothing could beat.
+      match(prevLen, prevDist);
+    } else {
+      literal(data[n - 1]);
+    }
+  }
+  writer.write(symbols, blockStart, covered, true);
+  writer.finish();
+  return out;
+}
+
+}  // namespace tb::archive
