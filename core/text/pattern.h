@@ -12,14 +12,19 @@ namespace tb::text {
 
 class Pattern {
  public:
-  // source: the expression between the slashes; flags: "i" (and "g" ignored).
+  // source: the expression between the slashes; flags: "i", "m", "s" ("g", "u", "y" ignored).
   explicit Pattern(std::string_view source, std::string_view flags = "");
   ~Pattern();
   Pattern(const Pattern&);
   Pattern& operator=(const Pattern&);
 
+  // An expression JavaScript would reject matches nothing; error() says why.
+  bool valid() const;
+  const std::string& error() const;
+
   bool test(std::string_view text) const;
-  // Groups of the first match (index 0 = whole match); nullopt when none.
+  // Groups of the first match (index 0 = whole match; a group that took no
+  // part is empty); nullopt when none.
   std::optional<std::vector<std::string>> exec(std::string_view text) const;
   // text.replace(/source/g, replacement) with $1-style references.
   std::string replaceAll(std::string_view text, std::string_view replacement) const;
