@@ -5,7 +5,7 @@
 #include <numeric>
 #include <string>
 
-#include "archive_writer_support.h"
+#include "../common/outside_tools.h"
 
 namespace {
 
@@ -91,9 +91,8 @@ TEST(Deflate, EveryCaseInflatesBackWithZlib) {
       "  o=zlib.decompressobj(-15); got=o.decompress(p.read_bytes())\n"
       "  if not o.eof or o.unused_data or got!=p.with_suffix('.raw').read_bytes(): bad.append(p.stem)\n"
       "print(' '.join(bad)); sys.exit(1 if bad else 0)\n";
-  tb::testing::writeBytes(dir / "check.py", bytesOf(script));
   std::string output;
-  int status = tb::testing::runCommand("/usr/bin/python3 " + (dir / "check.py").string() + " " + dir.string(), output);
+  int status = tb::testing::runPython(dir, script, dir.string(), output);
   EXPECT_EQ(status, 0) << "did not inflate back: " << output;
   std::filesystem::remove_all(dir);
 }

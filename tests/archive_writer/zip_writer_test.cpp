@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive_writer_support.h"
+#include "../common/outside_tools.h"
 
 namespace {
 
@@ -33,11 +33,7 @@ TEST(ZipWriter, OutsideToolsReadWhatWeWrite) {
       "z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None\n"
       "for i in z.infolist():\n"
       "  print(i.filename, i.flag_bits & 0x800, i.compress_type, '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time, i.file_size)\n";
-  tb::testing::writeBytes(dir / "check.py", std::vector<uint8_t>(script.begin(), script.end()));
-  ASSERT_EQ(tb::testing::runCommand("/usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "a.zip").string(),
-                                    output),
-            0)
-      << output;
+  ASSERT_EQ(tb::testing::runPython(dir, script, (dir / "a.zip").string(), output), 0) << output;
   EXPECT_EQ(output,
             "BJ별_정산/김하늘.xlsx 2048 8 2026-10-05 00:00:00 48890\n"
             "이체_목록.csv 2048 0 2026-10-05 00:00:00 22\n"

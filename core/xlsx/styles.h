@@ -1,0 +1,39 @@
+// The workbook's style records: fonts, fills, borders, number formats and
+// cell formats, each written once however many cells share it.
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/xlsx/workbook.h"
+
+namespace tb::xlsx {
+
+class StyleTable {
+ public:
+  explicit StyleTable(Font defaultFont);
+
+  // The cell-format index for a style; equal styles share one index.
+  int indexOf(const Style& style);
+
+  // xl/styles.xml with every record handed out so far.
+  std::string stylesXml() const;
+
+  // Single record writers, public so their exact text can be checked.
+  static std::string fontXml(const Font& font, const Font& defaults);
+  static std::string fillXml(const std::string& argb);
+  static std::string borderXml(const Border& border);
+  static std::string alignmentXml(const Alignment& a);
+
+ private:
+  static int intern(std::unordered_map<std::string, int>& index, std::vector<std::string>& list, std::string xml);
+  int numFmtId(const std::string& code);
+
+  Font defaultFont_;
+  std::vector<std::string> fonts_, fills_, borders_, xfs_;
+  std::unordered_map<std::string, int> fontIndex_, fillIndex_, borderIndex_, xfIndex_;
+  std::vector<std::pair<int, std::string>> numFmts_;
+  std::unordered_map<std::string, int> numFmtIndex_;
+};
+
+}  // namespace tb::xlsx
