@@ -1,0 +1,34 @@
+// CSV reading on arbitrary bytes: never crashes or hangs, and every record
+// read back from what csvField writes is the record written.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/text/csv.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  tb::text::CsvOptions options;
+  options.delimiter = ",\t;|"[data[0] & 3];
+  options.trimCells = data[0] & 4;
+  options.skipEmptyLines = false;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  (void)tb::text::guessDelimiter(text);
+  const auto rows = tb::text::parseCsv(text, options);
+
+  if (options.trimCells) return 0;
+  std::string written;
+  for (const auto& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (i) written += options.delimiter;
+      written += tb::text::csvField(row[i], options.delimiter);
+    }
+    written += '\n';
+  }
+  auto again = tb::text::parseCsv(written, options);
+  // A leading byte-order mark in the first cell is dropped on reading.
+  if (!rows.empty() && !rows[0].empty() && rows[0][0].starts_with("\xEF\xBB\xBF")) return 0;
+  if (again != rows) std::abort();
+  return 0;
+}
