@@ -106,8 +106,11 @@ std::vector<CsvRow> parseCsv(std::string_view text, const CsvOptions& options) {
     CsvRow out;
     out.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-      if (options.trimCells && needsTrim(row[i])) out.push_back(jsTrim(row[i]));
-      else out.push_back(std::move(row[i]));
+      out.push_back(std::move(row[i]));
+      if (options.trimCells && needsTrim(out.back())) {
+        const std::string_view kept = jsTrimView(out.back());
+        if (kept.size() != out.back().size()) out.back() = std::string(kept);
+      }
     }
     rows.push_back(std::move(out));
   }

@@ -8,7 +8,7 @@
 namespace tb::text {
 
 struct DecodedText {
-  std::string text;      // UTF-8; a UTF-8 byte-order mark stays as U+FEFF
+  std::string text;      // UTF-8; a UTF-8 byte-order mark stays as U+FEFF, a UTF-16 one is dropped
   std::string encoding;  // "utf-16le", "utf-16be", "utf-8" or "euc-kr"
 };
 

@@ -27,7 +27,7 @@ size_t utf16Length(std::string_view s) {
   return n;
 }
 
-std::string jsTrim(std::string_view s) {
+std::string_view jsTrimView(std::string_view s) {
   size_t begin = 0;
   while (begin < s.size()) {
     size_t next = begin;
@@ -43,7 +43,9 @@ std::string jsTrim(std::string_view s) {
     if (!isJsSpace(nextCodePoint(s, next)) || next != end) break;
     end = start;
   }
-  return std::string(s.substr(begin, end - begin));
+  return s.substr(begin, end - begin);
 }
+
+std::string jsTrim(std::string_view s) { return std::string(jsTrimView(s)); }
 
 }  // namespace tb::text

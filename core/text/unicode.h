@@ -23,6 +23,8 @@ size_t utf16Length(std::string_view s);
 // JavaScript's trim(): removes every white space JS knows, U+00A0, U+3000
 // and U+FEFF included, from both ends.
 std::string jsTrim(std::string_view s);
+// The same, as a view into s (no copy).
+std::string_view jsTrimView(std::string_view s);
 
 // JavaScript's WhiteSpace or LineTerminator (what \s and trim() know).
 bool isJsSpace(char32_t cp);
