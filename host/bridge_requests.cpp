@@ -1,0 +1,65 @@
+#include "host/bridge_requests.h"
+
+#include <cctype>
+
+namespace tb::host {
+namespace {
+
+std::string stringField(const Json& message, const char* key) {
+  auto it = message.find(key);
+  return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+FileDialogSpec donationOpenDialog() {
+  return {"후원 파일 선택 (CSV · 위플랩 엑셀, 여러 회차 가능)", "CSV · 엑셀", {"csv", "txt", "xlsx"}, ""};
+}
+
+Result<BridgeRequest> readBridgeRequest(const Json& message) {
+  if (!message.is_object()) return fail("요청을 알아보지 못했어요.");
+  std::string op = stringField(message, "op");
+  if (op == "openFiles") return BridgeRequest{OpenFilesRequest{}};
+  if (op == "openExternal") {
+    std::string url = stringField(message, "url");
+    if (url.empty()) return fail("열 주소가 없어요.");
+    return BridgeRequest{OpenExternalRequest{url}};
+  }
+  if (op == "saveFile") {
+    SaveFileRequest save;
+    save.dialog.suggestedName = stringField(message, "name");
+    save.dialog.filterName = stringField(message, "filterName");
+    save.dialog.title = stringField(message, "title");
+    if (save.dialog.title.empty()) save.dialog.title = save.dialog.filterName + " 저장";
+    if (auto it = message.find("extensions"); it != message.end() && it->is_array())
+      for (const auto& ext : *it)
+        if (ext.is_string() && !ext.get<std::string>().empty()) {
+          std::string e = ext.get<std::string>();
+          if (e.front() == '.') e.erase(0, 1);
+          save.dialog.extensions.push_back(e);
+        }
+    return BridgeRequest{save};
+  }
+  return fail("알 수 없는 요청이에요: " + (op.empty() ? message.dump() : op));
+}
+
+std::string caseInsensitiveGlob(const std::string& extension) {
+  std::string glob = "*.";
+  for (unsigned char c : extension) {
+    if (std::isalpha(c)) {
+      glob += '[';
+      glob += static_cast<char>(std::tolower(c));
+      glob += static_cast<char>(std::toupper(c));
+      glob += ']';
+    } else if (c == '[' || c == ']' || c == '*' || c == '?') {
+      glob += '[';
+      glob += static_cast<char>(c);
+      glob += ']';
+    } else {
+      glob += static_cast<char>(c);
+    }
+  }
+  return glob;
+}
+
+}  // namespace tb::host

@@ -1,0 +1,37 @@
+// The page's requests to the host ({op: …} messages) read into checked
+// records, and the dialog settings each one asks for.
+#pragma once
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/base/result.h"
+
+namespace tb::host {
+
+struct FileDialogSpec {
+  std::string title;
+  std::string filterName;
+  std::vector<std::string> extensions;  // without dot
+  std::string suggestedName;            // save dialogs only
+};
+
+struct OpenFilesRequest {};
+struct SaveFileRequest {
+  FileDialogSpec dialog;
+};
+struct OpenExternalRequest {
+  std::string url;
+};
+using BridgeRequest = std::variant<OpenFilesRequest, SaveFileRequest, OpenExternalRequest>;
+
+Result<BridgeRequest> readBridgeRequest(const Json& message);
+
+// The open dialog of donation files: its title and single filter.
+FileDialogSpec donationOpenDialog();
+
+// A glob that matches the extension in any letter case: "csv" -> "*.[cC][sS][vV]".
+std::string caseInsensitiveGlob(const std::string& extension);
+
+}  // namespace tb::host
