@@ -8,7 +8,10 @@
 
 #include "core/base/result.h"
 
-namespace tb::xlsx {
+// An inline namespace: the workbook writer has its own Cell and Workbook
+// under tb::xlsx, and distinct link names keep the two types from ever being
+// merged by the linker. Code that includes only this header says xlsx::Cell.
+namespace tb::xlsx::inline reading {
 
 enum class CellKind { Empty, Number, Text, Boolean, Date, Error };
 
@@ -43,4 +46,4 @@ std::string cellText(const Cell& cell, bool date1904);
 // The sheet as text rows: each non-empty row, cells 1..columnCount, trimmed.
 std::vector<std::vector<std::string>> sheetTexts(const Sheet& sheet, bool date1904);
 
-}  // namespace tb::xlsx
+}  // namespace tb::xlsx::inline reading

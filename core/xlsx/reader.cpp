@@ -1,0 +1,203 @@
+#include "core/xlsx/reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "core/archive/zip_reader.h"
+#include "core/base/jsnumber.h"
+#include "core/base/money.h"
+#include "core/text/unicode.h"
+#include "core/xlsx/limits.h"
+#include "core/xlsx/serial_date.h"
+#include "core/xlsx/package_parts.h"
+#include "core/xlsx/worksheet.h"
+
+namespace tb::xlsx::inline reading {
+namespace {
+
+constexpr uint8_t kOleSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr uint8_t kZipSignature[] = {'P', 'K'};
+// The stream an encrypted workbook keeps its real content in, as the
+// compound file's directory spells it (UTF-16LE).
+constexpr char16_t kEncryptedPackage[] = u"EncryptedPackage";
+
+constexpr std::string_view kOfficeDocument = "/officeDocument";
+constexpr std::string_view kWorksheet = "/worksheet";
+constexpr std::string_view kSharedStrings = "/sharedStrings";
+constexpr std::string_view kStyles = "/styles";
+
+bool startsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> prefix) {
+  return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+bool containsEncryptedPackage(std::span<const uint8_t> bytes) {
+  uint8_t needle[sizeof(kEncryptedPackage) - 2];
+  for (size_t i = 0; i + 1 < sizeof(kEncryptedPackage) / 2; ++i) {
+    needle[2 * i] = static_cast<uint8_t>(kEncryptedPackage[i]);
+    needle[2 * i + 1] = 0;
+  }
+  return std::search(bytes.begin(), bytes.end(), std::begin(needle), std::end(needle)) != bytes.end();
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+class Package {
+ public:
+  explicit Package(archive::ZipReader zip) : zip_(std::move(zip)) {}
+
+  // Part names compare without letter case, as the container format says.
+  const archive::ZipEntry* find(std::string_view name) const {
+    if (!name.empty() && name[0] == '/') name.remove_prefix(1);
+    if (auto* exact = zip_.find(name)) return exact;
+    for (const auto& e : zip_.entries())
+      if (equalsIgnoreCase(e.name, name)) return &e;
+    return nullptr;
+  }
+
+  // nullopt-like: ok with empty text when the part is absent and optional.
+  Result<std::string> read(std::string_view name, bool required) const {
+    const archive::ZipEntry* entry = find(name);
+    if (!entry) {
+      if (required) return fail(fmt::format("통합 문서에 {} 부분이 없어요", name));
+      return std::string();
+    }
+    auto bytes = zip_.read(*entry);
+    if (!bytes) return fail(bytes.error());
+    return std::string(bytes->begin(), bytes->end());
+  }
+
+ private:
+  archive::ZipReader zip_;
+};
+
+const Relationship* findByType(const std::vector<Relationship>& rels, std::string_view suffix) {
+  for (const auto& r : rels)
+    if (endsWith(r.type, suffix)) return &r;
+  return nullptr;
+}
+
+Result<std::vector<Relationship>> relationshipsOf(const Package& package, const std::string& partName) {
+  size_t slash = partName.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : partName.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? partName : partName.substr(slash + 1);
+  auto xml = package.read(dir + "_rels/" + file + ".rels", false);
+  if (!xml) return fail(xml.error());
+  return readRelationships(*xml, partName);
+}
+
+std::string numberText(double x) {
+  if (std::isfinite(x) && x != std::trunc(x)) x = jsRound(x * 1e6) / 1e6;
+  return jsNumberString(x);
+}
+
+}  // namespace
+
+Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
+  if (startsWith(bytes, kOleSignature)) {
+    if (containsEncryptedPackage(bytes))
+      return fail("암호가 걸린 엑셀 파일이에요. 엑셀에서 암호를 해제하고 저장한 뒤 다시 골라 주세요");
+    return fail("예전 엑셀 형식(.xls) 파일이에요. 엑셀에서 '다른 이름으로 저장'으로 .xlsx 형식으로 저장한 뒤 다시 골라 주세요");
+  }
+  if (!startsWith(bytes, kZipSignature)) return fail("엑셀(.xlsx) 파일이 아니에요 (ZIP 형식이 아니에요)");
+  auto zip = archive::ZipReader::open(bytes, kWorkbookZipLimits);
+  if (!zip) return fail(zip.error());
+  Package package(std::move(zip).value());
+
+  auto rootRels = relationshipsOf(package, "");
+  if (!rootRels) return fail(rootRels.error());
+  const Relationship* office = findByType(*rootRels, kOfficeDocument);
+  std::string workbookPart = office ? office->target : "xl/workbook.xml";
+  if (!package.find(workbookPart)) return fail("통합 문서(workbook.xml)가 들어 있지 않아요");
+
+  auto workbookXml = package.read(workbookPart, true);
+  if (!workbookXml) return fail(workbookXml.error());
+  auto info = readWorkbookInfo(*workbookXml);
+  if (!info) return fail(info.error());
+  auto rels = relationshipsOf(package, workbookPart);
+  if (!rels) return fail(rels.error());
+
+  std::vector<std::string> sharedStrings;
+  if (const Relationship* r = findByType(*rels, kSharedStrings)) {
+    auto xml = package.read(r->target, false);
+    if (!xml) return fail(xml.error());
+    auto strings = readSharedStrings(*xml);
+    if (!strings) return fail(strings.error());
+    sharedStrings = std::move(strings).value();
+  }
+  std::vector<bool> dateStyles;
+  if (const Relationship* r = findByType(*rels, kStyles)) {
+    auto xml = package.read(r->target, false);
+    if (!xml) return fail(xml.error());
+    auto styles = readDateStyles(*xml);
+    if (!styles) return fail(styles.error());
+    dateStyles = std::move(styles).value();
+  }
+
+  Workbook workbook;
+  workbook.date1904 = info->date1904;
+  SheetContext context{sharedStrings, dateStyles, info->date1904};
+  for (const auto& entry : info->sheets) {
+    auto rel = std::find_if(rels->begin(), rels->end(), [&](const Relationship& r) { return r.id == entry.relationshipId; });
+    // Chart sheets and other non-grid sheets hold no cells.
+    if (rel == rels->end() || !endsWith(rel->type, kWorksheet)) continue;
+    auto xml = package.read(rel->target, true);
+    if (!xml) return fail(xml.error());
+    Sheet sheet;
+    sheet.name = entry.name;
+    auto read = readWorksheet(*xml, context, sheet);
+    if (!read) return fail(fmt::format("시트 '{}': {}", entry.name, read.error()));
+    workbook.sheets.push_back(std::move(sheet));
+  }
+  return workbook;
+}
+
+std::string cellText(const Cell& cell, bool date1904) {
+  switch (cell.kind) {
+    case CellKind::Empty:
+      return "";
+    case CellKind::Number:
+      return numberText(cell.number);
+    case CellKind::Boolean:
+      return cell.number != 0 ? "TRUE" : "FALSE";
+    case CellKind::Date:
+      if (auto text = serialDateText(cell.number, date1904)) return *text;
+      return numberText(cell.number);
+    case CellKind::Text:
+    case CellKind::Error:
+      return cell.text;
+  }
+  return "";
+}
+
+std::vector<std::vector<std::string>> sheetTexts(const Sheet& sheet, bool date1904) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& row : sheet.rows) {
+    std::vector<std::string> texts;
+    texts.reserve(sheet.columnCount);
+    bool any = false;
+    for (size_t c = 0; c < sheet.columnCount; ++c) {
+      texts.push_back(c < row.size() ? text::jsTrim(cellText(row[c], date1904)) : std::string());
+      any = any || !texts.back().empty();
+    }
+    if (any) out.push_back(std::move(texts));
+  }
+  return out;
+}
+
+}  // namespace tb::xlsx::inline reading

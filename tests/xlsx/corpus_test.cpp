@@ -1,0 +1,59 @@
+// Every workbook under tests/fixtures/xlsx reads to the same cell texts an
+// independent reader (openpyxl) saw; see make_expected.py.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "core/base/json.h"
+#include "core/xlsx/reader.h"
+
+namespace tb::xlsx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::vector<std::vector<std::string>> trimmedRows(const Sheet& sheet, bool date1904) {
+  auto rows = sheetTexts(sheet, date1904);
+  for (auto& row : rows)
+    while (!row.empty() && row.back().empty()) row.pop_back();
+  return rows;
+}
+
+TEST(WorkbookCorpus, ReadsLikeOpenpyxl) {
+  const fs::path expectedDir = fs::path(TB_FIXTURES) / "xlsx" / "expected";
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(expectedDir)) {
+    std::string stem = entry.path().stem().string();
+    size_t sep = stem.find("--");
+    ASSERT_NE(sep, std::string::npos) << stem;
+    fs::path workbookPath = fs::path(TB_FIXTURES) / "xlsx" / stem.substr(0, sep) / (stem.substr(sep + 2) + ".xlsx");
+    std::ifstream jsonIn(entry.path());
+    auto expected = Json::parse(jsonIn);
+    auto workbook = readWorkbook(readFile(workbookPath));
+    ++files;
+    if (expected.contains("openpyxlError")) {
+      if (!workbook.ok()) EXPECT_FALSE(workbook.error().empty());
+      continue;
+    }
+    ASSERT_TRUE(workbook.ok()) << workbookPath << ": " << workbook.error();
+    EXPECT_EQ(workbook->date1904, expected["date1904"].get<bool>()) << workbookPath;
+    const auto& sheets = expected["sheets"];
+    ASSERT_EQ(workbook->sheets.size(), sheets.size()) << workbookPath;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+      const Sheet& sheet = workbook->sheets[i];
+      EXPECT_EQ(sheet.name, sheets[i]["name"].get<std::string>()) << workbookPath;
+      auto want = sheets[i]["rows"].get<std::vector<std::vector<std::string>>>();
+      EXPECT_EQ(trimmedRows(sheet, workbook->date1904), want) << workbookPath << " sheet " << sheet.name;
+    }
+  }
+  EXPECT_GE(files, 70u);
+}
+
+}  // namespace
+}  // namespace tb::xlsx
