@@ -50,11 +50,15 @@ void TestHooks::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoint
   if (!hooks->script_.empty())
     webkit_web_view_evaluate_javascript(view, hooks->script_.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (!hooks->drop_.empty()) {
-    Json drop = Json::parse(hooks->drop_, nullptr, false);
-    std::vector<std::string> paths;
-    if (drop.is_object() && drop.contains("paths"))
-      for (const auto& p : drop["paths"]) if (p.is_string()) paths.push_back(p.get<std::string>());
-    hooks->drops_.relay(drop.value("x", 0.0), drop.value("y", 0.0), paths);
+    Json drops = Json::parse(hooks->drop_, nullptr, false);
+    if (drops.is_object()) drops = Json::array({drops});
+    for (const auto& drop : drops.is_array() ? drops : Json::array()) {
+      std::vector<std::string> paths;
+      if (drop.is_object() && drop.contains("paths"))
+        for (const auto& p : drop["paths"])
+          if (p.is_string()) paths.push_back(p.get<std::string>());
+      if (drop.is_object()) hooks->drops_.relay(drop.value("x", 0.0), drop.value("y", 0.0), paths);
+    }
   }
 }
 

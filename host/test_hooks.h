@@ -2,7 +2,7 @@
 //   TB_TEST_REPORT=path      write {loaded, uri, value, dialogs} there as JSON, refreshed
 //   TB_TEST_EVAL=expression  the page expression whose result becomes "value"
 //   TB_TEST_SCRIPT=code      run once in the page after the first load
-//   TB_TEST_DROP=json        after the first load, relay a drop {x, y, paths}
+//   TB_TEST_DROP=json        after the first load, relay drops {x, y, paths} (one or a list)
 //   TB_TEST_EXIT_AFTER_MS=n  close the window after n ms
 #pragma once
 #include <webkit2/webkit2.h>

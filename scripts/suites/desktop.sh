@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The desktop window under Xvfb: the embedded interface loads, a scripted open
+# dialog picks a donation CSV and its name shows in the file label, a save
+# writes only to the dialog's path, drops reach the page, the lookup order and
+# the policy hold, and a screenshot is kept under build/artifacts/desktop/.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD="${TB_BUILD_DIR:-$ROOT/build}"
+ART="$BUILD/artifacts/desktop"
+FIX="$ROOT/tests/fixtures/host"
+PY=/usr/bin/python3
+WINDOW_SECONDS=20
+
+for bin in tallybird-desktop tallybird-desktop-testsite; do
+  [ -x "$BUILD/host/$bin" ] || { echo "빌드된 $bin 이 없어요 ($BUILD/host)" >&2; exit 1; }
+done
+mkdir -p "$ART"
+WORK="$(mktemp -d)"
+trap 'sleep 0.5; rm -rf "$WORK" 2>/dev/null || true' EXIT
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+
+# run_window NAME BINARY READY_EXPR: runs the window with the TB_* variables already
+# exported, waits until the report's value satisfies READY_EXPR (Python, on `v`),
+# takes a screenshot, and leaves the report in $WORK/NAME.json.
+run_window() {
+  local name="$1" bin="$2" ready="$3"
+  export TB_TEST_REPORT="$WORK/$name.json" TB_TEST_EXIT_AFTER_MS=$((WINDOW_SECONDS * 1000))
+  export XDG_DATA_HOME="$WORK/$name-data" XDG_CACHE_HOME="$WORK/$name-cache" TB_READY="$ready"
+  rm -f "$TB_TEST_REPORT"
+  xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    "$0" > "'"$ART/$name.log"'" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 '"$((WINDOW_SECONDS * 4))"'); do
+      if [ -f "$TB_TEST_REPORT" ] && '"$PY"' -c "import json,os,sys; v=json.load(open(os.environ[\"TB_TEST_REPORT\"]))[\"value\"]; sys.exit(0 if ($TB_READY) else 1)" 2>/dev/null; then
+        break
+      fi
+      sleep 0.25
+    done
+    sleep 2
+    import -window root "'"$ART/$name.png"'"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+  ' "$bin"
+  unset TB_TEST_REPORT TB_TEST_EXIT_AFTER_MS TB_READY
+  [ -f "$WORK/$name.json" ] || { echo "$name: 창이 보고를 남기지 않았어요 (로그: $ART/$name.log)" >&2; return 1; }
+  cp "$WORK/$name.json" "$ART/$name.json"
+}
+
+# 1. The small test site: every bridge operation and the scheme's answers.
+CSV="$FIX/donations_round1.csv"
+SAVED="$WORK/saved/정산_시험.zip"
+mkdir -p "$WORK/saved"
+echo "이 파일은 그대로 있어야 해요" > "$WORK/saved/untouched.txt"
+export TB_SCRIPTED_DIALOGS="[[\"open\", [\"$CSV\"]], [\"save\", \"$SAVED\"], [\"cancel\"]]"
+export TB_TEST_DROP="[{\"x\": 300, \"y\": 150, \"paths\": [\"$CSV\"]}, {\"x\": 20, \"y\": 20, \"paths\": [\"$CSV\"]}]"
+export TB_TEST_SCRIPT="$(cat <<'JS'
+(async () => {
+  const r = {};
+  const post = (msg) => window.webkit.messageHandlers.tallybird.postMessage(msg);
+  const probe = async (path) => {
+    const res = await fetch(path);
+    const text = await res.text();
+    return { status: res.status, type: res.headers.get("content-type"), nosniff: res.headers.get("x-content-type-options"),
+             csp: res.headers.get("content-security-policy"), text: text.slice(0, 2000) };
+  };
+  try {
+    await window.tbOpen();
+    r.reread = (await fetch("/__bridge/file/" + "0".repeat(32))).status;
+    r.save = await window.tbSave("정산_시험.zip", "PK-시험");
+    r.cancelled = await post({ op: "saveFile", name: "x.zip", title: "정산 ZIP 저장", filterName: "ZIP", extensions: ["zip"] });
+    r.forgedSave = (await fetch("/__bridge/save/" + "0".repeat(32), { method: "POST", body: "x" })).status;
+    r.badScheme = await post({ op: "openExternal", url: "file:///etc/passwd" });
+    r.unknownOp = await post({ op: "readFile", path: "/etc/passwd" }).then(() => "answered", (e) => String(e.message || e));
+    r.toolsBj = await probe("/tools/bj");
+    r.privacy = await probe("/privacy");
+    r.app = await probe("/app");
+    r.wasm = await probe("/assets/core.wasm");
+    // The URL parser folds "%2e%2e" away before the host sees it; an encoded backslash reaches the host.
+    r.climbDots = await probe("/%2e%2e/%2e%2e/etc/passwd");
+    r.climbSlash = (await fetch("/assets/..%5c..%5cetc%5cpasswd")).status;
+    try { eval("1"); r.evalAllowed = true; } catch (e) { r.evalAllowed = false; }
+    r.inlineRan = window.__inlineRan === true;
+    r.secure = window.isSecureContext;
+    localStorage.setItem("tallybird:probe", "1");
+  } catch (e) {
+    r.error = String((e && e.stack) || e);
+  }
+  window.__suite = r;
+  // A stray navigation (what an unhandled drop would do) must not leave the interface.
+  location.href = "file:///etc/hostname";
+})();
+JS
+)"
+export TB_TEST_EVAL='({label: document.querySelector("[data-testid=file-label]")?.textContent ?? null, suite: window.__suite ?? null, drops: window.__drops ?? null})'
+run_window testsite "$BUILD/host/tallybird-desktop-testsite" 'v and v.get("suite") and len(v.get("drops") or []) == 2'
+unset TB_SCRIPTED_DIALOGS TB_TEST_DROP TB_TEST_SCRIPT TB_TEST_EVAL
+
+SAVED="$SAVED" CSV="$CSV" WORK="$WORK" "$PY" - "$WORK/testsite.json" <<'PY'
+import json, os, re, sys
+report = json.load(open(sys.argv[1]))
+v, s = report["value"], report["value"]["suite"]
+failures = []
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+csv_text = open(os.environ["CSV"], encoding="utf-8").read()
+check(report["uri"] == "tallybird://app/index.html", f"window left the interface: {report['uri']}")
+check(v["label"] == "donations_round1.csv", f"file label: {v['label']!r}")
+check("error" not in s, f"page error: {s.get('error')}")
+dialogs = report["dialogs"]
+check([d["kind"] for d in dialogs] == ["open", "save", "save"], f"dialogs asked: {dialogs}")
+check(dialogs[0]["title"] == "후원 파일 선택 (CSV · 위플랩 엑셀, 여러 회차 가능)" and dialogs[0]["filterName"] == "CSV · 엑셀"
+      and dialogs[0]["extensions"] == ["csv", "txt", "xlsx"], f"open dialog: {dialogs[0]}")
+check(dialogs[1]["title"] == "ZIP 저장" and dialogs[1]["suggestedName"] == "정산_시험.zip", f"save dialog: {dialogs[1]}")
+check(s["reread"] == 404, f"unknown read token: {s['reread']}")
+check(s["save"] == {"status": 200, "text": "저장했어요."}, f"save: {s['save']}")
+check(os.path.exists(os.environ["SAVED"]) and open(os.environ["SAVED"], encoding="utf-8").read() == "PK-시험", "saved bytes")
+check(sorted(os.listdir(os.path.dirname(os.environ["SAVED"]))) == ["untouched.txt", "정산_시험.zip"], "only the chosen path is written")
+check(s["cancelled"] is None, f"cancelled save: {s['cancelled']}")
+check(s["forgedSave"] == 403, f"save without a dialog: {s['forgedSave']}")
+check(s["badScheme"] is False, f"file: link handed out: {s['badScheme']}")
+check("알 수 없는 요청" in s["unknownOp"], f"unknown op: {s['unknownOp']}")
+check(s["toolsBj"]["status"] == 200 and 'data-page="bj"' in s["toolsBj"]["text"], f"/tools/bj: {s['toolsBj']}")
+check('data-page="privacy"' in s["privacy"]["text"], "/privacy -> /privacy.html")
+check("data-testid=\"file-label\"" in s["app"]["text"], "/app -> /index.html")
+app = s["app"]
+check(app["type"] == "text/html; charset=utf-8" and app["nosniff"] == "nosniff", f"html headers: {app}")
+csp = app["csp"] or ""
+nonce = re.search(r"'nonce-([^']+)'", csp)
+check(nonce is not None and f'<script nonce="{nonce.group(1)}">' in app["text"], "nonce on the inline script and in the policy")
+check("script-src 'self' 'wasm-unsafe-eval' 'sha256-" in csp and "object-src 'none'" in csp, f"policy: {csp}")
+check(s["wasm"]["type"] == "application/wasm" and s["wasm"]["csp"] is None, f"wasm: {s['wasm']}")
+check(s["climbDots"]["status"] == 200 and "Tallybird 시험 화면" in s["climbDots"]["text"], f"dotted path: {s['climbDots']}")
+check(s["climbSlash"] == 400, f"backslash path: {s['climbSlash']}")
+check(s["evalAllowed"] is False and s["inlineRan"] is True, "policy enforced: eval refused, admitted inline script ran")
+check(s["secure"] is True, "secure context")
+inside = next((d for d in v["drops"] if d["x"] == 300), {})
+outside = next((d for d in v["drops"] if d["x"] == 20), {})
+check(inside.get("inZone") and inside.get("files") and inside["files"][0]["text"] == csv_text, f"drop in zone: {inside}")
+check(outside.get("inZone") is False and outside.get("files") == [], f"drop outside zone: {outside}")
+storage = os.path.join(os.environ["WORK"], "testsite-data", "com.tallybird.app")
+check(os.path.isdir(storage), f"no application-data folder at {storage}")
+for f in failures:
+    print("desktop (test site):", f, file=sys.stderr)
+sys.exit(1 if failures else 0)
+PY
+echo "desktop: test site ok ($ART/testsite.png)"
+
+# 2. The real interface, when it was built: open a CSV from the settle screen.
+if [ ! -f "$ROOT/web/dist/index.html" ]; then
+  echo "desktop: web/dist 가 없어 실제 화면 검사는 건너뛰어요"
+  exit 0
+fi
+export TB_SCRIPTED_DIALOGS="[[\"open\", [\"$CSV\"]]]"
+# Polled: go to /app, press the pick button once, report the label.
+export TB_TEST_EVAL='(() => {
+  if (location.pathname !== "/app") { location.replace("/app"); return {phase: "navigating"}; }
+  const pick = document.querySelector("[data-testid=pick-files]");
+  if (pick && !window.__picked) { window.__picked = true; pick.click(); }
+  return {phase: "app", label: document.querySelector("[data-testid=file-label]")?.textContent ?? null};
+})()'
+run_window interface "$BUILD/host/tallybird-desktop" 'v and (v.get("label") or "").startswith("donations_round1")'
+unset TB_SCRIPTED_DIALOGS TB_TEST_EVAL
+"$PY" - "$WORK/interface.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+label = (r["value"] or {}).get("label") or ""
+if not r["uri"].startswith("tallybird://app/") or not label.startswith("donations_round1"):
+    print(f"desktop (interface): uri {r['uri']}, label {label!r}", file=sys.stderr)
+    sys.exit(1)
+PY
+echo "desktop: interface ok ($ART/interface.png)"
