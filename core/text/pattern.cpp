@@ -5,6 +5,7 @@
 #include "core/text/pattern.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -542,9 +543,61 @@ struct Pattern::Impl {
   bool ignoreCase = false, multiline = false, dotAll = false;
   std::string error;
 
+  // The characters a match can start with, when the expression tells; lets
+  // the search skip start positions without running the program.
+  struct FirstChars {
+    bool usable = true;
+    std::array<bool, 128> ascii{};
+    std::vector<char32_t> others;  // sorted
+    std::vector<int> classes;
+  } first;
+
+  void addFirst(char32_t c) {
+    if (c < 128) first.ascii[c] = true;
+    else first.others.push_back(c);
+  }
+
+  // Adds what n can start with; returns whether n can match the empty text.
+  bool collectFirst(const Node& n) {
+    switch (n.kind) {
+      case NodeKind::Char:
+        addFirst(ignoreCase ? fold(n.ch) : n.ch);
+        return false;
+      case NodeKind::Class:
+        first.classes.push_back(n.index);
+        return false;
+      case NodeKind::Any:
+      case NodeKind::Backref:
+        first.usable = false;
+        return true;
+      case NodeKind::Seq:
+        for (const auto& k : n.kids)
+          if (!collectFirst(k)) return false;
+        return true;
+      case NodeKind::Alt: {
+        bool nullable = false;
+        for (const auto& k : n.kids) nullable = collectFirst(k) || nullable;
+        return nullable;
+      }
+      case NodeKind::Group: return collectFirst(n.kids[0]);
+      case NodeKind::Repeat: return collectFirst(n.kids[0]) || n.min == 0;
+      default: return true;  // empty and zero-width assertions
+    }
+  }
+
+  bool canStartWith(char32_t c) const {
+    const char32_t f = ignoreCase ? fold(c) : c;
+    if (f < 128 ? first.ascii[f] : std::binary_search(first.others.begin(), first.others.end(), f)) return true;
+    for (int k : first.classes)
+      if (classes[static_cast<size_t>(k)].matches(c, ignoreCase)) return true;
+    return false;
+  }
+
   size_t slotCount() const { return 2 * (static_cast<size_t>(groups) + 1) + static_cast<size_t>(marks); }
 
   void compile(const Node& root) {
+    if (collectFirst(root)) first.usable = false;
+    std::sort(first.others.begin(), first.others.end());
     emit(root);
     program.code.push_back({Op::Match});
   }
@@ -804,6 +857,10 @@ struct Pattern::Impl {
     const bool anchored = !multiline && !program.code.empty() && program.code[0].op == Op::LineStart;
     std::vector<Frame> stack;
     for (size_t start = from; start <= t.size(); ++start) {
+      if (first.usable && !anchored) {
+        while (start < t.size() && !canStartWith(t[start])) ++start;
+        if (start == t.size()) return false;  // every match needs a character
+      }
       std::fill(slots.begin(), slots.end(), -1);
       slots[0] = static_cast<int64_t>(start);
       if (run(0, start, t, slots, stack)) return true;
