@@ -1,5 +1,7 @@
 #include "core/archive/deflate.h"
 
+#include "core/archive/inflate.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -106,6 +108,14 @@ TEST(Deflate, CompressesLikeAGeneralPurposeCompressor) {
     if (c.name == "random-stored-chunks") EXPECT_LE(packed.size(), c.data.size() + 5 * (c.data.size() / 16383 + 1));
     // The second copy sits exactly at the window distance and is matched; the third is out of reach.
     if (c.name == "window-edge") EXPECT_LT(packed.size(), 2 * 32768u + 1000u);
+  }
+}
+
+TEST(Deflate, RoundTripsThroughOurInflate) {
+  for (const auto& c : cases()) {
+    auto back = tb::archive::inflate(deflateRaw(c.data), c.data.size() + 1);
+    ASSERT_TRUE(back.ok()) << c.name << ": " << back.error();
+    EXPECT_EQ(back.value(), c.data) << c.name;
   }
 }
 

@@ -1,0 +1,223 @@
+#include "core/outputs/donor_sheets.h"
+
+#include <algorithm>
+
+#include "core/format/korean.h"
+#include "core/outputs/house_style.h"
+#include "core/text/unicode.h"
+
+namespace tb::outputs {
+namespace {
+
+constexpr const char* kMemoHeaders[] = {"기타", "메모", "비고", "note", "memo", "remark"};
+constexpr const char* kRoundColumn = "회차";
+
+const std::string* memoOf(const import::DonationRow& r) {
+  for (const auto& [header, value] : r.passthrough.items()) {
+    std::string h = text::jsLower(text::jsTrim(header));
+    for (const char* m : kMemoHeaders)
+      if (h == m) return &value;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string unitLabel(int64_t unitKrw) { return unitKrw == 1 ? "후원 금액" : "후원하트"; }
+
+std::string groupDisplayName(const import::Group& g) {
+  if (g.isRepresentative) return g.name + "  ★ 대표";
+  if (g.isUnassigned) return g.name + "  (미지정)";
+  return g.name;
+}
+
+const char* groupTabColor(const import::Group& g) {
+  return g.isRepresentative ? color::kGold : g.isUnassigned ? color::kGray : color::kBrand;
+}
+
+void fillGroupSummary(xlsx::Worksheet& s, const import::Group& g, int64_t unitKrw) {
+  s.defaultRowHeight = 18;
+  s.setColumnWidth(1, 20);
+  s.setColumnWidth(2, 40);
+  titleBlock(s, 2, groupDisplayName(g) + " 정산 요약", "후원 정산 요약표", "");
+  std::string top = "-";
+  if (!g.donors.empty()) {
+    const auto& d = g.donors.front();
+    top = (d.nick.empty() ? d.id : d.nick) + " (" + format::count(double(d.amount)) + ")";
+  }
+  struct Line {
+    std::string label;
+    bool isNumber;
+    double number;
+    std::string text;
+  };
+  std::vector<Line> lines = {{"그룹(BJ)", false, 0, g.name},
+                             {"기간", false, 0, "-"},
+                             {"총 " + unitLabel(unitKrw), true, double(g.totalAmount), ""},
+                             {"총 기여도", true, double(g.totalAmount2), ""},
+                             {"후원 건수", true, double(g.count), ""},
+                             {"고유 후원자", true, double(g.uniqueSubjects), ""},
+                             {"TOP 후원자", false, 0, top}};
+  int row = 5;
+  for (size_t i = 0; i < lines.size(); ++i, ++row) {
+    const Line& l = lines[i];
+    s.setRowHeight(row, 22);
+    auto& label = s.setText(row, 1, l.label);
+    label.style.font.bold = true;
+    label.style.fill = color::kHeader;
+    label.style.alignment.horizontal = "center";
+    label.style.alignment.vertical = "center";
+    if (l.isNumber) {
+      auto& v = moneyCell(s, row, 2, l.number, numfmt::kCount);
+      v.style.alignment.vertical = "center";
+      if (i == 2) {
+        v.style.font.size = 11;
+        v.style.font.bold = true;
+      }
+    } else {
+      auto& v = s.setText(row, 2, l.text);
+      v.style.alignment.horizontal = "left";
+      v.style.alignment.indent = 1;
+      v.style.alignment.vertical = "center";
+    }
+  }
+  thinGrid(s, 5, 1, row - 1, 2);
+  outline(s, 5, 1, row - 1, 2);
+}
+
+int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, int64_t unitKrw) {
+  // Per-source columns only when two or more sources brought money, largest first.
+  std::vector<std::pair<std::string, int64_t>> sources;
+  for (const auto& [name, total] : g.bySource.items())
+    if (total.amount > 0) sources.push_back({name, total.amount});
+  if (sources.size() < 2) sources.clear();
+  std::stable_sort(sources.begin(), sources.end(), [](auto& a, auto& b) { return a.second > b.second; });
+
+  struct Col {
+    std::string header;
+    double width;
+  };
+  std::vector<Col> cols = {{"순위", 6},  {"아이디", 17}, {"닉네임", 22}, {unitLabel(unitKrw), 14},
+                           {"기여도", 12}, {"건수", 8},    {"비중", 9}};
+  for (const auto& src : sources) cols.push_back({src.first.empty() ? "출처 없음" : src.first, 13});
+  int last = int(cols.size());
+  for (int c = 1; c <= last; ++c) {
+    s.setColumnWidth(c, cols[size_t(c - 1)].width);
+    s.setText(headerRow, c, cols[size_t(c - 1)].header);
+  }
+  styleHeaderRow(s, headerRow, 1, last);
+
+  int row = headerRow + 1;
+  if (g.donors.empty()) {
+    auto& c = s.setText(row, 1, "데이터 없음");
+    c.style.font.italic = true;
+    c.style.font.color = color::kMuted;
+    c.style.alignment.horizontal = "center";
+    s.merge(row, 1, row, last);
+    styleDataRow(s, row, 1, last);
+    ++row;
+  }
+  for (const auto& d : g.donors) {
+    s.setRowHeight(row, 18);
+    s.setNumber(row, 1, double(d.rank)).style.alignment.horizontal = "center";
+    s.setText(row, 2, d.id).style.alignment.horizontal = "left";
+    s.setText(row, 3, d.nick.empty() ? d.id : d.nick).style.alignment.horizontal = "left";
+    moneyCell(s, row, 4, double(d.amount), numfmt::kCount);
+    moneyCell(s, row, 5, double(d.amount2), numfmt::kCount);
+    moneyCell(s, row, 6, double(d.count), numfmt::kCount);
+    moneyCell(s, row, 7, d.sharePct / 100, numfmt::kShare);
+    for (size_t k = 0; k < sources.size(); ++k) {
+      const int64_t* v = d.bySource.find(sources[k].first);
+      moneyCell(s, row, 8 + int(k), v ? double(*v) : 0, numfmt::kCount);
+    }
+    styleDataRow(s, row, 1, last);
+    ++row;
+  }
+  auto& total = s.setText(row, 1, "합계");
+  total.style.alignment.horizontal = "center";
+  s.merge(row, 1, row, 3);
+  moneyCell(s, row, 4, double(g.totalAmount), numfmt::kCount);
+  moneyCell(s, row, 5, double(g.totalAmount2), numfmt::kCount);
+  moneyCell(s, row, 6, double(g.count), numfmt::kCount);
+  moneyCell(s, row, 7, 1, numfmt::kShare);
+  for (size_t k = 0; k < sources.size(); ++k) {
+    const auto* t = g.bySource.find(sources[k].first);
+    moneyCell(s, row, 8 + int(k), t ? double(t->amount) : 0, numfmt::kCount);
+  }
+  styleTotalRow(s, row, 1, last);
+  outline(s, headerRow, 1, row, last);
+  return row;
+}
+
+void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::DonationRow*>& rows, int64_t unitKrw) {
+  bool hasRound = false, hasSource = false, hasScore = false, hasMemo = false;
+  for (const auto* r : rows) {
+    const std::string* round = r->passthrough.find(kRoundColumn);
+    hasRound |= round && !round->empty();
+    hasSource |= !r->source.empty();
+    hasScore |= r->score.has_value();
+    const std::string* memo = memoOf(*r);
+    hasMemo |= memo && !memo->empty();
+  }
+  enum Kind { kRound, kTime, kId, kNick, kSource, kAmount, kScore, kContribution, kMemo, kNote };
+  struct Col {
+    Kind kind;
+    std::string header;
+    double width;
+  };
+  std::vector<Col> cols;
+  if (hasRound) cols.push_back({kRound, "회차", 9});
+  cols.push_back({kTime, "후원시간", 22});
+  cols.push_back({kId, "아이디", 17});
+  cols.push_back({kNick, "닉네임", 22});
+  if (hasSource) cols.push_back({kSource, "종류", 11});
+  cols.push_back({kAmount, unitLabel(unitKrw), 14});
+  if (hasScore) cols.push_back({kScore, "하트점수", 12});
+  cols.push_back({kContribution, "기여도", 12});
+  if (hasMemo) cols.push_back({kMemo, "메모", 16});
+  cols.push_back({kNote, "비고", 10});
+  int last = int(cols.size());
+  for (int c = 1; c <= last; ++c) {
+    s.setColumnWidth(c, cols[size_t(c - 1)].width);
+    s.setText(1, c, cols[size_t(c - 1)].header);
+  }
+  styleHeaderRow(s, 1, 1, last);
+  int row = 2;
+  for (const auto* r : rows) {
+    for (int c = 1; c <= last; ++c) {
+      switch (cols[size_t(c - 1)].kind) {
+        case kRound: {
+          const std::string* v = r->passthrough.find(kRoundColumn);
+          s.setText(row, c, v ? *v : "").style.alignment.horizontal = "center";
+          break;
+        }
+        case kTime: s.setText(row, c, r->timestamp.value_or("")); break;
+        case kId: s.setText(row, c, r->subjectId); break;
+        case kNick: s.setText(row, c, r->subjectNick); break;
+        case kSource: s.setText(row, c, r->source); break;
+        case kAmount: moneyCell(s, row, c, double(r->amount), numfmt::kCount); break;
+        case kScore:
+          if (r->score) moneyCell(s, row, c, double(*r->score), numfmt::kScore);
+          break;
+        case kContribution: moneyCell(s, row, c, double(r->amount2), numfmt::kCount); break;
+        case kMemo: {
+          const std::string* m = memoOf(*r);
+          s.setText(row, c, m ? *m : "");
+          break;
+        }
+        case kNote: {
+          auto& n = s.setText(row, c, r->flags.negativeScore ? "보정" : r->flags.corrected ? "수정" : "");
+          if (r->flags.negativeScore) n.style.font.bold = true;
+          break;
+        }
+      }
+    }
+    styleDataRow(s, row, 1, last);
+    ++row;
+  }
+  outline(s, 1, 1, std::max(1, row - 1), last);
+  s.frozenRows = 1;
+  housePage(s, {.landscape = true, .printTitleRow = 1});
+}
+
+}  // namespace tb::outputs
