@@ -1,0 +1,14 @@
+// Small text normalisations the engine compares by: NFKC, trimming, lower
+// case and whitespace removal, on code points with JavaScript's notion of space.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tb::engine {
+
+std::string trimmed(std::string_view s);                 // JS trim()
+std::string withoutSpaces(std::string_view s);           // every JS white space removed
+std::string foldedKey(std::string_view s);               // NFKC, lower case, no white space
+bool isBlank(std::string_view s);
+
+}  // namespace tb::engine
