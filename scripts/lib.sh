@@ -17,7 +17,7 @@ TB_APT_PACKAGES=(
   emscripten
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth fonts-nanum imagemagick
   chromium
-  python3 python3-openpyxl unzip libreoffice-calc-nogui
+  python3 python3-openpyxl unzip libreoffice-calc-nogui poppler-utils
   clang libclang-rt-14-dev locales
 )
 
