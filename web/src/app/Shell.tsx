@@ -1,0 +1,226 @@
+// The shell: picks the screen for the route, frames it, and owns the visit's
+// settle context, the tabs, the side dock and the page-wide guards.
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { onDraftPublished } from './assistantDraft';
+import { AssistantPlaceholder, DockButton, SideDock } from './SideDock';
+import { fileLabel } from './fileLabel';
+import { setIncomingFilesHandler } from './incomingFiles';
+import { lazyScreen } from './lazyScreen';
+import { navigate, useRoute } from './navigation';
+import { OfflineNotice } from './OfflineNotice';
+import { ReplaceFilesPrompt, SharePrompt } from './Prompts';
+import { isToolsRoute, paths, type Route } from './routes';
+import { isAssistantShortcut } from './shortcut';
+import { takeJoinHash, JOIN_STORAGE_KEY } from './startup';
+import type { TabId } from './tabs';
+import { TopBar } from './TopBar';
+import { readBrowserFiles } from '../platform/pickedFiles';
+import { createSettleContext } from '../settle/settleContext';
+import { useSettle } from '../settle/useSettle';
+import { HomePage } from '../site/HomePage';
+import { Placeholder } from '../site/Placeholder';
+import { AppFooter, SiteFooter } from '../site/SiteFooter';
+import { SiteHeader } from '../site/SiteHeader';
+
+const SettleScreen = lazyScreen(() => import('../settle/SettleScreen').then((m) => m.SettleScreen));
+
+// Workspaces come later: the visit has the one default workspace.
+const DEFAULT_WORKSPACE = { id: 'main', name: '기본' };
+
+type Sheet = 'workspace' | 'account' | null;
+
+function SkipLink() {
+  return (
+    <a
+      class="skip-link"
+      href="#main"
+      onClick={(e) => {
+        e.preventDefault();
+        document.getElementById('main')?.focus();
+      }}
+    >
+      본문으로 건너뛰기
+    </a>
+  );
+}
+
+function SheetPlaceholder({ sheet, onClose }: { sheet: Exclude<Sheet, null>; onClose: () => void }) {
+  const title = sheet === 'workspace' ? '작업공간' : '계정';
+  return (
+    <div class="prompt" role="dialog" aria-label={title}>
+      <p>{title} 관리는 아직 준비 중이에요.</p>
+      <div class="prompt-actions">
+        <button type="button" onClick={onClose} autoFocus>
+          닫기
+        </button>
+      </div>
+    </div>
+  );
+}
+
+function SiteScreen({ route, onStartIntent }: { route: Route; onStartIntent: () => void }) {
+  if (route.kind === 'home') return <HomePage onStartIntent={onStartIntent} />;
+  if (route.kind === 'page') return <Placeholder title="안내" text="이 안내 페이지는 아직 준비 중이에요." />;
+  if (route.kind === 'auth') return <Placeholder title={route.mode === 'login' ? '로그인' : '회원가입'} text="계정 기능은 아직 준비 중이에요." />;
+  if (route.kind === 'my') return <Placeholder title="내 정보" text="계정 기능은 아직 준비 중이에요." />;
+  if (isToolsRoute(route)) {
+    const missing = route.kind === 'tools' && route.missing !== undefined;
+    return (
+      <Placeholder
+        title="무료 도구"
+        text={missing ? '찾는 도구가 없어요. 무료 도구는 아직 준비 중이에요.' : '무료 도구는 아직 준비 중이에요.'}
+      />
+    );
+  }
+  return null;
+}
+
+export function Shell() {
+  const route = useRoute();
+  const [tab, setTab] = useState<TabId>('settle');
+  const [dockOpen, setDockOpen] = useState(false);
+  const [sheet, setSheet] = useState<Sheet>(() => (sessionStorage.getItem(JOIN_STORAGE_KEY) ? 'account' : null));
+  const [incoming, setIncoming] = useState<File[] | null>(null);
+  const ctx = useMemo(
+    () =>
+      createSettleContext(() => {
+        if (location.pathname === '/') navigate(paths.app());
+      }),
+    [],
+  );
+  const settle = useSettle(ctx);
+  const dockButton = useRef<HTMLButtonElement>(null);
+  const focusDockButton = useRef(false);
+  const inApp = route.kind === 'app';
+
+  const tabRef = useRef(tab);
+  tabRef.current = tab;
+
+  // An invitation in the hash, now or later, opens the account sheet.
+  useEffect(() => {
+    const onHash = () => {
+      if (takeJoinHash()) setSheet('account');
+    };
+    onHash();
+    window.addEventListener('hashchange', onHash);
+    return () => window.removeEventListener('hashchange', onHash);
+  }, []);
+
+  useEffect(
+    () =>
+      onDraftPublished(() => {
+        if (tabRef.current !== 'ai') setDockOpen(true);
+      }),
+    [],
+  );
+
+  useEffect(() => {
+    setIncomingFilesHandler((files) => {
+      if (ctx.state.file) {
+        setIncoming(files);
+        return;
+      }
+      setIncoming(null);
+      setTab('settle');
+      if (location.pathname !== paths.app()) navigate(paths.app());
+      void ctx.importFrom(() => readBrowserFiles(files));
+    });
+    return () => setIncomingFilesHandler(null);
+  }, [ctx]);
+
+  useEffect(() => {
+    if (!inApp) return;
+    const onKey = (e: KeyboardEvent) => {
+      if (!isAssistantShortcut(e)) return;
+      e.preventDefault();
+      if (tabRef.current === 'ai') document.getElementById('assistant-heading')?.focus();
+      else setDockOpen((open) => !open);
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [inApp]);
+
+  useEffect(() => {
+    if (!dockOpen && focusDockButton.current) {
+      focusDockButton.current = false;
+      dockButton.current?.focus();
+    }
+  }, [dockOpen]);
+
+  const closeDock = () => {
+    focusDockButton.current = true;
+    setDockOpen(false);
+  };
+
+  const goHome = () => {
+    setTab('settle');
+  };
+
+  const label =
+    settle.file &&
+    fileLabel({
+      fileName: settle.file.name,
+      rounds: settle.imported?.rounds,
+      rowCount: settle.computed?.rowCount,
+    });
+
+  return (
+    <>
+      <SkipLink />
+      <OfflineNotice />
+      {inApp ? (
+        <div class="app">
+          <TopBar
+            tab={tab}
+            onTab={setTab}
+            onBrand={(e) => {
+              e.preventDefault();
+              goHome();
+              navigate(paths.home());
+            }}
+            workspaceName={DEFAULT_WORKSPACE.name}
+            onWorkspace={() => setSheet('workspace')}
+            fileLabel={label || null}
+            fileName={settle.file?.name ?? null}
+          />
+          <main id="main" tabIndex={-1}>
+            <div id="tab-panel" role="tabpanel" aria-labelledby={`tab-${tab}`}>
+              {tab === 'settle' && <SettleScreen key={DEFAULT_WORKSPACE.id} ctx={ctx} />}
+              {tab === 'advanced' && <Placeholder title="고급 분석" text="고급 분석은 아직 준비 중이에요." />}
+              {tab === 'ai' && <AssistantPlaceholder />}
+            </div>
+          </main>
+          <AppFooter onHome={goHome} />
+          {tab !== 'ai' && !dockOpen && (
+            <DockButton buttonRef={dockButton} onOpen={() => setDockOpen(true)} onIntent={() => undefined} />
+          )}
+          {tab !== 'ai' && dockOpen && <SideDock onClose={closeDock} />}
+        </div>
+      ) : (
+        <div class="site">
+          <SiteHeader />
+          <main id="main" tabIndex={-1}>
+            <SiteScreen route={route} onStartIntent={() => void SettleScreen.preload()} />
+          </main>
+          <SiteFooter />
+        </div>
+      )}
+      {incoming && settle.file && (
+        <ReplaceFilesPrompt
+          currentName={settle.file.name}
+          names={incoming.map((f) => f.name)}
+          onReplace={() => {
+            const files = incoming;
+            setIncoming(null);
+            setTab('settle');
+            if (location.pathname !== paths.app()) navigate(paths.app());
+            void ctx.importFrom(() => readBrowserFiles(files));
+          }}
+          onCancel={() => setIncoming(null)}
+        />
+      )}
+      {sheet && <SheetPlaceholder sheet={sheet} onClose={() => setSheet(null)} />}
+      <SharePrompt />
+    </>
+  );
+}

@@ -1,0 +1,60 @@
+// The top bar of /app: brand, tabs, workspace, the loaded file and the account.
+import { useEffect, useRef } from 'preact/hooks';
+import { Link } from './Link';
+import { TABS, type TabId } from './tabs';
+
+export interface TopBarProps {
+  tab: TabId;
+  onTab: (tab: TabId) => void;
+  onBrand: (e: MouseEvent) => void;
+  workspaceName: string;
+  onWorkspace: () => void;
+  fileLabel: string | null;
+  fileName: string | null;
+}
+
+export function TopBar(props: TopBarProps) {
+  const current = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    current.current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  }, [props.tab]);
+
+  return (
+    <header class="top-bar">
+      <a href="/" class="brand" onClick={props.onBrand}>
+        <span class="mark" aria-hidden="true" />
+        Tallybird
+      </a>
+      <nav class="tabs" aria-label="화면">
+        <div role="tablist">
+          {TABS.map((t) => (
+            <button
+              key={t.id}
+              type="button"
+              role="tab"
+              id={`tab-${t.id}`}
+              aria-selected={props.tab === t.id}
+              aria-controls="tab-panel"
+              ref={props.tab === t.id ? current : undefined}
+              onClick={() => props.onTab(t.id)}
+            >
+              {t.label}
+              {t.badge && <span class="badge">{t.badge}</span>}
+            </button>
+          ))}
+        </div>
+      </nav>
+      <button type="button" class="workspace" aria-label={`작업공간: ${props.workspaceName}`} onClick={props.onWorkspace}>
+        {props.workspaceName}
+      </button>
+      {props.fileLabel && (
+        <span class="file-label" data-testid="file-label" title={props.fileName ?? undefined}>
+          {props.fileLabel}
+        </span>
+      )}
+      <Link href="/login" class="quiet account">
+        로그인
+      </Link>
+    </header>
+  );
+}

@@ -1,0 +1,43 @@
+// What the shell does with the address before its first drawing: agency links,
+// team invitations in the hash, the "/?start" shortcut and a pending sign-out.
+export const JOIN_STORAGE_KEY = 'tallybird:join';
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+const JOIN_HASH = /[#&]join=([0-9a-f-]{36})\.([A-Za-z0-9]{26})/;
+
+export interface ShareLink {
+  id: string;
+  key: string;
+}
+
+export function shareLinkOf(search: string, hash: string): ShareLink | null {
+  const id = new URLSearchParams(search).get('s') ?? '';
+  const key = new URLSearchParams(hash.replace(/^#/, '')).get('k') ?? '';
+  return UUID.test(id) && key ? { id, key } : null;
+}
+
+/** Moves an invitation from the hash into session storage; true when one was found. */
+export function takeJoinHash(): boolean {
+  const match = JOIN_HASH.exec(location.hash);
+  if (!match) return false;
+  sessionStorage.setItem(JOIN_STORAGE_KEY, `${match[1]}.${match[2].toUpperCase()}`);
+  history.replaceState(history.state, '', location.pathname + location.search);
+  return true;
+}
+
+/** "/?start" opens the application directly, keeping the other parameters and the hash. */
+export function startRedirect(pathname: string, search: string, hash: string): string | null {
+  const query = new URLSearchParams(search);
+  if (pathname !== '/' || !query.has('start')) return null;
+  query.delete('start');
+  const rest = query.toString();
+  return `/app${rest ? `?${rest}` : ''}${hash}`;
+}
+
+/** The address without the "logout" parameter, or null when it has none. */
+export function withoutLogout(pathname: string, search: string, hash: string): string | null {
+  const query = new URLSearchParams(search);
+  if (!query.has('logout')) return null;
+  query.delete('logout');
+  const rest = query.toString();
+  return `${pathname}${rest ? `?${rest}` : ''}${hash}`;
+}

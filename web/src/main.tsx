@@ -1,0 +1,54 @@
+// Start-up: read the address, load the core, then draw the shell inside the error boundary.
+import { render } from 'preact';
+import './styles.css';
+import { loadCore } from './core/core';
+import { errorText } from './core/format';
+import { installDropGuard } from './app/dropGuard';
+import { ErrorBoundary } from './app/ErrorScreen';
+import { startIncomingFilesReceiver } from './app/incomingFiles';
+import { Shell } from './app/Shell';
+import { shareLinkOf, startRedirect, withoutLogout } from './app/startup';
+import { Placeholder } from './site/Placeholder';
+import { detectKind, getPlatform } from './platform/platform';
+
+const root = document.getElementById('root')!;
+
+function SharedLinkPage() {
+  return (
+    <main id="main" class="shared-link">
+      <Placeholder title="정산 확인 페이지" text="공유받은 정산 확인 페이지는 아직 열 수 없어요. 보낸 곳에 다시 문의해 주세요." />
+    </main>
+  );
+}
+
+async function start(): Promise<void> {
+  if (shareLinkOf(location.search, location.hash)) {
+    render(<SharedLinkPage />, root);
+    return;
+  }
+  const start = startRedirect(location.pathname, location.search, location.hash);
+  if (start) history.replaceState(history.state, '', start);
+  // Without accounts nobody is signed in, so a pending sign-out only has to leave the address.
+  const signedOut = withoutLogout(location.pathname, location.search, location.hash);
+  if (signedOut) history.replaceState(history.state, '', signedOut);
+
+  installDropGuard();
+  startIncomingFilesReceiver();
+  // The desktop bridge also carries the host's file drops, so it is loaded right away there.
+  if (detectKind() === 'desktop') void getPlatform();
+
+  try {
+    await loadCore();
+  } catch (e) {
+    root.textContent = `계산 모듈을 불러오지 못했어요. 새로 고침해 보고, 같은 문제가 이어지면 이 오류를 알려 주세요. 원래 오류: ${errorText(e)}`;
+    return;
+  }
+  render(
+    <ErrorBoundary>
+      <Shell />
+    </ErrorBoundary>,
+    root,
+  );
+}
+
+void start();

@@ -1,0 +1,56 @@
+// Where donation files can be dropped: browser drops carry the files, desktop
+// drops arrive from the host as a zone event with a reader.
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { ZONE_DROP_EVENT, type ZoneDropDetail } from '../platform/drops';
+import { readBrowserFiles } from '../platform/pickedFiles';
+import type { PickedFile } from '../platform/types';
+
+function carriesFiles(e: DragEvent): boolean {
+  return Array.from(e.dataTransfer?.types ?? []).includes('Files');
+}
+
+export function DropZone(props: { onFiles: (obtain: () => Promise<PickedFile[] | null>) => void; children: ComponentChildren; label: string }) {
+  const zone = useRef<HTMLDivElement>(null);
+  const [over, setOver] = useState(false);
+  const onFiles = useRef(props.onFiles);
+  onFiles.current = props.onFiles;
+
+  useEffect(() => {
+    const el = zone.current;
+    if (!el) return;
+    const onHostDrop = (e: Event) => {
+      const { read } = (e as CustomEvent<ZoneDropDetail>).detail;
+      onFiles.current(read);
+    };
+    el.addEventListener(ZONE_DROP_EVENT, onHostDrop);
+    return () => el.removeEventListener(ZONE_DROP_EVENT, onHostDrop);
+  }, []);
+
+  return (
+    <div
+      ref={zone}
+      class={over ? 'dropzone over' : 'dropzone'}
+      data-dropzone=""
+      role="group"
+      aria-label={props.label}
+      onDragOver={(e) => {
+        if (!carriesFiles(e)) return;
+        e.preventDefault();
+        if (e.dataTransfer) e.dataTransfer.dropEffect = 'copy';
+        setOver(true);
+      }}
+      onDragLeave={() => setOver(false)}
+      onDrop={(e) => {
+        if (!carriesFiles(e)) return;
+        e.preventDefault();
+        setOver(false);
+        const files = Array.from(e.dataTransfer?.files ?? []);
+        // The desktop web view gives drops no files; the host sends them separately.
+        if (files.length) props.onFiles(() => readBrowserFiles(files));
+      }}
+    >
+      {props.children}
+    </div>
+  );
+}
