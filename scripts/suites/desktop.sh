@@ -9,7 +9,7 @@ BUILD="${TB_BUILD_DIR:-$ROOT/build}"
 ART="$BUILD/artifacts/desktop"
 FIX="$ROOT/tests/fixtures/host"
 PY=/usr/bin/python3
-WINDOW_SECONDS=20
+WINDOW_SECONDS=15
 
 for bin in tallybird-desktop tallybird-desktop-testsite; do
   [ -x "$BUILD/host/$bin" ] || { echo "빌드된 $bin 이 없어요 ($BUILD/host)" >&2; exit 1; }
@@ -24,7 +24,7 @@ export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # takes a screenshot, and leaves the report in $WORK/NAME.json.
 run_window() {
   local name="$1" bin="$2" ready="$3"
-  export TB_TEST_REPORT="$WORK/$name.json" TB_TEST_EXIT_AFTER_MS=$((WINDOW_SECONDS * 1000))
+  export TB_TEST_REPORT="$WORK/$name.json" TB_TEST_EXIT_AFTER_MS=$(((WINDOW_SECONDS + 10) * 1000))
   export XDG_DATA_HOME="$WORK/$name-data" XDG_CACHE_HOME="$WORK/$name-cache" TB_READY="$ready"
   rm -f "$TB_TEST_REPORT"
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
@@ -152,9 +152,14 @@ if [ ! -f "$ROOT/web/dist/index.html" ]; then
   exit 0
 fi
 export TB_SCRIPTED_DIALOGS="[[\"open\", [\"$CSV\"]]]"
-# Polled: go to /app, press the pick button once, report the label.
+# Polled: go to /app as a user would (the start link), press the pick button once, report the label.
 export TB_TEST_EVAL='(() => {
-  if (location.pathname !== "/app") { location.replace("/app"); return {phase: "navigating"}; }
+  if (location.pathname !== "/app") {
+    const start = document.querySelector("a[href=\"/app\"]");
+    if (start) start.click();
+    else { history.pushState(null, "", "/app"); window.dispatchEvent(new Event("tb:route")); }
+    return {phase: "navigating"};
+  }
   const pick = document.querySelector("[data-testid=pick-files]");
   if (pick && !window.__picked) { window.__picked = true; pick.click(); }
   return {phase: "app", label: document.querySelector("[data-testid=file-label]")?.textContent ?? null};
