@@ -851,6 +851,24 @@ struct Pattern::Impl {
     }
   }
 
+  // A match starting exactly at start (the sticky flag's search).
+  bool matchAt(const std::u32string& t, size_t start, std::vector<int64_t>& slots, std::vector<Frame>& stack) const {
+    if (!error.empty()) return false;
+    std::fill(slots.begin(), slots.end(), -1);
+    slots[0] = static_cast<int64_t>(start);
+    return run(0, start, t, slots, stack);
+  }
+
+  std::vector<std::string> groupsOf(const std::u32string& t, const std::vector<int64_t>& slots) const {
+    std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(groups) + 1);
+    for (int g = 0; g <= groups; ++g) {
+      const int64_t s = slots[2 * g], e = slots[2 * g + 1];
+      out.push_back(s >= 0 && e >= s ? toUtf8(std::u32string_view(t).substr(s, e - s)) : std::string());
+    }
+    return out;
+  }
+
   // First match at or after from; slots[0..1] hold its bounds.
   bool search(const std::u32string& t, size_t from, std::vector<int64_t>& slots) const {
     if (!error.empty()) return false;
@@ -920,12 +938,49 @@ std::optional<std::vector<std::string>> Pattern::exec(std::string_view text) con
   const std::u32string t = toUtf32(text);
   std::vector<int64_t> slots(impl_->slotCount(), -1);
   if (!impl_->search(t, 0, slots)) return std::nullopt;
-  std::vector<std::string> groups;
-  for (int g = 0; g <= impl_->groups; ++g) {
-    const int64_t s = slots[2 * g], e = slots[2 * g + 1];
-    groups.push_back(s >= 0 && e >= s ? toUtf8(std::u32string_view(t).substr(s, e - s)) : std::string());
+  return impl_->groupsOf(t, slots);
+}
+
+std::vector<std::vector<std::string>> Pattern::matchAll(std::string_view text) const {
+  const std::u32string t = toUtf32(text);
+  std::vector<int64_t> slots(impl_->slotCount(), -1);
+  std::vector<std::vector<std::string>> out;
+  for (size_t from = 0; from <= t.size() && impl_->search(t, from, slots);) {
+    out.push_back(impl_->groupsOf(t, slots));
+    const size_t s = static_cast<size_t>(slots[0]), e = static_cast<size_t>(slots[1]);
+    from = e == s ? e + 1 : e;  // an empty match moves on by one character
   }
-  return groups;
+  return out;
+}
+
+std::vector<std::string> Pattern::split(std::string_view text) const {
+  const std::u32string t = toUtf32(text);
+  const Impl& im = *impl_;
+  std::vector<int64_t> slots(im.slotCount(), -1);
+  std::vector<Impl::Frame> stack;
+  std::vector<std::string> out;
+  if (t.empty()) {
+    if (!im.matchAt(t, 0, slots, stack)) out.emplace_back();
+    return out;
+  }
+  size_t piece = 0;
+  for (size_t q = piece; q < t.size();) {
+    if (!im.matchAt(t, q, slots, stack)) {
+      ++q;
+      continue;
+    }
+    const size_t e = std::min(static_cast<size_t>(slots[1]), t.size());
+    if (e == piece) {
+      ++q;
+      continue;
+    }
+    out.push_back(toUtf8(std::u32string_view(t).substr(piece, q - piece)));
+    auto groups = im.groupsOf(t, slots);
+    for (size_t g = 1; g < groups.size(); ++g) out.push_back(std::move(groups[g]));
+    piece = q = e;
+  }
+  out.push_back(toUtf8(std::u32string_view(t).substr(piece)));
+  return out;
 }
 
 std::string Pattern::replaceAll(std::string_view text, std::string_view replacement) const {

@@ -26,6 +26,11 @@ class Pattern {
   // Groups of the first match (index 0 = whole match; a group that took no
   // part is empty); nullopt when none.
   std::optional<std::vector<std::string>> exec(std::string_view text) const;
+  // The groups of every match, left to right (text.matchAll(/source/g)).
+  std::vector<std::vector<std::string>> matchAll(std::string_view text) const;
+  // text.split(/source/): the pieces between matches, with the groups of
+  // each match in between.
+  std::vector<std::string> split(std::string_view text) const;
   // text.replace(/source/g, replacement) with $1-style references.
   std::string replaceAll(std::string_view text, std::string_view replacement) const;
 

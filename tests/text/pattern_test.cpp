@@ -11,7 +11,7 @@ using tb::text::Pattern;
 
 // Expressions and texts answered by a JavaScript engine
 // (tests/fixtures/text/make_pattern_cases.mjs writes the file).
-TEST(Pattern, AgreesWithJavaScriptOnExecAndReplace) {
+TEST(Pattern, AgreesWithJavaScriptOnExecReplaceMatchAllAndSplit) {
   std::ifstream in(TB_FIXTURES "/text/pattern_cases.json");
   std::stringstream ss;
   ss << in.rdbuf();
@@ -35,6 +35,10 @@ TEST(Pattern, AgreesWithJavaScriptOnExecAndReplace) {
     const auto replacement = c["replacement"].get<std::string>();
     EXPECT_EQ(p.replaceAll(text, replacement), c["replaced"].get<std::string>())
         << "/" << source << "/" << flags << " on [" << text << "] with " << replacement;
+    EXPECT_EQ(p.matchAll(text), c["all"].get<std::vector<std::vector<std::string>>>())
+        << "/" << source << "/" << flags << " on [" << text << "]";
+    EXPECT_EQ(p.split(text), c["pieces"].get<std::vector<std::string>>())
+        << "/" << source << "/" << flags << " on [" << text << "]";
     ++checked;
   }
   EXPECT_GT(checked, 2000);
