@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { onDraftPublished } from './assistantDraft';
 import { AssistantPlaceholder, DockButton, SideDock } from './SideDock';
 import { fileLabel } from './fileLabel';
-import { setIncomingFilesHandler } from './incomingFiles';
+import { incomingHandler, setIncomingFilesHandler } from './incomingFiles';
 import { lazyScreen } from './lazyScreen';
 import { navigate, useRoute } from './navigation';
 import { OfflineNotice } from './OfflineNotice';
@@ -114,17 +114,17 @@ export function Shell() {
     [],
   );
 
+  const openSettle = () => {
+    setIncoming(null);
+    setTab('settle');
+    if (location.pathname !== paths.app()) navigate(paths.app());
+  };
+  const importReceived = (files: File[]) => void ctx.importFrom(() => readBrowserFiles(files));
+
   useEffect(() => {
-    setIncomingFilesHandler((files) => {
-      if (ctx.state.file) {
-        setIncoming(files);
-        return;
-      }
-      setIncoming(null);
-      setTab('settle');
-      if (location.pathname !== paths.app()) navigate(paths.app());
-      void ctx.importFrom(() => readBrowserFiles(files));
-    });
+    setIncomingFilesHandler(
+      incomingHandler({ hasLoadedFile: () => ctx.state.file !== null, openSettle, importFiles: importReceived, ask: setIncoming }),
+    );
     return () => setIncomingFilesHandler(null);
   }, [ctx]);
 
@@ -211,10 +211,8 @@ export function Shell() {
           names={incoming.map((f) => f.name)}
           onReplace={() => {
             const files = incoming;
-            setIncoming(null);
-            setTab('settle');
-            if (location.pathname !== paths.app()) navigate(paths.app());
-            void ctx.importFrom(() => readBrowserFiles(files));
+            openSettle();
+            importReceived(files);
           }}
           onCancel={() => setIncoming(null)}
         />

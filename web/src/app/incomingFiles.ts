@@ -35,3 +35,23 @@ export function startIncomingFilesReceiver(): void {
 export function replaceQuestion(currentName: string, names: string[]): string {
   return `지금 파일 「${currentName}」 대신 받은 파일 ${names.map((n) => `「${n}」`).join(' ')}로 정산할까요?`;
 }
+
+export interface IncomingActions {
+  hasLoadedFile: () => boolean;
+  /** Clears any pending question, selects the settle tab and shows /app. */
+  openSettle: () => void;
+  importFiles: (files: File[]) => void;
+  ask: (files: File[]) => void;
+}
+
+/** Received files replace a loaded file only after the operator says so. */
+export function incomingHandler(actions: IncomingActions): IncomingHandler {
+  return (files) => {
+    if (actions.hasLoadedFile()) {
+      actions.ask(files);
+      return;
+    }
+    actions.openSettle();
+    actions.importFiles(files);
+  };
+}

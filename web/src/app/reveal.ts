@@ -37,7 +37,7 @@ function mark(name: string): void {
 function visibleRow(name: string): HTMLElement | null {
   for (const el of document.querySelectorAll<HTMLElement>(`[${ROW_MARKER}]`)) {
     if (el.getAttribute(ROW_MARKER) !== name) continue;
-    if (el.getClientRects().length > 0 || el.offsetParent !== null) return el;
+    if (el.getClientRects().length > 0) return el;
   }
   return null;
 }

@@ -195,3 +195,19 @@ test('Ctrl+K toggles the side dock on the settle tab; Ctrl+Shift+K and the home 
   assert.equal(await home.page.getByRole('complementary', { name: '정산 비서' }).count(), 0);
   await home.page.close();
 });
+
+test('the offline notice follows the network, and the skip link focuses the main region', async () => {
+  const { page } = await openPage('/app');
+  await page.getByRole('tab', { name: '정산' }).waitFor();
+  const notice = page.getByText('인터넷이 끊겼어요. 파일 계산 · 엑셀 만들기는 그대로 되고, 계정 저장 · AI 는 연결되면 다시 해 주세요.');
+  await context.setOffline(true);
+  await notice.waitFor();
+  await context.setOffline(false);
+  await notice.waitFor({ state: 'detached' });
+
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement?.textContent), '본문으로 건너뛰기');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'main');
+  await page.close();
+});
