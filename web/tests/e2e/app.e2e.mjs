@@ -211,3 +211,24 @@ test('the offline notice follows the network, and the skip link focuses the main
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'main');
   await page.close();
 });
+
+test('site menus open on hover or click and close on Escape, returning focus to their trigger', async () => {
+  const { page } = await openPage('/');
+  const trigger = page.getByRole('button', { name: '고객 지원' });
+  await trigger.hover();
+  await page.getByRole('banner').getByRole('link', { name: '자주 묻는 질문' }).waitFor();
+  // A click right after the hover opened the menu does not close it again.
+  await trigger.click();
+  assert.equal(await trigger.getAttribute('aria-expanded'), 'true');
+  await page.keyboard.press('Escape');
+  assert.equal(await trigger.getAttribute('aria-expanded'), 'false');
+  assert.equal(await page.evaluate(() => document.activeElement?.textContent), '고객 지원');
+
+  await page.mouse.move(600, 500);
+  await trigger.focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('banner').getByRole('link', { name: '자주 묻는 질문' }).click();
+  await page.getByRole('heading', { name: '안내' }).waitFor();
+  assert.equal(new URL(page.url()).pathname, '/faq');
+  await page.close();
+});
