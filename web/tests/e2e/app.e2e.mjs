@@ -111,11 +111,13 @@ test('routes pick their screens; unknown paths fall back to the home page', asyn
     ['/tools/files', '무료 도구'],
     ['/tools/unknown-thing/x', '찾는 도구가 없어요'],
     ['/faq', '안내'],
+    ['/?s=0f8fad5b-d9cb-469f-a165-70867728950e#k=abc', '정산 확인 페이지'],
   ];
   for (const [path, text] of cases) {
     const { page, problems } = await openPage(path);
     await page.getByText(text).first().waitFor();
-    assert.ok(await page.getByRole('link', { name: '본문으로 건너뛰기' }).count(), path);
+    // An agency link is the whole page: no site frame around it.
+    assert.equal(await page.getByRole('link', { name: '본문으로 건너뛰기' }).count(), path.includes('?s=') ? 0 : 1, path);
     assert.deepEqual(problems, [], path);
     await page.close();
   }
