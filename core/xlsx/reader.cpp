@@ -70,21 +70,23 @@ class Package {
     return nullptr;
   }
 
-  // nullopt-like: ok with empty text when the part is absent and optional.
-  Result<std::string> read(std::string_view name, bool required) const {
+  // An absent optional part reads as empty.
+  Result<std::vector<uint8_t>> read(std::string_view name, bool required) const {
     const archive::ZipEntry* entry = find(name);
     if (!entry) {
       if (required) return fail(fmt::format("통합 문서에 {} 부분이 없어요", name));
-      return std::string();
+      return std::vector<uint8_t>();
     }
-    auto bytes = zip_.read(*entry);
-    if (!bytes) return fail(bytes.error());
-    return std::string(bytes->begin(), bytes->end());
+    return zip_.read(*entry);
   }
 
  private:
   archive::ZipReader zip_;
 };
+
+std::string_view textOf(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 const Relationship* findByType(const std::vector<Relationship>& rels, std::string_view suffix) {
   for (const auto& r : rels)
@@ -98,7 +100,7 @@ Result<std::vector<Relationship>> relationshipsOf(const Package& package, const 
   std::string file = slash == std::string::npos ? partName : partName.substr(slash + 1);
   auto xml = package.read(dir + "_rels/" + file + ".rels", false);
   if (!xml) return fail(xml.error());
-  return readRelationships(*xml, partName);
+  return readRelationships(textOf(*xml), partName);
 }
 
 std::string numberText(double x) {
@@ -127,7 +129,7 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
 
   auto workbookXml = package.read(workbookPart, true);
   if (!workbookXml) return fail(workbookXml.error());
-  auto info = readWorkbookInfo(*workbookXml);
+  auto info = readWorkbookInfo(textOf(*workbookXml));
   if (!info) return fail(info.error());
   auto rels = relationshipsOf(package, workbookPart);
   if (!rels) return fail(rels.error());
@@ -136,7 +138,7 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
   if (const Relationship* r = findByType(*rels, kSharedStrings)) {
     auto xml = package.read(r->target, false);
     if (!xml) return fail(xml.error());
-    auto strings = readSharedStrings(*xml);
+    auto strings = readSharedStrings(textOf(*xml));
     if (!strings) return fail(strings.error());
     sharedStrings = std::move(strings).value();
   }
@@ -144,7 +146,7 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
   if (const Relationship* r = findByType(*rels, kStyles)) {
     auto xml = package.read(r->target, false);
     if (!xml) return fail(xml.error());
-    auto styles = readDateStyles(*xml);
+    auto styles = readDateStyles(textOf(*xml));
     if (!styles) return fail(styles.error());
     dateStyles = std::move(styles).value();
   }
@@ -160,7 +162,7 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
     if (!xml) return fail(xml.error());
     Sheet sheet;
     sheet.name = entry.name;
-    auto read = readWorksheet(*xml, context, sheet);
+    auto read = readWorksheet(textOf(*xml), context, sheet);
     if (!read) return fail(fmt::format("시트 '{}': {}", entry.name, read.error()));
     workbook.sheets.push_back(std::move(sheet));
   }

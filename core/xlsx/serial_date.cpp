@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include <fmt/format.h>
-
 #include "core/base/money.h"
 
 namespace tb::xlsx::inline reading {
@@ -96,7 +94,18 @@ std::optional<std::string> serialDateText(double serial, bool date1904) {
   unsigned m, d;
   civilFromDays(epochDays(date1904, serial) + days, y, m, d);
   int64_t secs = msOfDay / 1000;
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", y, m, d, secs / 3600, secs / 60 % 60, secs % 60);
+  // Written by hand: this runs for every date cell of a large export.
+  std::string out = "0000-00-00 00:00:00";
+  auto put = [&](size_t at, int64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[at + static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+  };
+  put(0, y, 4);
+  put(5, m, 2);
+  put(8, d, 2);
+  put(11, secs / 3600, 2);
+  put(14, secs / 60 % 60, 2);
+  put(17, secs % 60, 2);
+  return out;
 }
 
 std::optional<double> isoDateSerial(std::string_view text, bool date1904) {
