@@ -21,8 +21,14 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-size_t wellFormedLength(std::string_view s, size_t pos) {
+namespace {
+
+// Well-formed length (or 0), and in skip the bytes a decoder replaces with
+// one U+FFFD when malformed: the longest valid start of a sequence, at least
+// one byte (the rule browsers' decoders follow).
+size_t sequenceAt(std::string_view s, size_t pos, size_t& skip) {
   const auto at = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  skip = 1;
   const unsigned char b0 = at(pos);
   if (b0 < 0x80) return 1;
   size_t len;
@@ -40,15 +46,25 @@ size_t wellFormedLength(std::string_view s, size_t pos) {
   } else {
     return 0;
   }
-  if (s.size() - pos < len) return 0;
-  if (at(pos + 1) < lo || at(pos + 1) > hi) return 0;
-  for (size_t i = 2; i < len; ++i)
-    if ((at(pos + i) & 0xC0) != 0x80) return 0;
+  for (size_t i = 1; i < len; ++i) {
+    if (pos + i >= s.size()) return 0;
+    const unsigned char b = at(pos + i);
+    if (i == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
+    skip = i + 1;
+  }
   return len;
 }
 
+}  // namespace
+
+size_t wellFormedLength(std::string_view s, size_t pos) {
+  size_t skip;
+  return sequenceAt(s, pos, skip);
+}
+
 char32_t nextCodePoint(std::string_view s, size_t& pos) {
-  const size_t len = wellFormedLength(s, pos);
+  size_t skip;
+  const size_t len = sequenceAt(s, pos, skip);
   const auto at = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[pos + i])); };
   char32_t cp;
   switch (len) {
@@ -56,7 +72,7 @@ char32_t nextCodePoint(std::string_view s, size_t& pos) {
     case 2: cp = ((at(0) & 0x1F) << 6) | (at(1) & 0x3F); break;
     case 3: cp = ((at(0) & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F); break;
     case 4: cp = ((at(0) & 0x07) << 18) | ((at(1) & 0x3F) << 12) | ((at(2) & 0x3F) << 6) | (at(3) & 0x3F); break;
-    default: pos += 1; return kReplacementChar;
+    default: pos += skip; return kReplacementChar;
   }
   pos += len;
   return cp;

@@ -1,6 +1,6 @@
 // UTF-8 encoding and decoding of single code points, shared by the text
-// decoders, the Unicode helpers and the patterns. Lenient on input: a byte
-// that does not start a well-formed sequence reads as U+FFFD.
+// decoders, the Unicode helpers and the patterns. Lenient on input:
+// malformed bytes read as U+FFFD.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -12,8 +12,9 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 void appendUtf8(std::string& out, char32_t cp);
 
-// Reads the code point starting at s[pos] and advances pos past it (one byte
-// for a malformed sequence, which reads as U+FFFD).
+// Reads the code point starting at s[pos] and advances pos past it. A
+// malformed sequence reads as one U+FFFD and is skipped as browsers' decoders
+// do: its longest valid start, at least one byte.
 char32_t nextCodePoint(std::string_view s, size_t& pos);
 
 // Length of the well-formed sequence at s[pos], or 0 when it is malformed.

@@ -16,6 +16,12 @@ namespace {
 
 std::vector<uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  while (n-- > 0) out += s;
+  return out;
+}
+
 // glibc's own CP949 converter, the reference the table is checked against.
 // Returns nullopt when glibc rejects the input.
 std::optional<std::string> iconvCp949(const std::vector<uint8_t>& in) {
@@ -48,6 +54,10 @@ TEST(DecodeText, ByteOrderMarksPickTheEncoding) {
       {"\xFF\xFE\x3D\xD8\x00\xDE\x3D\xD8" "a\x00" "b"s, "\xF0\x9F\x98\x80\xEF\xBF\xBD" "a\xEF\xBF\xBD", "utf-16le"},
       {"\xFE\xFF\xDC\x00"s, "\xEF\xBF\xBD", "utf-16be"},  // lone low surrogate
       {"\xEF\xBB\xBF\xFF" "x", "\xEF\xBB\xBF\xEF\xBF\xBD" "x", "utf-8"},  // malformed after the mark
+      // A truncated sequence is one U+FFFD; a byte that cannot continue one
+      // starts over, as browsers decode.
+      {"\xEF\xBB\xBF\xE0\xA0x\xF0\x9F\x98\xED\xA0\x80\xC0\xAF\xF4\x90" "a",
+       "\xEF\xBB\xBF" + repeat("\xEF\xBF\xBD", 1) + "x" + repeat("\xEF\xBF\xBD", 8) + "a", "utf-8"},
   };
   for (const auto& c : cases) {
     const auto in = bytes(c.in);
