@@ -154,6 +154,9 @@ fi
 export TB_SCRIPTED_DIALOGS="[[\"open\", [\"$CSV\"]]]"
 # Polled: go to /app as a user would (the start link), press the pick button once, report the label.
 export TB_TEST_EVAL='(() => {
+  // A second after load, when the shell listens for route changes, as a person would click.
+  window.__polls = (window.__polls || 0) + 1;
+  if (window.__polls < 5) return {phase: "loading"};
   if (location.pathname !== "/app") {
     const start = document.querySelector("a[href=\"/app\"]");
     if (start) start.click();
@@ -162,16 +165,20 @@ export TB_TEST_EVAL='(() => {
   }
   const pick = document.querySelector("[data-testid=pick-files]");
   if (pick && !window.__picked) { window.__picked = true; pick.click(); }
-  return {phase: "app", label: document.querySelector("[data-testid=file-label]")?.textContent ?? null};
+  return {phase: "app", label: document.querySelector("[data-testid=file-label]")?.textContent ?? null,
+          alert: document.querySelector("[role=alert]")?.textContent ?? null};
 })()'
 run_window interface "$BUILD/host/tallybird-desktop" 'v and (v.get("label") or "").startswith("donations_round1")'
 unset TB_SCRIPTED_DIALOGS TB_TEST_EVAL
 "$PY" - "$WORK/interface.json" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))
-label = (r["value"] or {}).get("label") or ""
-if not r["uri"].startswith("tallybird://app/") or not label.startswith("donations_round1"):
-    print(f"desktop (interface): uri {r['uri']}, label {label!r}", file=sys.stderr)
+v = r["value"] or {}
+label = v.get("label") or ""
+asked = [d["kind"] for d in r["dialogs"]]
+if not r["uri"].startswith("tallybird://app/") or asked != ["open"] or not label.startswith("donations_round1"):
+    print(f"desktop (interface): uri {r['uri']}, dialogs {asked}, label {label!r}, page alert {v.get('alert')!r}",
+          file=sys.stderr)
     sys.exit(1)
 PY
 echo "desktop: interface ok ($ART/interface.png)"
