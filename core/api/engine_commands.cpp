@@ -1,21 +1,107 @@
 // The engine's commands: reading a stored payout state, settling a season
 // and the pay date's calendar file.
 #include "core/api/api.h"
+#include "core/engine/pay_schedule.h"
 #include "core/engine/payout_state.h"
+#include "core/engine/settle_session.h"
 
 namespace tb::api {
 namespace {
 
+using namespace tb::engine;
+
+PayoutState stateArg(const Json& args) {
+  auto it = args.find("state");
+  if (it == args.end()) return defaultState();
+  if (it->is_string()) return readState(std::string_view(it->get_ref<const std::string&>()));
+  return readState(*it);
+}
+
+std::optional<std::vector<std::string>> namesArg(const Json& args, const char* key) {
+  auto it = args.find(key);
+  if (it == args.end() || !it->is_array()) return std::nullopt;
+  std::vector<std::string> out;
+  for (const auto& s : *it)
+    if (s.is_string()) out.push_back(s.get<std::string>());
+  return out;
+}
+
+// Runs another area's command on the same input buffer.
+Result<Json> callCommand(const std::string& name, const Json& args, std::span<const uint8_t> input) {
+  std::vector<uint8_t> bytes;
+  Json reply = Json::parse(call(name, args.dump(), input, bytes), nullptr, false);
+  if (reply.is_discarded()) return fail("파일을 읽지 못했어요.");
+  if (!reply.value("ok", false)) return fail(reply.value("error", std::string("파일을 읽지 못했어요.")));
+  return reply["value"];
+}
+
 Result<Reply> engineState(const Json& args, std::span<const uint8_t>) {
-  const Json* text = args.contains("text") ? &args["text"] : nullptr;
-  if (!text || !text->is_string()) return fail("저장된 정산 설정(text)이 빠졌어요.");
-  return Reply{tb::engine::toJson(tb::engine::readState(std::string_view(text->get_ref<const std::string&>()))), {}};
+  auto it = args.find("text");
+  if (it == args.end() || !it->is_string()) return fail("저장된 정산 설정(text)이 빠졌어요.");
+  return Reply{toJson(readState(std::string_view(it->get_ref<const std::string&>()))), {}};
+}
+
+Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
+  PayoutState state = stateArg(args);
+  auto rounds = namesArg(args, "rounds");
+  auto exclude = namesArg(args, "exclude");
+  Json imported = args.contains("imported") ? args["imported"] : Json(nullptr);
+  Json computed;
+  if (args.contains("computed") && args["computed"].is_object()) {
+    computed = args["computed"];
+  } else {
+    if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
+      return fail("정산할 후원 파일이 없어요.");
+    auto read = callCommand("import.readFiles", Json{{"files", args["files"]}}, input);
+    if (!read) return fail(read.error());
+    imported = *read;
+    Json choices = Json::object();
+    if (rounds) choices["rounds"] = *rounds;
+    if (exclude) choices["excluded"] = *exclude;
+    Json aliases = Json::object();
+    for (const auto& [from, to] : state.aliases) aliases[from] = to;
+    Json interpretArgs{{"text", imported.value("text", std::string())},
+                       {"choices", choices},
+                       {"aliases", aliases},
+                       {"platform", state.enabled ? state.config.platform : std::string()}};
+    auto interpreted = callCommand("import.interpret", interpretArgs, input);
+    if (!interpreted) return fail(interpreted.error());
+    computed = *interpreted;
+  }
+  FileInterpretation fi = readComputed(computed);
+  SettleOutput out = settle(fi, state, rounds);
+  Json value{{"imported", imported},
+             {"computed", computed},
+             {"payout", out.payout ? toJson(*out.payout) : Json(nullptr)},
+             {"rounds", toJson(out.rounds)},
+             {"withholding", out.withholding ? toJson(*out.withholding) : Json(nullptr)}};
+  return Reply{std::move(value), {}};
+}
+
+Result<Reply> engineCalendar(const Json& args, std::span<const uint8_t>) {
+  PayoutState state = stateArg(args);
+  std::string today = args.value("today", std::string());
+  auto due = dueDate(state.config, today);
+  if (!due) return fail("정산 예정일이 없어요. 지급일이나 지급 주기를 정해 주세요.");
+  std::string now = args.value("now", std::string());
+  if (now.empty()) {
+    std::string compact;
+    for (char c : today)
+      if (c != '-') compact += c;
+    now = compact + "T000000Z";
+  }
+  std::optional<PayCycle> cycle = due->from == "cycle" ? state.config.payCycle : std::nullopt;
+  return Reply{Json{{"fileName", calendarFileName(due->date, state.config.season, cycle)},
+                    {"text", calendarFile(due->date, state.config.season, now, cycle)}},
+               {}};
 }
 
 }  // namespace
 
 void addEngineCommands(std::vector<Command>& out) {
   out.push_back({"engine.state", engineState});
+  out.push_back({"engine.settle", engineSettle});
+  out.push_back({"engine.calendar", engineCalendar});
 }
 
 }  // namespace tb::api

@@ -1,0 +1,73 @@
+#include "cli/picked_files.h"
+
+#include <ctime>
+
+#include "cli/io.h"
+#include "core/api/api.h"
+
+namespace tb::cli {
+namespace {
+
+bool isXlsx(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string ext = path.substr(path.size() - 5);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".xlsx";
+}
+
+}  // namespace
+
+Result<PickedFiles> pickFiles(const std::vector<std::string>& paths) {
+  PickedFiles out;
+  for (const auto& path : paths) {
+    auto bytes = readWholeFile(path);
+    if (!bytes) return fail(bytes.error());
+    Json slice{{"offset", out.input.size()}, {"length", bytes->size()}};
+    if (isXlsx(path)) {
+      out.input.insert(out.input.end(), bytes->begin(), bytes->end());
+      out.files.push_back(Json{{"name", baseName(path)}, {"bytes", slice}});
+      continue;
+    }
+    std::vector<uint8_t> own(bytes->begin(), bytes->end()), ignored;
+    Json reply = Json::parse(tb::api::call("import.decodeText", Json{{"file", {{"offset", 0}, {"length", own.size()}}}}.dump(),
+                                           own, ignored),
+                             nullptr, false);
+    if (reply.is_discarded() || !reply.value("ok", false))
+      return fail(path + ": " + (reply.is_object() ? reply.value("error", std::string("글자를 읽지 못했어요.")) : "글자를 읽지 못했어요."));
+    out.files.push_back(Json{{"name", baseName(path)}, {"text", reply["value"]["text"]}});
+  }
+  return out;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t at = text.find(',', from);
+    std::string part = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
+    if (!part.empty()) out.push_back(part);
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  return out;
+}
+
+std::string localToday() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+  return buf;
+}
+
+std::string utcStamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+  return buf;
+}
+
+}  // namespace tb::cli

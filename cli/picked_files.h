@@ -1,0 +1,23 @@
+// Files named on the command line turned into the core's "picked file"
+// arguments: .xlsx as byte slices, anything else decoded to text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/base/result.h"
+
+namespace tb::cli {
+
+struct PickedFiles {
+  Json files = Json::array();
+  std::vector<uint8_t> input;  // the bytes the slices point into
+};
+
+Result<PickedFiles> pickFiles(const std::vector<std::string>& paths);
+std::vector<std::string> splitList(const std::string& text);  // "a,b" → {a, b}
+std::string localToday();                                      // the local date YYYY-MM-DD
+std::string utcStamp();                                        // now as YYYYMMDDTHHMMSSZ
+
+}  // namespace tb::cli
