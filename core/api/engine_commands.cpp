@@ -1,6 +1,7 @@
 // The engine's commands: reading a stored payout state, settling a season
 // and the pay date's calendar file.
 #include "core/api/api.h"
+#include "core/engine/loaded_files.h"
 #include "core/engine/pay_schedule.h"
 #include "core/engine/payout_state.h"
 #include "core/engine/settle_session.h"
@@ -47,6 +48,18 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   auto exclude = namesArg(args, "exclude");
   Json imported = args.contains("imported") ? args["imported"] : Json(nullptr);
   Json computed;
+  if (args.contains("session")) {
+    // A file kept by engine.load: only the settlement travels back.
+    auto fi = loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
+    if (!fi) return fail("불러온 파일이 없어요. 파일을 다시 올려 주세요.");
+    SettleOutput out = settle(*fi, state, rounds);
+    return Reply{Json{{"imported", nullptr},
+                      {"computed", nullptr},
+                      {"payout", out.payout ? toJson(*out.payout) : Json(nullptr)},
+                      {"rounds", toJson(out.rounds)},
+                      {"withholding", out.withholding ? toJson(*out.withholding) : Json(nullptr)}},
+                 {}};
+  }
   if (args.contains("computed") && args["computed"].is_object()) {
     computed = args["computed"];
   } else {
@@ -78,6 +91,11 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   return Reply{std::move(value), {}};
 }
 
+Result<Reply> engineLoad(const Json& args, std::span<const uint8_t>) {
+  if (!args.contains("computed") || !args["computed"].is_object()) return fail("불러올 파일 해석(computed)이 빠졌어요.");
+  return Reply{Json{{"session", keepLoadedFile(readComputed(args["computed"]))}}, {}};
+}
+
 Result<Reply> engineCalendar(const Json& args, std::span<const uint8_t>) {
   PayoutState state = stateArg(args);
   std::string today = args.value("today", std::string());
@@ -102,6 +120,7 @@ void addEngineCommands(std::vector<Command>& out) {
   out.push_back({"engine.state", engineState});
   out.push_back({"engine.settle", engineSettle});
   out.push_back({"engine.calendar", engineCalendar});
+  out.push_back({"engine.load", engineLoad});
 }
 
 }  // namespace tb::api

@@ -1,0 +1,49 @@
+#include "core/engine/loaded_files.h"
+
+#include <deque>
+#include <utility>
+
+namespace tb::engine {
+namespace {
+
+struct Slot {
+  int64_t id;
+  std::shared_ptr<const tb::import::FileInterpretation> fi;
+};
+
+std::deque<Slot>& slots() {
+  static std::deque<Slot> all;
+  return all;
+}
+
+int64_t& lastId() {
+  static int64_t id = 0;
+  return id;
+}
+
+}  // namespace
+
+int64_t keepLoadedFile(tb::import::FileInterpretation fi) {
+  auto& all = slots();
+  while (all.size() >= kMaxLoadedFiles) all.pop_front();
+  int64_t id = ++lastId();
+  all.push_back({id, std::make_shared<const tb::import::FileInterpretation>(std::move(fi))});
+  return id;
+}
+
+std::shared_ptr<const tb::import::FileInterpretation> loadedFile(int64_t id) {
+  for (const auto& s : slots())
+    if (s.id == id) return s.fi;
+  return nullptr;
+}
+
+void dropLoadedFile(int64_t id) {
+  auto& all = slots();
+  for (auto it = all.begin(); it != all.end(); ++it)
+    if (it->id == id) {
+      all.erase(it);
+      return;
+    }
+}
+
+}  // namespace tb::engine
