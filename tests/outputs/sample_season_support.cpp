@@ -1,5 +1,6 @@
 #include "sample_season.h"
 
+#include "core/engine/compute.h"
 #include "core/outputs/group_workbook.h"
 #include "core/outputs/manager_report.h"
 #include "core/outputs/round_ledger.h"
@@ -71,28 +72,40 @@ import::FileInterpretation sampleInterpretation() {
   return fi;
 }
 
+engine::SettlementResult sampleSettlement(const import::FileInterpretation& fi) {
+  engine::SettlementConfig cfg;
+  cfg.season = "2026 봄/시즌";
+  cfg.unitKrw = 1;
+  cfg.defaultRateBp = 6000;
+  cfg.agencies = {engine::AgencyRecord{"별빛엔터", 1000, "vat10", "국민 · 012-345-678901 · 별빛엔터"}};
+  cfg.mcFees = {engine::McFee{"MC진", 500, "gross"}};
+  cfg.expenses = {{"장소", 2000}};
+  engine::Rules rules;
+  rules["하늘"].agency = "별빛엔터";
+  rules["하늘"].supports = {{"교통비", 3000}, {"간식", 1000}};
+  rules["바다 & 강"].rateBp = 5000;
+  rules["바다 & 강"].taxMode = "withholding33";
+  rules["바다 & 강"].deductions = {{"장비", 500}};
+  rules["바다 & 강"].account = "신한 · 110-222-333444 · 바다";
+  rules["MC진"].account = "우리 · 1002-333-444555 · 진";
+  engine::FileFacts facts;
+  return engine::compute(fi.result.groups, rules, cfg, facts);
+}
+
+outputs::ExportInput sampleExportInput(const import::FileInterpretation& fi, bool payout) {
+  outputs::ExportInput in;
+  in.fileName = "후원내역.csv";
+  in.computed = &fi;
+  if (payout) in.payout = sampleSettlement(fi);
+  in.unitKrw = 1;
+  in.madeOn = "2026-10-05";
+  in.watermark = "사본";
+  return in;
+}
+
 std::vector<outputs::OutputFile> sampleOutputs() {
-  const std::string day = "2026-10-05";
-  auto fi = sampleInterpretation();
-  std::vector<outputs::OutputFile> files;
-  for (const auto& g : fi.result.groups) {
-    std::vector<const import::DonationRow*> rows;
-    for (const auto& r : fi.rows)
-      if (r.group == g.name) rows.push_back(&r);
-    outputs::StatementOptions o;
-    o.title = g.name;
-    o.unitKrw = 1;
-    o.madeOn = day;
-    files.push_back({"group-" + std::to_string(files.size()) + ".xlsx",
-                     xlsx::workbookToBuffer(outputs::buildGroupWorkbook(g, rows, o), day)});
-  }
-  files.push_back({"manager.xlsx", xlsx::workbookToBuffer(outputs::buildManagerWorkbook(fi.result, {"후원내역", 1, ""}), day)});
-  outputs::RoundLedgerOptions lo;
-  lo.title = "봄 시즌";
-  lo.roundOrder = fi.rounds;
-  lo.roundDates = fi.roundDates;
-  files.push_back({"ledger.xlsx", xlsx::workbookToBuffer(outputs::buildRoundLedgerWorkbook(fi.rows, lo), day)});
-  return files;
+  static const import::FileInterpretation fi = sampleInterpretation();
+  return outputs::exportFiles(sampleExportInput(fi, true), outputs::ExportScope::all);
 }
 
 }  // namespace tb::testing

@@ -13,7 +13,13 @@ namespace {
 TEST(Samples, WriteEveryWorkbookWhenAsked) {
   const char* dir = std::getenv("TB_SAMPLE_DIR");
   if (!dir || !*dir) GTEST_SKIP() << "TB_SAMPLE_DIR not set";
-  for (const auto& f : tb::testing::sampleOutputs()) tb::testing::writeBytes(std::filesystem::path(dir) / f.path, f.data);
+  for (const auto& f : tb::testing::sampleOutputs()) {
+    if (f.path.size() < 5 || f.path.substr(f.path.size() - 5) != ".xlsx") continue;
+    std::string flat = f.path;
+    for (char& c : flat)
+      if (c == '/') c = '_';
+    tb::testing::writeBytes(std::filesystem::path(dir) / flat, f.data);
+  }
 }
 
 }  // namespace
