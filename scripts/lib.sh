@@ -15,7 +15,7 @@ TB_APT_PACKAGES=(
   libicu-dev libssl-dev zlib1g-dev libsqlite3-dev libbrotli-dev
   nlohmann-json3-dev libfmt-dev libcpp-httplib-dev
   emscripten
-  libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth fonts-nanum imagemagick
+  libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth fonts-nanum imagemagick xdotool python3-gi gir1.2-gtk-3.0
   chromium
   python3 python3-openpyxl unzip libreoffice-calc-nogui poppler-utils
   clang libclang-rt-14-dev locales

@@ -146,7 +146,57 @@ sys.exit(1 if failures else 0)
 PY
 echo "desktop: test site ok ($ART/testsite.png)"
 
-# 2. The real interface, when it was built: open a CSV from the settle screen.
+# 2. Real drags from another window: one onto the drop zone, one beside it. The
+# test page does not cancel stray drops, so WebKit asks to open file://… and the
+# host must refuse.
+export TB_TEST_REPORT="$WORK/drag.json" TB_TEST_EXIT_AFTER_MS=20000
+export XDG_DATA_HOME="$WORK/drag-data" XDG_CACHE_HOME="$WORK/drag-cache"
+export TB_TEST_EVAL='({drops: window.__drops ?? null})'
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+  "$0" > "'"$ART/drag.log"'" 2>&1 &
+  app=$!
+  '"$PY"' "'"$ROOT/scripts/suites/desktop_drag_source.py"'" "file://'"$CSV"'" &
+  source=$!
+  sleep 3
+  drag() {  # drag X Y: from the source window to (X, Y) on the screen
+    xdotool mousemove 50 860 mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove $((50 + ($1 - 50) * step / 8)) $((860 + ($2 - 860) * step / 8))
+      sleep 0.1
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 1.5
+  }
+  drag 300 150
+  drag 640 500
+  import -window root "'"$ART/drag.png"'"
+  kill "$source" "$app" 2>/dev/null
+  wait 2>/dev/null || true
+' "$BUILD/host/tallybird-desktop-testsite"
+unset TB_TEST_REPORT TB_TEST_EXIT_AFTER_MS TB_TEST_EVAL
+[ -f "$WORK/drag.json" ] && cp "$WORK/drag.json" "$ART/drag.json"
+CSV="$CSV" "$PY" - "$WORK/drag.json" <<'PY'
+import json, os, sys
+r = json.load(open(sys.argv[1]))
+drops = (r["value"] or {}).get("drops") or []
+csv_text = open(os.environ["CSV"], encoding="utf-8").read()
+inside = [d for d in drops if d["inZone"]]
+outside = [d for d in drops if not d["inZone"]]
+failures = []
+if r["uri"] != "tallybird://app/index.html":
+    failures.append(f"a drop navigated the window to {r['uri']}")
+if len(inside) != 1 or [f["text"] for f in inside[0]["files"]] != [csv_text] or abs(inside[0]["x"] - 300) > 2:
+    failures.append(f"drop on the zone: {inside}")
+if len(outside) != 1:
+    failures.append(f"drop beside the zone: {outside}")
+for f in failures:
+    print("desktop (drag):", f, file=sys.stderr)
+sys.exit(1 if failures else 0)
+PY
+echo "desktop: real drags ok ($ART/drag.png)"
+
+# 3. The real interface, when it was built: open a CSV from the settle screen.
 if [ ! -f "$ROOT/web/dist/index.html" ]; then
   echo "desktop: web/dist 가 없어 실제 화면 검사는 건너뛰어요"
   exit 0
