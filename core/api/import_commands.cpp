@@ -1,7 +1,120 @@
+// The import commands: decoding, reading and merging picked files, and the
+// file interpretation, as the interface and `tallybird inspect` call them.
 #include "core/api/api.h"
+#include "core/import/import_files.h"
+#include "core/import/interpret.h"
+#include "core/import/roles.h"
+#include "core/text/decode.h"
 
 namespace tb::api {
+namespace {
 
-void addImportCommands(std::vector<Command>& out) { (void)out; }
+using namespace tb::import;
+
+Result<std::vector<PickedFile>> pickedFiles(const Json& args, std::span<const uint8_t> input) {
+  std::vector<PickedFile> out;
+  const Json files = args.value("files", Json::array());
+  if (!files.is_array()) return fail("고른 파일이 없어요");
+  for (const auto& f : files) {
+    if (!f.is_object()) return fail("파일 정보를 읽지 못했어요.");
+    PickedFile p;
+    p.name = f.value("name", std::string());
+    if (f.contains("text") && f["text"].is_string()) p.text = f["text"].get<std::string>();
+    if (f.contains("bytes")) {
+      auto bytes = slice(f["bytes"], input);
+      if (!bytes) return fail(p.name + ": " + bytes.error());
+      p.bytes = bytes.value();
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<std::string> textList(const Json& j) {
+  std::vector<std::string> out;
+  if (j.is_array()) {
+    for (const auto& v : j)
+      if (v.is_string()) out.push_back(v.get<std::string>());
+  } else if (j.is_string()) {
+    // "1회차,2회차" as typed on a command line.
+    std::string s = j.get<std::string>();
+    size_t start = 0;
+    while (start <= s.size()) {
+      const size_t comma = s.find(',', start);
+      const std::string part = s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (!part.empty()) out.push_back(part);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return out;
+}
+
+Result<Reply> decodeTextCommand(const Json& args, std::span<const uint8_t> input) {
+  auto bytes = slice(args.value("file", Json()), input);
+  if (!bytes) return fail(bytes.error());
+  const auto decoded = text::decodeText(bytes.value());
+  return Reply{Json{{"text", decoded.text}, {"encoding", decoded.encoding}}, {}};
+}
+
+Result<Reply> readFilesCommand(const Json& args, std::span<const uint8_t> input) {
+  auto files = pickedFiles(args, input);
+  if (!files) return fail(files.error());
+  auto imported = importFiles(files.value());
+  if (!imported) return fail(imported.error());
+  return Reply{toJson(imported.value()), {}};
+}
+
+InterpretOptions optionsOf(const Json& args) {
+  InterpretOptions o = interpretOptionsFromJson(args.value("choices", Json::object()));
+  if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
+  if (args.contains("platform") && args["platform"].is_string()) o.platform = args["platform"].get<std::string>();
+  if (args.contains("representatives")) o.representatives = textList(args["representatives"]);
+  return o;
+}
+
+Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
+  const std::string csv = args.value("text", std::string());
+  return Reply{toJson(interpret(csv, optionsOf(args))), {}};
+}
+
+Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
+  auto files = pickedFiles(args, input);
+  if (!files) return fail(files.error());
+  auto imported = importFiles(files.value());
+  if (!imported) return fail(imported.error());
+  InterpretOptions o;
+  o.representatives = imported.value().representatives;
+  if (args.contains("rounds")) {
+    auto rounds = textList(args["rounds"]);
+    if (!rounds.empty()) o.rounds = rounds;
+  }
+  if (args.contains("mapping") && args["mapping"].is_object()) o.mapping = mappingFromJson(args["mapping"]);
+  if (args.contains("exclude")) o.exclude = textList(args["exclude"]);
+  o.includeUnassigned = args.value("unassigned", false);
+  o.includeRepresentative = !args.value("noRepresentative", false);
+  if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
+  const FileInterpretation computed = interpret(imported.value().text, o);
+  return Reply{Json{{"imported", toJson(imported.value())}, {"computed", toJson(computed)}}, {}};
+}
+
+Result<Reply> detectRolesCommand(const Json& args, std::span<const uint8_t>) {
+  return Reply{toJson(detectRoles(textList(args.value("headers", Json::array())))), {}};
+}
+
+Result<Reply> mappingSummaryCommand(const Json& args, std::span<const uint8_t>) {
+  return Reply{Json(mappingSummary(mappingFromJson(args.value("mapping", Json::object())))), {}};
+}
+
+}  // namespace
+
+void addImportCommands(std::vector<Command>& out) {
+  out.push_back({"import.decodeText", decodeTextCommand});
+  out.push_back({"import.readFiles", readFilesCommand});
+  out.push_back({"import.interpret", interpretCommand});
+  out.push_back({"import.inspect", inspectCommand});
+  out.push_back({"import.detectRoles", detectRolesCommand});
+  out.push_back({"import.mappingSummary", mappingSummaryCommand});
+}
 
 }  // namespace tb::api

@@ -1,0 +1,29 @@
+// A donation file as a table (header row and trimmed data rows), the test
+// that drops total and empty rows, and the first header row of a sheet.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/import/roles.h"
+
+namespace tb::import {
+
+struct FileTable {
+  std::vector<std::string> headers;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// "총합", "합계", "소계", "total", "sum" (any letter case), alone in the cell.
+bool isTotalLabel(std::string_view cell);
+
+// True when the row is a total line or empty and must not count.
+bool isTotalRow(const std::vector<std::string>& row, const CoreColumns& columns);
+
+// Keeps the rows that pass; returns how many were dropped.
+size_t dropTotalRows(FileTable& table);
+
+// Sheet rows → table: the header is the first row with two or more filled
+// cells, cut after its last filled cell; the rows below are cut to it.
+FileTable tableFromSheetRows(std::vector<std::vector<std::string>> rows);
+
+}  // namespace tb::import

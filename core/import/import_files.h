@@ -1,0 +1,21 @@
+// Importing the picked files: read every file, then either pass a single
+// CSV through unchanged or merge the tables of several rounds into one CSV.
+#pragma once
+#include <vector>
+
+#include "core/base/result.h"
+#include "core/import/read_file.h"
+#include "core/import/types.h"
+
+namespace tb::import {
+
+Result<ImportResult> importFiles(const std::vector<PickedFile>& files);
+
+// The round each file stands for (pick order): its name's round, else with
+// several files a date label or "파일 {n}"; empty for a lone file without one.
+std::vector<std::string> fileRounds(const std::vector<std::string>& names);
+
+// The merged path: read files in pick order with their rounds.
+Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<std::string>& rounds);
+
+}  // namespace tb::import

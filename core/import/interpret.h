@@ -1,0 +1,36 @@
+// The file interpretation: roles, rows, the session's choices (assignments,
+// aliases, rounds, exclusions) and the per-BJ aggregation, in one pass.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/base/result.h"
+#include "core/import/aliases.h"
+#include "core/import/types.h"
+
+namespace tb::import {
+
+struct InterpretOptions {
+  bool includeRepresentative = true;
+  bool includeUnassigned = false;
+  std::optional<std::vector<std::string>> rounds;  // selected rounds; none = all
+  OrderedMap<std::string> assign;                  // unassigned key → BJ name
+  std::vector<std::string> representatives;
+  Aliases aliases;
+  std::string platform;
+  std::vector<std::string> exclude;
+  std::optional<RoleMapping> mapping;  // the operator's override
+};
+
+FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options);
+
+// Timestamps in many spellings → "YYYY-MM-DD HH:MM:SS"; empty when none.
+std::string normaliseTimestamp(std::string_view text);
+
+// Options as the interface sends them: {rounds?, excluded?,
+// includeRepresentative?, includeUnassigned?, mapping?, assignments?}.
+InterpretOptions interpretOptionsFromJson(const Json& choices);
+
+}  // namespace tb::import

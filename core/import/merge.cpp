@@ -1,0 +1,233 @@
+// The merged path of an import: files in name order, rows repeated across
+// files counted once, headers united, a round column added, one CSV out.
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/base/jsnumber.h"
+#include "core/import/import_files.h"
+#include "core/import/names.h"
+#include "core/import/platforms.h"
+#include "core/import/roles.h"
+#include "core/import/rounds.h"
+#include "core/text/csv.h"
+#include "core/text/unicode.h"
+
+namespace tb::import {
+namespace {
+
+using KeyCounts = std::unordered_map<std::string, int64_t>;
+
+const std::string& cellAt(const std::vector<std::string>& row, std::optional<size_t> col) {
+  static const std::string kEmpty;
+  return col && *col < row.size() ? row[*col] : kEmpty;
+}
+
+std::optional<size_t> columnNamed(const std::vector<std::string>& headers, std::string_view name) {
+  for (size_t i = 0; i < headers.size(); ++i)
+    if (headers[i] == name) return i;
+  return std::nullopt;
+}
+
+// Row keys of one file (empty optional: the row has none).
+std::vector<std::optional<std::string>> rowKeys(const ReadFile& file, const std::string& nameRound) {
+  const auto& headers = file.table.headers;
+  std::vector<std::optional<std::string>> keys(file.table.rows.size());
+  const CoreColumns core = coreColumns(headers);
+  if (!core.timestamp || !core.amount) return keys;
+  const auto roundCol = columnNamed(headers, kRoundHeader);
+  for (size_t r = 0; r < file.table.rows.size(); ++r) {
+    const auto& row = file.table.rows[r];
+    const std::string& stamp = cellAt(row, core.timestamp);
+    if (stamp.empty()) continue;
+    std::string key = roundCol ? cellAt(row, roundCol) : nameRound;
+    for (const std::string* part : {&stamp, &cellAt(row, core.subject), &cellAt(row, core.amount)}) {
+      key += '\0';
+      key += *part;
+    }
+    key += '\0';
+    key += text::jsTrim(cellAt(row, core.source));
+    keys[r] = std::move(key);
+  }
+  return keys;
+}
+
+bool includes(const KeyCounts& outer, const KeyCounts& inner) {
+  for (const auto& [k, n] : inner) {
+    auto it = outer.find(k);
+    if (it == outer.end() || it->second < n) return false;
+  }
+  return true;
+}
+
+double amountNumber(const std::string& cell) {
+  std::string s = cell;
+  std::erase(s, ',');
+  return jsParseNumber(s).value_or(0);
+}
+
+void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order) {
+  const size_t n = files.size();
+  std::vector<std::vector<std::optional<std::string>>> keys(n);
+  std::vector<KeyCounts> sets(n);
+  std::vector<int64_t> totals(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    // Rounds from the name only ("3회차", "3화"); date labels do not key rows.
+    keys[i] = rowKeys(files[i], roundOfFileName(files[i].report.name));
+    for (const auto& k : keys[i])
+      if (k) {
+        ++sets[i][*k];
+        ++totals[i];
+      }
+  }
+  std::vector<size_t> position(n);
+  for (size_t p = 0; p < n; ++p) position[order[p]] = p;
+
+  std::vector<std::optional<size_t>> container(n);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t p = 0; p < n; ++p) {
+      const size_t j = order[p];
+      if (j == i) continue;
+      const bool bigger = totals[j] > totals[i] || (totals[j] == totals[i] && position[j] < position[i]);
+      if (!bigger || !includes(sets[j], sets[i])) continue;
+      if (!container[i] || totals[j] > totals[*container[i]]) container[i] = j;
+    }
+  }
+
+  std::vector<size_t> sequence;
+  for (size_t j : order)
+    if (!container[j]) sequence.push_back(j);
+  for (size_t j : order)
+    if (container[j]) sequence.push_back(j);
+
+  KeyCounts keptEarlier;
+  std::unordered_map<std::string, size_t> firstKeeper;
+  for (size_t i : sequence) {
+    ReadFile& file = files[i];
+    const CoreColumns core = coreColumns(file.table.headers);
+    KeyCounts seenHere, keptHere;
+    DuplicateReport report;
+    std::optional<size_t> firstSource;
+    std::vector<std::vector<std::string>> kept;
+    for (size_t r = 0; r < file.table.rows.size(); ++r) {
+      auto& row = file.table.rows[r];
+      const auto& key = keys[i][r];
+      if (key) {
+        const int64_t occurrence = ++seenHere[*key];
+        auto earlier = keptEarlier.find(*key);
+        if (earlier != keptEarlier.end() && earlier->second >= occurrence) {
+          report.rows += 1;
+          report.amount += amountNumber(cellAt(row, core.amount));
+          if (!firstSource) firstSource = firstKeeper.at(*key);
+          continue;
+        }
+        ++keptHere[*key];
+        firstKeeper.emplace(*key, i);
+      }
+      kept.push_back(std::move(row));
+    }
+    for (const auto& [k, c] : keptHere) keptEarlier[k] += c;
+    if (report.rows > 0) {
+      const bool smaller = container[i] && totals[i] < totals[*container[i]];
+      report.within = smaller;
+      report.sameAs = files[smaller ? *container[i] : *firstSource].report.name;
+      report.whole = kept.empty();
+      file.report.duplicates = report;
+    }
+    file.table.rows = std::move(kept);
+    file.report.rows = static_cast<int64_t>(file.table.rows.size());
+  }
+}
+
+}  // namespace
+
+Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<std::string>& rounds) {
+  const size_t n = files.size();
+  ImportResult result;
+
+  for (const auto& file : files) {
+    const auto groupCol = coreColumns(file.table.headers).group;
+    if (!groupCol) continue;
+    for (const auto& row : file.table.rows) {
+      const GroupCell g = readGroupCell(cellAt(row, groupCol));
+      if (g.representativeMark && !g.name.empty() &&
+          std::find(result.representatives.begin(), result.representatives.end(), g.name) ==
+              result.representatives.end())
+        result.representatives.push_back(g.name);
+    }
+  }
+
+  std::vector<std::string> nfcNames;
+  for (const auto& f : files) nfcNames.push_back(text::nfc(f.report.name));
+  const std::vector<size_t> order = text::koSortOrder(nfcNames);
+
+  if (n > 1) dropRepeats(files, order);
+
+  std::vector<std::string> unionHeaders;
+  for (size_t i : order)
+    for (const auto& h : files[i].table.headers)
+      if (!h.empty() && std::find(unionHeaders.begin(), unionHeaders.end(), h) == unionHeaders.end())
+        unionHeaders.push_back(h);
+
+  if (n > 1) {
+    const RoleMapping mapping = detectRoles(unionHeaders);
+    for (Role role : {Role::amount, Role::group}) {
+      const auto col = firstColumnWithRole(unionHeaders, mapping, role);
+      if (!col) continue;
+      const std::string& header = unionHeaders[*col];
+      std::string missing;
+      for (size_t i = 0; i < n; ++i) {
+        if (columnNamed(files[i].table.headers, header)) continue;
+        if (!missing.empty()) missing += ", ";
+        missing += files[i].report.name;
+      }
+      if (!missing.empty())
+        return fail("파일마다 칸 이름이 달라 합칠 수 없어요. " + missing + " 에는 「" + header +
+                    "」 칸이 없어요. 같은 곳에서 받은 파일끼리 넣어 주세요.");
+    }
+  }
+
+  const bool anyRound = std::any_of(rounds.begin(), rounds.end(), [](const std::string& r) { return !r.empty(); });
+  if (anyRound && !columnNamed(unionHeaders, kRoundHeader)) unionHeaders.push_back(std::string(kRoundHeader));
+  const auto unionRound = columnNamed(unionHeaders, kRoundHeader);
+
+  std::string csv;
+  auto writeRow = [&](const std::vector<std::string>& cells) {
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (c) csv += ',';
+      csv += text::csvField(cells[c]);
+    }
+    csv += '\n';
+  };
+  writeRow(unionHeaders);
+  std::vector<std::string> keptRounds;
+  for (size_t i : order) {
+    const auto& table = files[i].table;
+    std::vector<std::optional<size_t>> from(unionHeaders.size());
+    for (size_t c = 0; c < unionHeaders.size(); ++c) from[c] = columnNamed(table.headers, unionHeaders[c]);
+    const bool fillRound = unionRound && !from[*unionRound];
+    std::vector<std::string> out(unionHeaders.size());
+    for (const auto& row : table.rows) {
+      for (size_t c = 0; c < unionHeaders.size(); ++c) out[c] = cellAt(row, from[c]);
+      if (fillRound) out[*unionRound] = rounds[i];
+      writeRow(out);
+    }
+    if (!table.rows.empty() && !rounds[i].empty() &&
+        std::find(keptRounds.begin(), keptRounds.end(), rounds[i]) == keptRounds.end())
+      keptRounds.push_back(rounds[i]);
+  }
+
+  std::optional<PlatformMix> mix;
+  for (size_t i = 0; i < n; ++i) {
+    files[i].report.round = rounds[i];
+    if (files[i].mix) mix = mix ? addMixes(*mix, *files[i].mix) : *files[i].mix;
+    result.files.push_back(files[i].report);
+  }
+  if (mix) result.sdPlatform = decidePlatform(*mix);
+  const std::string& first = files[order[0]].report.name;
+  result.name = n == 1 ? first : first + " 외 " + std::to_string(n - 1) + "개";
+  result.text = std::move(csv);
+  result.rounds = orderRounds(keptRounds);
+  return result;
+}
+
+}  // namespace tb::import
