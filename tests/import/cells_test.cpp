@@ -1,0 +1,58 @@
+// Reading single cells: amounts, BJ names with ranks and marks, donors.
+#include <gtest/gtest.h>
+
+#include "core/import/amount.h"
+#include "core/import/names.h"
+
+using namespace tb::import;
+
+TEST(Cells, Amounts) {
+  const std::pair<std::string, std::optional<int64_t>> cases[] = {
+      {"1,000원", 1000},         {"₩ 1 000", 1000},          {"-500", -500},
+      {"12.5", 12},              {"", std::nullopt},         {"abc", std::nullopt},
+      {"-", std::nullopt},       {"\xC2\xA0" "2,500", 2500}, {"3\xE3\x80\x80" "00", 300},  // NBSP, ideographic space
+      {"+5", std::nullopt},      {"7개", 7},                 {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& [cell, expected] : cases) EXPECT_EQ(readAmount(cell), expected) << cell;
+}
+
+TEST(Cells, GroupCells) {
+  struct Case {
+    std::string cell;
+    bool unassigned;
+    std::string name, rank;
+    bool mark;
+  };
+  const Case cases[] = {
+      {"[크루] 홍길동 (대표)", false, "홍길동", "", true},
+      {"(부장) 홍길동", false, "홍길동", "부장", false},
+      {"(미지정)", true, "", "", false},
+      {" 미지정 ", true, "", "", false},
+      {"홍길동 ( 대표 bj )", false, "홍길동", "", true},
+      {"(대표)", false, "", "", true},  // a rank needs a name after it
+      {"ＡＢＣ  가나", false, "ABC 가나", "", false},  // NFKC and collapsed spaces
+      {"(아주아주긴직급이름) 홍", false, "홍", "", false},
+  };
+  for (const auto& c : cases) {
+    const GroupCell g = readGroupCell(c.cell);
+    EXPECT_EQ(g.unassigned, c.unassigned) << c.cell;
+    EXPECT_EQ(g.name, c.name) << c.cell;
+    EXPECT_EQ(g.representativeMark, c.mark) << c.cell;
+    EXPECT_EQ(g.rank, c.rank) << c.cell;
+  }
+}
+
+TEST(Cells, Subjects) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"fan1(첫팬)", "fan1", "첫팬"},
+      {" fan1 ( 첫 팬 ) ", "fan1", "첫 팬"},
+      {"fan(a)(b)", "fan", "a)(b"},
+      {"(닉만)", "(닉만)", ""},
+      {"plain", "plain", ""},
+  };
+  for (const auto& [cell, id, nick] : cases) {
+    const auto s = splitSubject(cell);
+    EXPECT_EQ(s.id, id) << cell;
+    EXPECT_EQ(s.nick, nick) << cell;
+  }
+}
