@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text/pattern.h"
+#include "core/text/unicode.h"
 
 namespace tb::import {
 namespace {
@@ -16,8 +17,15 @@ const std::string& cellAt(const std::vector<std::string>& row, std::optional<siz
 
 bool isTotalLabel(std::string_view cell) {
   static const text::Pattern kTotal("^(총합|합계|소계|total|sum)$", "i");
-  // Total labels are short; skip the pattern for anything longer.
-  return cell.size() <= 9 && !cell.empty() && kTotal.test(cell);
+  // Total labels are short and start with 총, 합, 소, t or s: most cells
+  // are ruled out before the pattern runs.
+  constexpr size_t kLongestLabel = 32;
+  if (cell.empty() || cell.size() > kLongestLabel) return false;
+  const std::string trimmed = text::jsTrim(cell);
+  if (trimmed.empty()) return false;
+  const unsigned char first = static_cast<unsigned char>(trimmed[0]);
+  if (first != 0xEC && first != 0xED && (first | 0x20) != 't' && (first | 0x20) != 's') return false;
+  return kTotal.test(trimmed);
 }
 
 bool isTotalRow(const std::vector<std::string>& row, const CoreColumns& columns) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/import/amount.h"
+#include "core/import/file_table.h"
 #include "core/import/names.h"
 #include "core/import/platforms.h"
 #include "core/import/roles.h"
@@ -119,6 +120,10 @@ ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRows
     out.streamDonate = use;
   }
 
+  CoreColumns totalColumns;
+  totalColumns.group = groupCol;
+  totalColumns.subject = subjectCol;
+
   // BJ cells repeat on almost every row: read each distinct cell once.
   std::unordered_map<std::string, GroupCell> groupCells;
   std::vector<std::string> markedNames;
@@ -127,6 +132,8 @@ ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRows
     const auto& cells = data[r];
     const int64_t rowIndex = static_cast<int64_t>(r + 1);
     if (allEmpty(cells)) continue;
+    // A lone CSV keeps its total lines in the text; they are no donations.
+    if (isTotalRow(cells, totalColumns)) continue;
     const std::string& amountCell = cellAt(cells, amountCol);
     std::optional<int64_t> amount = readAmount(amountCell);
     if (!amount || *amount <= 0) {
