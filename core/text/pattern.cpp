@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 
+#include "core/text/case_fold.h"
 #include "core/text/unicode.h"
 #include "core/text/utf8.h"
 
@@ -26,34 +27,7 @@ bool isWordChar(char32_t c) {
 }
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// Simple case pairs of the alphabets donation data meets (Latin, Latin-1,
-// Greek, Cyrillic, fullwidth Latin). Hangul and Han have no case.
-char32_t toLowerSimple(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
-      (c >= 0x410 && c <= 0x42F))
-    return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-    const bool evenUpper = (c < 0x139) || (c > 0x148 && c < 0x179);
-    if (evenUpper ? (c % 2 == 0) : (c % 2 == 1)) return c + 1;
-  }
-  return c;
-}
-char32_t toUpperSimple(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
-      (c >= 0x430 && c <= 0x44F))
-    return c - 32;
-  if (c == 0x3C2) return 0x3A3;  // final sigma
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
-  if (c >= 0xFF41 && c <= 0xFF5A) return c - 32;
-  if (c >= 0x100 && c <= 0x17F && toLowerSimple(c - 1) == c) return c - 1;
-  return c;
-}
-// What "i" compares: the upper-case form, as JavaScript's Canonicalize.
-char32_t fold(char32_t c) { return toUpperSimple(c); }
+char32_t fold(char32_t c) { return jsCanonicalCase(c); }
 
 enum class ClassEscape : uint8_t { Digit, NotDigit, Word, NotWord, Space, NotSpace };
 
@@ -83,7 +57,12 @@ struct CharClass {
   }
   bool matches(char32_t c, bool ignoreCase) const {
     bool in = containsExactly(c);
-    if (!in && ignoreCase) in = containsExactly(toLowerSimple(c)) || containsExactly(toUpperSimple(c));
+    if (!in && ignoreCase) {
+      const char32_t f = fold(c);
+      in = containsExactly(f);
+      for (char32_t other : charactersFoldingTo(f))
+        if (!in) in = containsExactly(other);
+    }
     return in != negated;
   }
 };
