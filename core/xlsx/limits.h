@@ -15,10 +15,10 @@ inline constexpr uint32_t kMaxRows = 1'048'576;
 inline constexpr uint32_t kMaxColumns = 16'384;
 
 // Rows × columns of one sheet's used range, empty cells included (every
-// row is as long as the widest). A million donations across twenty
-// columns; a cell costs 24 bytes in WebAssembly, so this stays under
-// half a GiB.
-inline constexpr uint64_t kMaxSheetCells = 20'000'000;
+// row is as long as the widest): a million donations across sixteen
+// columns. A cell costs 32 bytes in WebAssembly, so the grid stays within
+// half a GiB of the 2 GiB heap next to its XML.
+inline constexpr uint64_t kMaxSheetCells = 16'000'000;
 
 // Distinct shared strings: every cell of the largest sheet may hold its own.
 inline constexpr size_t kMaxSharedStrings = kMaxSheetCells;

@@ -55,5 +55,26 @@ TEST(WorkbookCorpus, ReadsLikeOpenpyxl) {
   EXPECT_GE(files, 70u);
 }
 
+// Damaged copies of real workbooks are read or refused with a message,
+// never crash (the fuzz targets go further; this runs with every build).
+TEST(WorkbookCorpus, DamagedCopiesAreReadOrRefused) {
+  const fs::path dir = fs::path(TB_FIXTURES) / "xlsx";
+  for (const char* name : {"excel-made/rich_string01.xlsx", "excel-made/date_1904_02.xlsx", "made/libreoffice_from_csv.xlsx"}) {
+    auto bytes = readFile(dir / name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    for (size_t cut = 0; cut < bytes.size(); cut += 1 + bytes.size() / 60) {
+      auto wb = readWorkbook(std::span(bytes).first(cut));
+      EXPECT_FALSE(wb.ok()) << name << " cut at " << cut;
+      EXPECT_FALSE(wb.error().empty());
+    }
+    for (size_t at = 0; at < bytes.size(); at += 1 + bytes.size() / 300) {
+      auto broken = bytes;
+      broken[at] ^= 0x5A;
+      auto wb = readWorkbook(broken);
+      if (!wb.ok()) EXPECT_FALSE(wb.error().empty()) << name << " flipped at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tb::xlsx
