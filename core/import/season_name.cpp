@@ -28,7 +28,8 @@ std::string dropTimestamps(std::string s) {
     auto m = kStamp.exec(s);
     if (!m) break;
     const std::string before = (*m)[1], after = (*m)[2];
-    if (kLetters.test(kNoise.replaceAll(after, ""))) s = before + " " + text::jsTrim(after);
+    static const Pattern kLeadingSeparators("^[\\s_\\-.]+");
+    if (kLetters.test(kNoise.replaceAll(after, ""))) s = before + " " + kLeadingSeparators.replaceAll(after, "");
     else s = before;
   }
   return s;
@@ -53,7 +54,7 @@ std::string seasonName(std::string_view fileName) {
   const std::string name = text::nfc(fileName);
   std::string s = kExtension.replaceAll(name, "");
   s = kExportPrefix.replaceAll(s, "");
-  s = kDateRange.replaceAll(s, "$1 ");
+  s = kDateRange.replaceAll(s, " ");
   s = dropTimestamps(s);
   s = kTrailingDate.replaceAll(s, "");
   for (const Pattern* p : {&kCopyNumber, &kDashNumber, &kCopy, &kRound}) s = p->replaceAll(s, "");
