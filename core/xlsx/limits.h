@@ -14,16 +14,18 @@ namespace tb::xlsx::inline reading {
 inline constexpr uint32_t kMaxRows = 1'048'576;
 inline constexpr uint32_t kMaxColumns = 16'384;
 
-// Rows × columns of one sheet's used range, empty cells included (every
-// row is as long as the widest): a million donations across sixteen
-// columns. A cell costs 32 bytes in WebAssembly, so the grid stays within
-// half a GiB of the 2 GiB heap next to its XML.
-inline constexpr uint64_t kMaxSheetCells = 16'000'000;
+// Rows × columns of the sheets' used ranges, empty cells included (every
+// row is as long as the widest), summed over the workbook: a million
+// donations across sixteen columns. A cell costs 32 bytes in WebAssembly,
+// so the grids stay within half a GiB of the 2 GiB heap next to the XML.
+inline constexpr uint64_t kMaxWorkbookCells = 16'000'000;
 
 // Distinct shared strings: every cell of the largest sheet may hold its own.
-inline constexpr size_t kMaxSharedStrings = kMaxSheetCells;
+inline constexpr size_t kMaxSharedStrings = kMaxWorkbookCells;
 
-// What the ZIP container may unpack (see core/archive/zip_limits.h).
+// What the ZIP container may unpack (see core/archive/zip_limits.h). The
+// reader also holds the bytes it unpacks in total to maxTotalBytes, so a
+// part listed under many sheets is not unpacked over and over.
 inline constexpr archive::ZipLimits kWorkbookZipLimits = {};
 
 }  // namespace tb::xlsx::inline reading

@@ -77,11 +77,14 @@ class Package {
       if (required) return fail(fmt::format("통합 문서에 {} 부분이 없어요", name));
       return std::vector<uint8_t>();
     }
+    unpacked_ += entry->uncompressedSize;
+    if (unpacked_ > kWorkbookZipLimits.maxTotalBytes) return fail("압축을 푼 전체 크기가 허용 한도를 넘어요");
     return zip_.read(*entry);
   }
 
  private:
   archive::ZipReader zip_;
+  mutable uint64_t unpacked_ = 0;
 };
 
 std::string_view textOf(const std::vector<uint8_t>& bytes) {
@@ -153,7 +156,7 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
 
   Workbook workbook;
   workbook.date1904 = info->date1904;
-  SheetContext context{sharedStrings, dateStyles, info->date1904};
+  SheetContext context{sharedStrings, dateStyles, info->date1904, kMaxWorkbookCells};
   for (const auto& entry : info->sheets) {
     auto rel = std::find_if(rels->begin(), rels->end(), [&](const Relationship& r) { return r.id == entry.relationshipId; });
     // Chart sheets and other non-grid sheets hold no cells.
@@ -164,6 +167,7 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
     sheet.name = entry.name;
     auto read = readWorksheet(textOf(*xml), context, sheet);
     if (!read) return fail(fmt::format("시트 '{}': {}", entry.name, read.error()));
+    context.cellBudget -= uint64_t{sheet.rows.size()} * sheet.columnCount;
     workbook.sheets.push_back(std::move(sheet));
   }
   return workbook;

@@ -227,8 +227,9 @@ class SheetBuilder {
     uint32_t rowCount = std::max<uint32_t>(r, static_cast<uint32_t>(rows.size()));
     uint32_t columnCount = std::max(maxColumn_, c);
     // Checked before anything grows: the padded grid must fit the budget.
-    if (uint64_t{rowCount} * columnCount > kMaxSheetCells)
-      return fail(fmt::format("시트가 너무 커요 ({}행 × {}열, 최대 {}칸)", rowCount, columnCount, kMaxSheetCells));
+    if (uint64_t{rowCount} * columnCount > context_.cellBudget)
+      return fail(fmt::format("시트가 너무 커요 ({}행 × {}열, 통합 문서 전체 최대 {}칸)", rowCount, columnCount,
+                              kMaxWorkbookCells));
     if (rows.size() < r) rows.resize(r);
     auto& row = rows[r - 1];
     if (row.size() < c) row.resize(c);

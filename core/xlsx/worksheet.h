@@ -1,6 +1,7 @@
 // Streams one worksheet's XML into rows of typed cells, placing each cell
 // by its reference (or after the previous one when it has none).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@ struct SheetContext {
   const std::vector<std::string>& sharedStrings;
   const std::vector<bool>& dateStyles;  // by cell style index (s)
   bool date1904 = false;
+  uint64_t cellBudget = 0;  // what is left of kMaxWorkbookCells
 };
 
 // Fills sheet.rows and sheet.columnCount; sheet.name is left alone.
