@@ -46,6 +46,19 @@ run_window() {
   cp "$WORK/$name.json" "$ART/$name.json"
 }
 
+# Stands in for the system's default handler of web and mail addresses: records them.
+OPENED="$WORK/opened.txt"
+fake_opener() {  # fake_opener DATA_HOME CONFIG_HOME
+  mkdir -p "$1/applications" "$2"
+  printf '#!/bin/sh\necho "$1" >> "%s"\n' "$OPENED" > "$1/applications/tb-opener.sh"
+  chmod +x "$1/applications/tb-opener.sh"
+  printf '[Desktop Entry]\nType=Application\nName=opener\nExec=%s %%u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;\n' \
+    "$1/applications/tb-opener.sh" > "$1/applications/tb-opener.desktop"
+  printf '[Default Applications]\nx-scheme-handler/http=tb-opener.desktop\nx-scheme-handler/https=tb-opener.desktop\nx-scheme-handler/mailto=tb-opener.desktop\nx-scheme-handler/tel=tb-opener.desktop\n' \
+    > "$2/mimeapps.list"
+}
+fake_opener "$WORK/testsite-data" "$WORK/testsite-config"
+
 # 1. The small test site: every bridge operation and the scheme's answers.
 CSV="$FIX/donations_round1.csv"
 SAVED="$WORK/saved/정산_시험.zip"
@@ -80,6 +93,15 @@ export TB_TEST_SCRIPT="$(cat <<'JS'
     r.climbSlash = (await fetch("/assets/..%5c..%5cetc%5cpasswd")).status;
     try { eval("1"); r.evalAllowed = true; } catch (e) { r.evalAllowed = false; }
     r.inlineRan = window.__inlineRan === true;
+    // Link takeover: only new-window clicks on http/https/mailto/tel links leave for the system.
+    const click = (id, init = {}) =>
+      document.getElementById(id).dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, button: 0, ...init }));
+    document.getElementById("handled-https").addEventListener("click", (e) => e.preventDefault());
+    // Whether each click's default was taken (by the host script, or by the page itself for the last one).
+    r.taken = [click("blank-https"), click("ctrl-mailto", { ctrlKey: true }), click("blank-inside"),
+               click("blank-ftp"), click("alt-https", { altKey: true }), click("handled-https")].map((kept) => !kept);
+    await new Promise((done) => setTimeout(done, 500));
+    r.afterLinks = location.href;
     r.secure = window.isSecureContext;
     localStorage.setItem("tallybird:probe", "1");
   } catch (e) {
@@ -92,10 +114,10 @@ export TB_TEST_SCRIPT="$(cat <<'JS'
 JS
 )"
 export TB_TEST_EVAL='({label: document.querySelector("[data-testid=file-label]")?.textContent ?? null, suite: window.__suite ?? null, drops: window.__drops ?? null})'
-run_window testsite "$BUILD/host/tallybird-desktop-testsite" 'v and v.get("suite") and len(v.get("drops") or []) == 2'
+XDG_CONFIG_HOME="$WORK/testsite-config" run_window testsite "$BUILD/host/tallybird-desktop-testsite" 'v and v.get("suite") and len(v.get("drops") or []) == 2'
 unset TB_SCRIPTED_DIALOGS TB_TEST_DROP TB_TEST_SCRIPT TB_TEST_EVAL
 
-SAVED="$SAVED" CSV="$CSV" WORK="$WORK" "$PY" - "$WORK/testsite.json" <<'PY'
+OPENED="$OPENED" SAVED="$SAVED" CSV="$CSV" WORK="$WORK" "$PY" - "$WORK/testsite.json" <<'PY'
 import json, os, re, sys
 report = json.load(open(sys.argv[1]))
 v, s = report["value"], report["value"]["suite"]
@@ -138,6 +160,10 @@ inside = next((d for d in v["drops"] if d["x"] == 300), {})
 outside = next((d for d in v["drops"] if d["x"] == 20), {})
 check(inside.get("inZone") and inside.get("files") and inside["files"][0]["text"] == csv_text, f"drop in zone: {inside}")
 check(outside.get("inZone") is False and outside.get("files") == [], f"drop outside zone: {outside}")
+opened = open(os.environ["OPENED"], encoding="utf-8").read().split() if os.path.exists(os.environ["OPENED"]) else []
+check(opened == ["https://example.com/%EC%83%88%EC%B0%BD?q=1", "mailto:help@example.com"], f"handed to the system: {opened}")
+check(s["taken"] == [True, True, False, False, False, True], f"clicks taken over: {s['taken']}")
+check(s["afterLinks"] == "tallybird://app/index.html", f"after link clicks: {s['afterLinks']}")
 storage = os.path.join(os.environ["WORK"], "testsite-data", "com.tallybird.app")
 check(os.path.isdir(storage), f"no application-data folder at {storage}")
 for f in failures:
