@@ -22,10 +22,11 @@ export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # run_window NAME BINARY READY_EXPR: runs the window with the TB_* variables already
 # exported, waits until the report's value satisfies READY_EXPR (Python, on `v`),
 # takes a screenshot, and leaves the report in $WORK/NAME.json.
+# An optional fourth argument names the run whose data folders to reuse.
 run_window() {
-  local name="$1" bin="$2" ready="$3"
+  local name="$1" bin="$2" ready="$3" home="${4:-$1}"
   export TB_TEST_REPORT="$WORK/$name.json" TB_TEST_EXIT_AFTER_MS=$(((WINDOW_SECONDS + 10) * 1000))
-  export XDG_DATA_HOME="$WORK/$name-data" XDG_CACHE_HOME="$WORK/$name-cache" TB_READY="$ready"
+  export XDG_DATA_HOME="$WORK/$home-data" XDG_CACHE_HOME="$WORK/$home-cache" TB_READY="$ready"
   rm -f "$TB_TEST_REPORT"
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     "$0" > "'"$ART/$name.log"'" 2>&1 &
@@ -171,6 +172,14 @@ for f in failures:
 sys.exit(1 if failures else 0)
 PY
 echo "desktop: test site ok ($ART/testsite.png)"
+
+# Local storage written in that run is there in the next one.
+export TB_TEST_EVAL='({probe: localStorage.getItem("tallybird:probe")})'
+run_window restart "$BUILD/host/tallybird-desktop-testsite" 'v and v.get("probe") == "1"' testsite
+unset TB_TEST_EVAL
+"$PY" -c 'import json,sys; v=json.load(open(sys.argv[1]))["value"]; sys.exit(0 if v and v.get("probe") == "1" else "desktop (restart): local storage was lost")' \
+  "$WORK/restart.json"
+echo "desktop: local storage kept across runs"
 
 # 2. Real drags from another window: one onto the drop zone, one beside it. The
 # test page does not cancel stray drops, so WebKit asks to open file://… and the
