@@ -24,19 +24,42 @@ Result<Reply> outputsExport(const Json& args, std::span<const uint8_t> input) {
   outputs::ExportScope scope = scopeText == "final" ? outputs::ExportScope::final : outputs::ExportScope::all;
   std::string today = args.value("today", std::string());
 
-  auto settled = callCommand("engine.settle", args, input);
-  if (!settled) return fail(settled.error());
   engine::PayoutState state = engine::defaultState();
   if (auto it = args.find("state"); it != args.end())
     state = it->is_string() ? engine::readState(std::string_view(it->get_ref<const std::string&>())) : engine::readState(*it);
   std::optional<std::vector<std::string>> rounds;
   if (auto it = args.find("rounds"); it != args.end() && it->is_array()) rounds = it->get<std::vector<std::string>>();
-  import::FileInterpretation fi = engine::readComputed((*settled)["computed"]);
+  Json imported = args.contains("imported") ? args["imported"] : Json(nullptr);
+  Json computed;
+  if (args.contains("computed") && args["computed"].is_object()) {
+    computed = args["computed"];
+  } else {
+    // The same reading as engine.settle, done once here so the file is not interpreted twice.
+    if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
+      return fail("정산할 후원 파일이 없어요.");
+    auto read = callCommand("import.readFiles", Json{{"files", args["files"]}}, input);
+    if (!read) return fail(read.error());
+    imported = *read;
+    Json choices = Json::object();
+    if (rounds) choices["rounds"] = *rounds;
+    if (auto it = args.find("exclude"); it != args.end() && it->is_array()) choices["excluded"] = *it;
+    Json aliases = Json::object();
+    for (const auto& [from, to] : state.aliases) aliases[from] = to;
+    auto interpreted = callCommand("import.interpret",
+                                   Json{{"text", imported.value("text", std::string())},
+                                        {"choices", choices},
+                                        {"aliases", aliases},
+                                        {"platform", state.enabled ? state.config.platform : std::string()}},
+                                   input);
+    if (!interpreted) return fail(interpreted.error());
+    computed = std::move(*interpreted);
+  }
+  import::FileInterpretation fi = engine::readComputed(computed);
   engine::SettleOutput out = engine::settle(fi, state, rounds);
   if (scope == outputs::ExportScope::final && !out.payout)
     return fail("지급 계산이 꺼져 있어 최종 묶음을 만들 수 없어요.");
 
-  std::string fileName = (*settled)["imported"].is_object() ? (*settled)["imported"].value("name", std::string()) : "";
+  std::string fileName = imported.is_object() ? imported.value("name", std::string()) : "";
   outputs::ExportInput in;
   in.fileName = fileName;
   in.computed = &fi;
