@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
                                             contents, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Composited mode stops repainting after the first screen where GL is missing
+  // (virtual machines, remote and headless displays); the interface needs none of it.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (std::getenv("TB_TEST_REPORT")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   DropRelay drops(view, bridge);

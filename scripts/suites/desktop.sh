@@ -37,7 +37,7 @@ run_window() {
       fi
       sleep 0.25
     done
-    sleep 2
+    sleep 3
     import -window root "'"$ART/$name.png"'"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
@@ -192,16 +192,24 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   app=$!
   '"$PY"' "'"$ROOT/scripts/suites/desktop_drag_source.py"'" "file://'"$CSV"'" &
   source=$!
-  sleep 3
-  drag() {  # drag X Y: from the source window to (X, Y) on the screen
-    xdotool mousemove 50 860 mousedown 1
-    for step in 1 2 3 4 5 6 7 8; do
-      xdotool mousemove $((50 + ($1 - 50) * step / 8)) $((860 + ($2 - 860) * step / 8))
-      sleep 0.1
+  drops() {  # how many drops the page has seen so far (-1 before it reports)
+    '"$PY"' -c "import json,os; v=json.load(open(os.environ[\"TB_TEST_REPORT\"]))[\"value\"]; print(len(v[\"drops\"]))" 2>/dev/null || echo -1
+  }
+  xdotool search --sync --name tallybird-drag-source > /dev/null
+  for _ in $(seq 1 40); do [ "$(drops)" = 0 ] && break; sleep 0.25; done
+  drag() {  # drag X Y: from the source window to (X, Y) on the screen; a busy machine may need a second try
+    local before
+    before=$(drops)
+    for attempt in 1 2 3; do
+      xdotool mousemove 50 860 mousedown 1
+      for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((50 + ($1 - 50) * step / 10)) $((860 + ($2 - 860) * step / 10))
+        sleep 0.15
+      done
+      sleep 0.5
+      xdotool mouseup 1
+      for _ in $(seq 1 12); do [ "$(drops)" != "$before" ] && return; sleep 0.25; done
     done
-    sleep 0.3
-    xdotool mouseup 1
-    sleep 1.5
   }
   drag 300 150
   drag 640 500
