@@ -78,6 +78,8 @@ export function SiteHeader() {
               }}
               aria-expanded={open === i}
               onClick={() => {
+                // A close still pending from the pointer leaving must not undo this click.
+                clearTimeout(closeTimer.current);
                 if (open === i && Date.now() - hoverOpenedAt.current < HOVER_CLICK_GRACE_MS) return;
                 setOpen(open === i ? null : i);
               }}

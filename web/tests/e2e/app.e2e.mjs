@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -64,7 +64,7 @@ async function openPage(path) {
   return { page, problems };
 }
 
-test('picking a donation file shows its label and count in the top bar and the BJ groups', async (t) => {
+test('picking a donation file shows its label and count in the top bar and the BJ groups', async () => {
   const { page, problems } = await openPage('/app');
   await page.getByRole('tab', { name: '정산' }).waitFor();
   assert.equal(await page.getByRole('tab', { name: '정산' }).getAttribute('aria-selected'), 'true');
@@ -75,19 +75,12 @@ test('picking a donation file shows its label and count in the top bar and the B
   await page.getByRole('button', { name: '후원 파일 선택' }).click();
   await (await chooser).setFiles(fixture);
 
-  await page.getByTestId('file-label').or(page.getByRole('alert')).waitFor();
+  await page.getByTestId('file-label').waitFor();
   await page.screenshot({ path: join(artifacts, 'web-settle.png'), fullPage: true });
-  const alert = page.getByRole('alert');
-  if ((await alert.count()) && /알 수 없는 명령이에요: import\./.test(await alert.textContent())) {
-    t.skip('the core has no import commands yet; the honest failure text is shown');
-    await page.close();
-    return;
-  }
   assert.equal(await page.getByTestId('file-label').textContent(), 'donations.csv · 후원 5건');
   assert.equal(await page.getByTestId('file-label').getAttribute('title'), 'donations.csv');
   const rows = await page.getByTestId('groups').locator('tbody tr').allTextContents();
-  assert.equal(rows.length, 3);
-  assert.ok(rows.some((r) => r.startsWith('하늘') && r.includes('400')), rows.join(' | '));
+  assert.deepEqual(rows, ['바다21,050', '하늘2400', '숲120']);
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -96,10 +89,11 @@ test('a failed import says so with the original error', async () => {
   const { page } = await openPage('/app');
   const chooser = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: '후원 파일 선택' }).click();
-  await (await chooser).setFiles({ name: 'empty.csv', mimeType: 'text/csv', buffer: Buffer.from('') });
+  await (await chooser).setFiles({ name: 'broken.xlsx', mimeType: 'application/octet-stream', buffer: Buffer.from('not a workbook') });
   const alert = page.getByRole('alert');
   await alert.waitFor();
-  assert.match(await alert.textContent(), /^파일을 열지 못했어요\. 원래 오류: .+/);
+  assert.match(await alert.textContent(), /^파일을 열지 못했어요\. 원래 오류: broken\.xlsx: .+/);
+  assert.equal(await page.getByTestId('file-label').count(), 0);
   await page.close();
 });
 
@@ -173,6 +167,15 @@ test('a file dropped outside the drop zone neither loads nor leaves the page', a
   await page.waitForTimeout(300);
   assert.equal(await page.getByTestId('file-label').count(), 0);
   assert.equal(new URL(page.url()).pathname, '/app');
+
+  // The same drop on the drop zone loads the file.
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.items.add(new File([text], '드롭.csv', { type: 'text/csv' }));
+    document.querySelector('[data-dropzone]').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+  }, readFileSync(fixture, 'utf8'));
+  await page.getByTestId('file-label').waitFor();
+  assert.equal(await page.getByTestId('file-label').textContent(), '드롭.csv · 후원 5건');
   await page.close();
 });
 

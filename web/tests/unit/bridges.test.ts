@@ -81,6 +81,21 @@ describe('desktop bridge', () => {
     expect(files).toEqual([{ name: 'report.XLSX', bytes: new Uint8Array([0x50, 0x4b, 3, 4]) }]);
   });
 
+  it('other files come back as text decoded by the core, in dialog order', async () => {
+    const bodies: Record<string, number[]> = {
+      t1: [...new TextEncoder().encode('후원시간')],
+      // "가" in CP949
+      t2: [0xb0, 0xa1],
+    };
+    vi.stubGlobal('fetch', async (url: string) => new Response(new Uint8Array(bodies[url.split('/').pop()!])));
+    answers = [[{ name: '/home/me/report.csv', token: 't1', size: 15 }, { name: 'report.txt', token: 't2', size: 2 }]];
+    const files = await (await bridge()).openFiles();
+    expect(files).toEqual([
+      { name: 'report.csv', text: '후원시간' },
+      { name: 'report.txt', text: '가' },
+    ]);
+  });
+
   it('a cancelled dialog is null, not an error', async () => {
     answers = [null, null];
     const b = await bridge();
