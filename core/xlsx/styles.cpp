@@ -101,7 +101,60 @@ int StyleTable::numFmtId(const std::string& code) {
   return id;
 }
 
+namespace {
+
+void packOptional(std::string& k, const std::optional<std::string>& v) {
+  k += v ? '1' : '0';
+  if (v) k += *v;
+  k += '\x1f';
+}
+
+template <class T>
+void packValue(std::string& k, const std::optional<T>& v) {
+  k += v ? '1' : '0';
+  if (v) k.append(reinterpret_cast<const char*>(&*v), sizeof(T));
+  k += '\x1f';
+}
+
+void packEdge(std::string& k, const BorderEdge& e) {
+  k += e.style;
+  k += '\x1e';
+  k += e.color;
+  k += '\x1f';
+}
+
+}  // namespace
+
 int StyleTable::indexOf(const Style& s) {
+  std::string& k = keyBuffer_;
+  k.clear();
+  packOptional(k, s.font.name);
+  packValue(k, s.font.size);
+  packValue(k, s.font.bold);
+  packValue(k, s.font.italic);
+  packValue(k, s.font.underline);
+  packOptional(k, s.font.color);
+  k += s.fill;
+  k += '\x1f';
+  packEdge(k, s.border.left);
+  packEdge(k, s.border.right);
+  packEdge(k, s.border.top);
+  packEdge(k, s.border.bottom);
+  k += s.alignment.horizontal;
+  k += '\x1f';
+  k += s.alignment.vertical;
+  k += '\x1f';
+  k += s.alignment.wrap ? '1' : '0';
+  k.append(reinterpret_cast<const char*>(&s.alignment.indent), sizeof(int));
+  k += s.numFmt;
+  auto hit = quick_.find(k);
+  if (hit != quick_.end()) return hit->second;
+  int id = fullIndexOf(s);
+  quick_.emplace(k, id);
+  return id;
+}
+
+int StyleTable::fullIndexOf(const Style& s) {
   int font = intern(fontIndex_, fonts_, fontXml(s.font, defaultFont_));
   int fill = s.fill.empty() ? 0 : intern(fillIndex_, fills_, fillXml(s.fill));
   int border = intern(borderIndex_, borders_, borderXml(s.border));

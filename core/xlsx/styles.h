@@ -28,12 +28,16 @@ class StyleTable {
  private:
   static int intern(std::unordered_map<std::string, int>& index, std::vector<std::string>& list, std::string xml);
   int numFmtId(const std::string& code);
+  int fullIndexOf(const Style& style);
 
   Font defaultFont_;
   std::vector<std::string> fonts_, fills_, borders_, xfs_;
   std::unordered_map<std::string, int> fontIndex_, fillIndex_, borderIndex_, xfIndex_;
   std::vector<std::pair<int, std::string>> numFmts_;
   std::unordered_map<std::string, int> numFmtIndex_;
+  // Style fields packed into one key → cell-format index, so repeated styles skip the XML.
+  std::unordered_map<std::string, int> quick_;
+  std::string keyBuffer_;
 };
 
 }  // namespace tb::xlsx
