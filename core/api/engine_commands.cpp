@@ -93,7 +93,7 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
 
 Result<Reply> engineLoad(const Json& args, std::span<const uint8_t>) {
   if (!args.contains("computed") || !args["computed"].is_object()) return fail("불러올 파일 해석(computed)이 빠졌어요.");
-  return Reply{Json{{"session", keepLoadedFile(readComputed(args["computed"]))}}, {}};
+  return Reply{Json{{"session", keepLoadedFile(prepareFile(readComputed(args["computed"])))}}, {}};
 }
 
 Result<Reply> engineCalendar(const Json& args, std::span<const uint8_t>) {

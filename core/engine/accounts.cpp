@@ -91,6 +91,8 @@ std::string replaceAll(std::string s, std::string_view what) {
 
 }  // namespace
 
+std::string bankKeyOf(std::string_view t);
+
 const std::vector<Bank>& bankTable() {
   static const std::vector<Bank> banks = {
       {"산업은행", "002", {"산업", "KDB"}},       {"기업은행", "003", {"기업", "IBK"}},
@@ -108,7 +110,9 @@ const std::vector<Bank>& bankTable() {
   return banks;
 }
 
-std::string bankKey(std::string_view t) {
+std::string bankKey(std::string_view t) { return remembered(t, bankKeyOf); }
+
+std::string bankKeyOf(std::string_view t) {
   std::string s = withoutSpaces(text::jsLower(text::nfkc(t)));
   s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '(' || c == ')' || c == '[' || c == ']'; }),
           s.end());

@@ -8,7 +8,7 @@ namespace {
 
 struct Slot {
   int64_t id;
-  std::shared_ptr<const tb::import::FileInterpretation> fi;
+  std::shared_ptr<const PreparedFile> fi;
 };
 
 std::deque<Slot>& slots() {
@@ -23,15 +23,15 @@ int64_t& lastId() {
 
 }  // namespace
 
-int64_t keepLoadedFile(tb::import::FileInterpretation fi) {
+int64_t keepLoadedFile(PreparedFile file) {
   auto& all = slots();
   while (all.size() >= kMaxLoadedFiles) all.pop_front();
   int64_t id = ++lastId();
-  all.push_back({id, std::make_shared<const tb::import::FileInterpretation>(std::move(fi))});
+  all.push_back({id, std::make_shared<const PreparedFile>(std::move(file))});
   return id;
 }
 
-std::shared_ptr<const tb::import::FileInterpretation> loadedFile(int64_t id) {
+std::shared_ptr<const PreparedFile> loadedFile(int64_t id) {
   for (const auto& s : slots())
     if (s.id == id) return s.fi;
   return nullptr;

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/import/types.h"
+#include "core/engine/settle_session.h"
 
 namespace tb::engine {
 
 inline constexpr size_t kMaxLoadedFiles = 4;
 
 // Keeps the interpretation and returns its id (never 0).
-int64_t keepLoadedFile(tb::import::FileInterpretation fi);
+int64_t keepLoadedFile(PreparedFile file);
 // The kept interpretation, or null when the id is unknown or was dropped.
-std::shared_ptr<const tb::import::FileInterpretation> loadedFile(int64_t id);
+std::shared_ptr<const PreparedFile> loadedFile(int64_t id);
 void dropLoadedFile(int64_t id);
 
 }  // namespace tb::engine

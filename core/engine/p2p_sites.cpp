@@ -36,6 +36,11 @@ std::string siteCode(std::string_view text) {
 }
 
 std::string siteOfDonorId(std::string_view id) {
+  auto at0 = id.rfind('@');
+  if (at0 == std::string_view::npos) {
+    // NFKC can make an "@" only from its full-width form.
+    if (id.find("\xEF\xBC\xA0") == std::string_view::npos && id.find("\xEF\xB9\xAB") == std::string_view::npos) return "";
+  }
   std::string s = trimmed(text::nfkc(id));
   auto at = s.rfind('@');
   if (at == std::string::npos || at == 0) return "";

@@ -52,23 +52,35 @@ void setTaxes(RoundEntry& e, const std::string& mode, const WithholdingEntry& ta
 
 }  // namespace
 
-RoundBreakdown roundBreakdown(const std::vector<DonationRow>& rows, const std::vector<std::string>& rounds,
-                              const Rules& rules, const SettlementConfig& config, const SettlementResult& season) {
-  RoundBreakdown out;
+RoundGroups roundGroupsOf(const std::vector<DonationRow>& rows, const std::vector<std::string>& rounds) {
   std::map<std::string, std::vector<const DonationRow*>> byRound;
   for (const auto& r : rows) {
     std::string round = roundOf(r);
     if (!round.empty()) byRound[round].push_back(&r);
   }
-  if (byRound.empty()) return out;
+  RoundGroups out;
+  for (const auto& round : rounds) {
+    auto it = byRound.find(round);
+    if (it != byRound.end()) out.emplace_back(round, groupsOf(it->second));
+  }
+  return out;
+}
+
+RoundBreakdown roundBreakdown(const std::vector<DonationRow>& rows, const std::vector<std::string>& rounds,
+                              const Rules& rules, const SettlementConfig& config, const SettlementResult& season) {
+  return roundBreakdown(roundGroupsOf(rows, rounds), rules, config, season);
+}
+
+RoundBreakdown roundBreakdown(const RoundGroups& roundGroups, const Rules& rules, const SettlementConfig& config,
+                              const SettlementResult& season) {
+  RoundBreakdown out;
+  if (roundGroups.empty()) return out;
   SettlementConfig cfg = config;
   cfg.mcFees.clear();
   const WithholdingEntry& tax = withholdingEntry(config.payDate);
   OrderedMap<std::vector<RoundEntry>> entries;
-  for (const auto& round : rounds) {
-    auto it = byRound.find(round);
-    if (it == byRound.end()) continue;
-    SettlementResult r = compute(groupsOf(it->second), rules, cfg, {});
+  for (const auto& [round, groups] : roundGroups) {
+    SettlementResult r = compute(groups, rules, cfg, {});
     for (const auto& row : r.rows) {
       if (row.basis == "none") continue;
       RoundEntry e;

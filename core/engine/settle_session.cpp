@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/engine/compute.h"
+#include "core/engine/p2p_sites.h"
 #include "core/engine/round_breakdown.h"
 #include "core/engine/source_fees.h"
 #include "core/engine/state_ops.h"
@@ -164,15 +165,44 @@ FileFacts factsOf(const FileInterpretation& fi, const std::optional<std::vector<
   return f;
 }
 
-SettleOutput settle(const FileInterpretation& fi, const PayoutState& state,
+PreparedFile prepareFile(FileInterpretation fi) {
+  PreparedFile p;
+  p.roundGroups = roundGroupsOf(fi.rows, fi.rounds);
+  fi.rows.clear();
+  fi.rows.shrink_to_fit();
+  for (auto& g : fi.result.groups) {
+    if (g.donors.empty()) continue;
+    OrderedMap<UnitTally> sites;
+    for (const auto& d : g.donors) {
+      std::string site = siteOfDonorId(d.id);
+      if (site.empty()) continue;
+      auto& t = sites[site];
+      t.units += d.amount;
+      t.count += d.count;
+    }
+    fi.groupSites[g.name] = std::move(sites);
+    g.donors.clear();
+    g.donors.shrink_to_fit();
+  }
+  p.fi = std::move(fi);
+  return p;
+}
+
+SettleOutput settle(const PreparedFile& file, const PayoutState& state,
                     const std::optional<std::vector<std::string>>& selectedRounds) {
   SettleOutput out;
   if (!state.enabled) return out;
-  FileFacts facts = factsOf(fi, selectedRounds);
-  out.payout = compute(fi.result.groups, state.rules, state.config, facts);
-  out.rounds = roundBreakdown(fi.rows, fi.rounds, state.rules, state.config, *out.payout);
+  FileFacts facts = factsOf(file.fi, selectedRounds);
+  out.payout = compute(file.fi.result.groups, state.rules, state.config, facts);
+  out.rounds = roundBreakdown(file.roundGroups, state.rules, state.config, *out.payout);
   out.withholding = withholdingReport(*out.payout);
   return out;
+}
+
+SettleOutput settle(const FileInterpretation& fi, const PayoutState& state,
+                    const std::optional<std::vector<std::string>>& selectedRounds) {
+  if (!state.enabled) return {};
+  return settle(prepareFile(fi), state, selectedRounds);
 }
 
 std::optional<SettlementResult> preview(const FileInterpretation* fi, const PayoutState& state,

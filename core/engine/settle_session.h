@@ -19,11 +19,21 @@ FileInterpretation readComputed(const Json& computed);
 // selectedRounds: null means all rounds.
 FileFacts factsOf(const FileInterpretation& fi, const std::optional<std::vector<std::string>>& selectedRounds);
 
+// A loaded file made ready for repeated settlements: donor ids turned into
+// per-group site tallies and rows into per-round groups, once.
+struct PreparedFile {
+  FileInterpretation fi;  // groups without donors, rows dropped
+  std::vector<std::pair<std::string, std::vector<tb::import::Group>>> roundGroups;  // round order
+};
+PreparedFile prepareFile(FileInterpretation fi);
+
 struct SettleOutput {
   std::optional<SettlementResult> payout;  // null while calculation is off
   RoundBreakdown rounds;
   std::optional<WithholdingReport> withholding;
 };
+SettleOutput settle(const PreparedFile& file, const PayoutState& state,
+                    const std::optional<std::vector<std::string>>& selectedRounds);
 SettleOutput settle(const FileInterpretation& fi, const PayoutState& state,
                     const std::optional<std::vector<std::string>>& selectedRounds);
 

@@ -11,4 +11,8 @@ std::string withoutSpaces(std::string_view s);           // every JS white space
 std::string foldedKey(std::string_view s);               // NFKC, lower case, no white space
 bool isBlank(std::string_view s);
 
+inline constexpr size_t kKeyMemoLimit = 4096;
+// make(s), remembered per function for texts seen before.
+std::string remembered(std::string_view s, std::string (*make)(std::string_view));
+
 }  // namespace tb::engine

@@ -1,0 +1,99 @@
+// Recompute after one rule edit, in the WebAssembly module under Node.
+// A generated season (200,000 donation rows, 40 BJs, 10 rounds, P2P donors,
+// agencies) is loaded once with engine.load; then each step edits one BJ's
+// rate and settles again (settlement, round breakdown, withholding report).
+//   node bench/engine_recompute.mjs [build-wasm/wasm] [rows] [bjs]
+import { readFileSync } from 'node:fs';
+import { join, dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { performance } from 'node:perf_hooks';
+import { wrapCore } from '../wasm/api.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const wasmDir = resolve(process.argv[2] ?? join(here, '../build-wasm/wasm'));
+const ROWS = Number(process.argv[3] ?? 200000);
+const BJS = Number(process.argv[4] ?? 40);
+const ROUNDS = 10;
+const STEPS = 60;
+
+const { default: createTallybird } = await import(join(wasmDir, 'tallybird.mjs'));
+const core = wrapCore(await createTallybird({ wasmBinary: readFileSync(join(wasmDir, 'tallybird.wasm')) }));
+
+// Deterministic generator (xorshift32).
+let seed = 0x2545f491;
+const rnd = (n) => {
+  seed ^= seed << 13; seed >>>= 0;
+  seed ^= seed >>> 17;
+  seed ^= seed << 5; seed >>>= 0;
+  return seed % n;
+};
+
+function season() {
+  const sites = ['', '', '', '', '', '', '@wedisk', '@filejo', '@kakao', '@newsite'];
+  const groups = new Map();
+  const rows = [];
+  const roundBjs = {};
+  for (let i = 0; i < ROWS; i++) {
+    const bj = `BJ${rnd(BJS)}`;
+    const round = `${1 + rnd(ROUNDS)}회차`;
+    const amount = 1 + rnd(500);
+    const donor = `fan${rnd(5000)}${sites[rnd(sites.length)]}`;
+    rows.push({ group: bj, amount, amount2: 0, source: '', passthrough: { 회차: round } });
+    (roundBjs[round] ??= new Set()).add(bj);
+    let g = groups.get(bj);
+    if (!g) groups.set(bj, (g = { name: bj, total: 0, count: 0, donors: new Map() }));
+    g.total += amount;
+    g.count += 1;
+    const d = g.donors.get(donor) ?? { amount: 0, count: 0 };
+    d.amount += amount;
+    d.count += 1;
+    g.donors.set(donor, d);
+  }
+  let total = 0;
+  const groupList = [...groups.values()].map((g) => {
+    total += g.total;
+    const donors = [...g.donors.entries()]
+      .sort((a, b) => b[1].amount - a[1].amount)
+      .map(([id, d], i) => ({ rank: i + 1, id, nick: id, amount: d.amount, amount2: 0, count: d.count, bySource: {}, sharePct: 0 }));
+    return { name: g.name, isRepresentative: false, isUnassigned: false, count: g.count, uniqueSubjects: donors.length,
+      totalAmount: g.total, totalAmount2: 0, bySource: { '': { amount: g.total, amount2: 0, count: g.count } }, donors };
+  });
+  const rounds = Array.from({ length: ROUNDS }, (_, i) => `${i + 1}회차`);
+  return {
+    result: { groups: groupList }, rows, totalUnits: total, sourceTotals: { '': { amount: total, amount2: 0, count: ROWS } },
+    groupSources: {}, groupSites: {}, rounds, unassigned: [], fileRanks: {}, merged: {}, excluded: {},
+    roundBjs: Object.fromEntries(Object.entries(roundBjs).map(([r, s]) => [r, [...s]])),
+  };
+}
+
+const computed = season();
+const rules = {};
+for (let b = 0; b < BJS; b++) {
+  rules[`BJ${b}`] = { ratePct: 50 + (b % 20), agency: b % 3 === 0 ? `엔터${b % 4}` : '', taxMode: b % 2 ? 'withholding33' : 'vat10',
+    account: `국민 · 123-456-78${String(b).padStart(4, '0')} · BJ${b}` };
+}
+const state = { v: 2, enabled: true, rules, answered: [], paid: {}, finals: {},
+  config: { season: '벤치', platform: 'panda', unitKrw: 100, defaultRatePct: 60, companyNetPct: 70, p2pSeparate: true,
+    defaultAgencyFeePct: 10, mcFees: [{ name: 'BJ1', pct: 2, basis: 'gross' }],
+    agencies: [0, 1, 2, 3].map((a) => ({ name: `엔터${a}`, feePct: 10 + a, taxMode: 'vat10', account: `신한 · 110-123-45678${a} · 엔터` })) } };
+
+let t = performance.now();
+const loaded = core.call('engine.load', { computed });
+const loadMs = performance.now() - t;
+if (!loaded.ok) throw new Error(loaded.error);
+const session = loaded.value.session;
+
+const times = [];
+let last;
+for (let i = 0; i < STEPS; i++) {
+  state.rules[`BJ${i % BJS}`].ratePct = 40 + (i % 50);  // the one rule edit
+  t = performance.now();
+  last = core.call('engine.settle', { session, state });
+  times.push(performance.now() - t);
+  if (!last.ok) throw new Error(last.error);
+}
+times.sort((a, b) => a - b);
+const pick = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(1);
+console.log(`season: ${ROWS} rows, ${BJS} BJs, ${ROUNDS} rounds; load once ${loadMs.toFixed(0)} ms`);
+console.log(`recompute after one rule edit: median ${pick(0.5)} ms, p95 ${pick(0.95)} ms, max ${times.at(-1).toFixed(1)} ms (${STEPS} edits)`);
+console.log(`rows ${last.value.payout.rows.length}, recipients ${last.value.payout.recipients.length}, net transfer ${last.value.payout.summary.netTransferTotal}`);
