@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/engine/exchange_rate_label.h"
 #include "core/engine/p2p_sites.h"
 #include "core/engine/platform_presets.h"
 #include "tests/engine/engine_fixture.h"
@@ -132,4 +133,5 @@ TEST(Compute, CodeGroupsByOwnExchangeRate) {
   EXPECT_EQ(r.summary.codeGroups[1].names, std::vector<std::string>{"나"});
   EXPECT_EQ(row(r, "나").codeFrom, "agency");
   EXPECT_EQ(r.summary.companyReceiptKrw, 60000 + 65000 + 70000);
+  EXPECT_EQ(exchangeRateLabel(r.summary.companyNetBp, r.summary.codeGroups), "환전율 60% · 65% 1명 · 70% 1명");
 }
