@@ -3,7 +3,12 @@
 #include "core/api/api.h"
 #include "core/import/import_files.h"
 #include "core/import/interpret.h"
+#include "core/import/deposit_suspicion.h"
+#include "core/import/presets.h"
 #include "core/import/roles.h"
+#include "core/import/round_ranks.h"
+#include "core/import/rounds.h"
+#include "core/import/season_name.h"
 #include "core/text/decode.h"
 
 namespace tb::api {
@@ -106,6 +111,80 @@ Result<Reply> mappingSummaryCommand(const Json& args, std::span<const uint8_t>) 
   return Reply{Json(mappingSummary(mappingFromJson(args.value("mapping", Json::object())))), {}};
 }
 
+std::string textArg(const Json& args, const char* key) {
+  return args.contains(key) && args[key].is_string() ? args[key].get<std::string>() : std::string();
+}
+
+Result<Reply> setRoleCommand(const Json& args, std::span<const uint8_t>) {
+  const auto role = roleFromName(textArg(args, "role"));
+  if (!role) return fail("알 수 없는 칸 역할이에요.");
+  return Reply{toJson(setRole(mappingFromJson(args.value("mapping", Json::object())), textArg(args, "header"), *role)), {}};
+}
+
+Result<Reply> roleLabelsCommand(const Json&, std::span<const uint8_t>) {
+  Json out = Json::array();
+  for (Role r : {Role::group, Role::subject, Role::amount, Role::amount2, Role::score, Role::timestamp, Role::source,
+                 Role::passthrough, Role::ignore})
+    out.push_back({{"role", std::string(roleName(r))}, {"label", std::string(roleLabel(r))}});
+  return Reply{out, {}};
+}
+
+Result<Reply> roundsCommand(const Json& args, std::span<const uint8_t>) {
+  const std::string name = textArg(args, "name");
+  Json out{{"normalised", normaliseRound(textArg(args, "value"))},
+           {"ordered", orderRounds(textList(args.value("rounds", Json::array())))},
+           {"roundOfFileName", roundOfFileName(name)},
+           {"seasonName", seasonName(name)}};
+  return Reply{out, {}};
+}
+
+Json aliasesJson(const Aliases& a) {
+  Json out = Json::object();
+  for (const auto& [k, v] : a) out[k] = v;
+  return out;
+}
+
+Result<Reply> aliasesCommand(const Json& args, std::span<const uint8_t>) {
+  const Aliases aliases = aliasesFromJson(args.value("aliases", Json::object()));
+  const std::string op = textArg(args, "op");
+  if (op == "merge") return Reply{aliasesJson(mergeAlias(aliases, textArg(args, "from"), textArg(args, "into"))), {}};
+  if (op == "split") return Reply{aliasesJson(splitAlias(aliases, textArg(args, "name"))), {}};
+  if (op == "mergedInto") return Reply{Json(mergedInto(normaliseAliases(aliases), textArg(args, "target"))), {}};
+  return Reply{aliasesJson(normaliseAliases(aliases)), {}};
+}
+
+Result<Reply> roundRanksCommand(const Json& args, std::span<const uint8_t>) {
+  std::optional<std::vector<std::string>> rounds;
+  if (args.contains("rounds") && args["rounds"].is_array()) rounds = textList(args["rounds"]);
+  return Reply{toJson(roundRanks(rankLabelsFromJson(args.value("fileRanks", Json::object())),
+                                 rankLabelsFromJson(args.value("manualRanks", Json::object())), rounds,
+                                 normaliseAliases(aliasesFromJson(args.value("aliases", Json::object()))),
+                                 textList(args.value("excluded", Json::array())))),
+               {}};
+}
+
+Result<Reply> setManualRankCommand(const Json& args, std::span<const uint8_t>) {
+  return Reply{toJson(setManualRank(rankLabelsFromJson(args.value("manualRanks", Json::object())),
+                                    textArg(args, "round"), textArg(args, "name"), textArg(args, "label"))),
+               {}};
+}
+
+Result<Reply> presetsCommand(const Json& args, std::span<const uint8_t>) {
+  const auto saved = presetsFromJson(args.value("saved", Json::array()));
+  if (textArg(args, "op") == "save")
+    return Reply{toJson(savePreset(saved, textArg(args, "name"), mappingFromJson(args.value("mapping", Json::object())))), {}};
+  return Reply{toJson(presetList(saved)), {}};
+}
+
+Result<Reply> accountDepositCommand(const Json& args, std::span<const uint8_t>) {
+  const Json e = args.value("entry", Json::object());
+  UnassignedEntry entry;
+  entry.source = textArg(e, "source");
+  entry.nick = textArg(e, "nick");
+  entry.amount = e.contains("amount") && e["amount"].is_number_integer() ? e["amount"].get<int64_t>() : 0;
+  return Reply{Json(looksLikeAccountDeposit(entry)), {}};
+}
+
 }  // namespace
 
 void addImportCommands(std::vector<Command>& out) {
@@ -115,6 +194,14 @@ void addImportCommands(std::vector<Command>& out) {
   out.push_back({"import.inspect", inspectCommand});
   out.push_back({"import.detectRoles", detectRolesCommand});
   out.push_back({"import.mappingSummary", mappingSummaryCommand});
+  out.push_back({"import.setRole", setRoleCommand});
+  out.push_back({"import.roleLabels", roleLabelsCommand});
+  out.push_back({"import.rounds", roundsCommand});
+  out.push_back({"import.aliases", aliasesCommand});
+  out.push_back({"import.roundRanks", roundRanksCommand});
+  out.push_back({"import.setManualRank", setManualRankCommand});
+  out.push_back({"import.presets", presetsCommand});
+  out.push_back({"import.accountDeposit", accountDepositCommand});
 }
 
 }  // namespace tb::api
