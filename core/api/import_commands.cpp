@@ -80,7 +80,9 @@ InterpretOptions optionsOf(const Json& args) {
 
 Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
   const std::string csv = args.value("text", std::string());
-  return Reply{toJson(interpret(csv, optionsOf(args))), {}};
+  FileInterpretation computed = interpret(csv, optionsOf(args));
+  if (args.value("compact", false)) computed.rows.clear();
+  return Reply{toJson(computed), {}};
 }
 
 Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
@@ -99,7 +101,12 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   o.includeUnassigned = args.value("unassigned", false);
   o.includeRepresentative = !args.value("noRepresentative", false);
   if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
-  const FileInterpretation computed = interpret(imported.value().text, o);
+  FileInterpretation computed = interpret(imported.value().text, o);
+  // compact: the screens of a large season need the totals, not every row again.
+  if (args.value("compact", false)) {
+    computed.rows.clear();
+    imported.value().text.clear();
+  }
   return Reply{Json{{"imported", toJson(imported.value())}, {"computed", toJson(computed)}}, {}};
 }
 

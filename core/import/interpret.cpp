@@ -210,9 +210,9 @@ FileInterpretation interpret(std::string_view csvText, const InterpretOptions& o
   std::vector<std::string> countedFormer;
   counted.reserve(kept.size());
   for (size_t i : kept) {
-    const auto& row = rows[i];
+    auto& row = rows[i];
     if (!row.representative && !row.group.empty() && contains(excluded, row.group)) continue;
-    counted.push_back(row);
+    counted.push_back(std::move(row));
     countedFormer.push_back(formerNames[i]);
   }
 

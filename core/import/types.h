@@ -15,30 +15,33 @@
 namespace tb::import {
 
 // A map that keeps its keys in first-insertion order, as the JSON shows them.
+// Small maps (a row's passthrough cells) are searched in place; a hash index
+// is built only once a map grows past a few entries.
 template <class V>
 class OrderedMap {
  public:
   V& operator[](const std::string& key) {
-    auto it = index_.find(key);
-    if (it != index_.end()) return items_[it->second].second;
-    index_.emplace(key, items_.size());
+    if (auto i = position(key)) return items_[*i].second;
     items_.emplace_back(key, V{});
+    if (!index_.empty()) index_.emplace(key, items_.size() - 1);
+    else if (items_.size() > kLinearLimit) reindex();
     return items_.back().second;
   }
   const V* find(std::string_view key) const {
-    auto it = index_.find(std::string(key));
-    return it == index_.end() ? nullptr : &items_[it->second].second;
+    auto i = position(key);
+    return i ? &items_[*i].second : nullptr;
   }
   V* find(std::string_view key) {
-    auto it = index_.find(std::string(key));
-    return it == index_.end() ? nullptr : &items_[it->second].second;
+    auto i = position(key);
+    return i ? &items_[*i].second : nullptr;
   }
-  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  bool contains(std::string_view key) const { return position(key).has_value(); }
   void erase(std::string_view key) {
-    auto it = index_.find(std::string(key));
-    if (it == index_.end()) return;
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(it->second));
-    reindex();
+    auto i = position(key);
+    if (!i) return;
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*i));
+    index_.clear();
+    if (items_.size() > kLinearLimit) reindex();
   }
   size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
@@ -49,6 +52,18 @@ class OrderedMap {
   const std::vector<std::pair<std::string, V>>& items() const { return items_; }
 
  private:
+  static constexpr size_t kLinearLimit = 8;
+
+  std::optional<size_t> position(std::string_view key) const {
+    if (index_.empty()) {
+      for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].first == key) return i;
+      return std::nullopt;
+    }
+    auto it = index_.find(std::string(key));
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+  }
   void reindex() {
     index_.clear();
     for (size_t i = 0; i < items_.size(); ++i) index_.emplace(items_[i].first, i);

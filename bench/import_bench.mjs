@@ -1,0 +1,70 @@
+// One run, three comparisons on the bench season (run generate_season.mjs
+// first): our WebAssembly import under Node against SheetJS reading the same
+// workbooks, our whole CSV interpretation against PapaParse's parse alone,
+// and the native build (build/bench/import_bench) for reference.
+// Usage: node bench/import_bench.mjs [build-wasm/wasm] [runs]
+import { readFileSync, existsSync } from 'node:fs';
+import { join, dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { execFileSync } from 'node:child_process';
+import XLSX from 'xlsx';
+import Papa from 'papaparse';
+import { wrapCore, packInputs } from '../wasm/api.mjs';
+import { dataDir, fileNames } from './generate_season.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..');
+const wasmDir = resolve(process.argv[2] ?? join(root, 'build-wasm/wasm'));
+const runs = Number(process.argv[3] ?? 3);
+
+const { default: createTallybird } = await import(join(wasmDir, 'tallybird.mjs'));
+const core = wrapCore(await createTallybird({ wasmBinary: readFileSync(join(wasmDir, 'tallybird.wasm')) }));
+
+function median(fn) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const t0 = performance.now();
+    fn();
+    times.push((performance.now() - t0) / 1000);
+  }
+  times.sort((a, b) => a - b);
+  return times[Math.floor(times.length / 2)];
+}
+
+function files(ext) {
+  const names = fileNames().map((n) => `${n}.${ext}`);
+  const bytes = names.map((n) => new Uint8Array(readFileSync(join(dataDir, n))));
+  const { input, slices } = packInputs(bytes);
+  return { names, bytes, input, picked: names.map((name, i) => ({ name, bytes: slices[i] })) };
+}
+
+function ours(command, set, extra = {}) {
+  const reply = core.call(command, { files: set.picked, ...extra }, set.input);
+  if (!reply.ok) throw new Error(reply.error);
+  return reply.value;
+}
+
+const xlsx = files('xlsx');
+const csv = files('csv');
+const csvTexts = csv.bytes.map((b) => new TextDecoder().decode(b));
+
+const figures = {
+  wasmXlsxRead: median(() => ours('import.readFiles', xlsx)),
+  sheetjsXlsxRead: median(() => {
+    for (const b of xlsx.bytes) {
+      const wb = XLSX.read(b, { type: 'array' });
+      XLSX.utils.sheet_to_json(wb.Sheets[wb.SheetNames[0]], { header: 1 });
+    }
+  }),
+  wasmCsvInspect: median(() => ours('import.inspect', csv, { compact: true })),
+  papaparseCsvParse: median(() => {
+    for (const t of csvTexts) Papa.parse(t, { skipEmptyLines: true });
+  }),
+};
+figures.xlsxSpeedup = figures.sheetjsXlsxRead / figures.wasmXlsxRead;
+figures.csvSpeedup = figures.papaparseCsvParse / figures.wasmCsvInspect;
+
+const nativeBench = join(root, 'build/bench/import_bench');
+if (existsSync(nativeBench)) figures.native = JSON.parse(execFileSync(nativeBench, [dataDir, String(runs)]).toString());
+
+for (const [k, v] of Object.entries(figures)) console.log(k.padEnd(20), typeof v === 'number' ? v.toFixed(3) : JSON.stringify(v));
