@@ -88,6 +88,10 @@ FileInterpretation readComputed(const Json& c) {
       d.amount = integer(dj, "amount");
       d.amount2 = integer(dj, "amount2");
       d.count = integer(dj, "count");
+      // The donor sheets show each donor's share and per-source amounts.
+      if (auto it = dj.find("sharePct"); it != dj.end() && it->is_number()) d.sharePct = it->get<double>();
+      for (const auto& [k, v] : memberOr(dj, "bySource").items())
+        if (v.is_number_integer()) d.bySource[k] = v.get<int64_t>();
       g.donors.push_back(std::move(d));
     }
     fi.result.groups.push_back(std::move(g));
@@ -95,6 +99,19 @@ FileInterpretation readComputed(const Json& c) {
   for (const auto& rj : memberOr(c, "rows")) {
     DonationRow r;
     r.group = textOf(rj, "group");
+    // The donation detail sheet lists these per row.
+    r.rowIndex = integer(rj, "rowIndex");
+    r.groupRaw = textOf(rj, "groupRaw");
+    r.rank = textOf(rj, "rank");
+    r.subjectId = textOf(rj, "subjectId");
+    r.subjectNick = textOf(rj, "subjectNick");
+    if (auto it = rj.find("timestamp"); it != rj.end() && it->is_string()) r.timestamp = it->get<std::string>();
+    if (auto it = rj.find("score"); it != rj.end() && it->is_number_integer()) r.score = it->get<int64_t>();
+    const Json& flags = memberOr(rj, "flags");
+    if (flags.is_object()) {
+      r.flags.corrected = flags.value("corrected", false);
+      r.flags.negativeScore = flags.value("negativeScore", false);
+    }
     r.amount = integer(rj, "amount");
     r.amount2 = integer(rj, "amount2");
     r.source = textOf(rj, "source");

@@ -79,6 +79,28 @@ TEST(ExportExample, BankFileHoldsThePositiveTransfers) {
       negativeReported = true;
   EXPECT_TRUE(negativeReported);
 
+  // A statement workbook keeps each donation's time and donor, and each donor's share of the BJ.
+  std::string bigStar = entryText(*zip, "BJ별_정산/큰별.xlsx");
+  auto statement = tb::xlsx::readWorkbook(std::span(reinterpret_cast<const uint8_t*>(bigStar.data()), bigStar.size()));
+  ASSERT_TRUE(statement) << statement.error();
+  int seen = 0;
+  for (const auto& sh : statement->sheets) {
+    seen += sh.name == "후원 상세" || sh.name == "후원자별 정산";
+    auto texts = tb::xlsx::sheetTexts(sh, statement->date1904);
+    if (sh.name == "후원 상세") {
+      ASSERT_GE(texts.size(), 2u);
+      EXPECT_EQ(texts[1][0], "2025-03-01 20:13:00");
+      EXPECT_EQ(texts[1][1], "fan13");
+      EXPECT_EQ(texts[1][2], "팬13");
+    }
+    if (sh.name == "후원자별 정산") {
+      ASSERT_GE(sh.rows.size(), 2u);
+      EXPECT_EQ(sh.rows[1][1].text, "fan13");
+      EXPECT_NEAR(sh.rows[1][6].number, 0.529, 1e-9);  // 9,000 of 17,000 hearts
+    }
+  }
+  EXPECT_EQ(seen, 2);
+
   // The transfer list keeps every receiver, the negative one included, banks by their table names.
   std::string csv = entryText(*zip, "이체_목록.csv");
   EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
