@@ -770,7 +770,9 @@ struct Pattern::Impl {
           if (ok) ++pc;
           break;
         case Op::Backref: {
-          const int64_t s = slots[2 * in.a], e = slots[2 * in.a + 1];
+          // A reference past the last group (the parser may keep one) matches the empty text.
+          const bool known = 2 * static_cast<size_t>(in.a) + 1 < slots.size();
+          const int64_t s = known ? slots[2 * in.a] : -1, e = known ? slots[2 * in.a + 1] : -1;
           if (s >= 0 && e >= s) {  // an unset group matches the empty text
             const size_t len = static_cast<size_t>(e - s);
             ok = pos + len <= t.size();

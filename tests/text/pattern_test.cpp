@@ -65,3 +65,11 @@ TEST(Pattern, CopiesMatchIndependently) {
   EXPECT_TRUE(a.test("X"));
   EXPECT_FALSE(a.test("123"));
 }
+
+TEST(Pattern, MalformedExpressionsFoundByFuzzingStayInBounds) {
+  // A backreference to a group the expression never closes once read past the group slots.
+  const std::string source = "\\3(?<(((\\((>)";
+  tb::text::Pattern pattern(source);
+  EXPECT_NO_FATAL_FAILURE((void)pattern.test("(((("));
+  EXPECT_NO_FATAL_FAILURE((void)pattern.exec("abc"));
+}
