@@ -70,4 +70,15 @@ std::string utcStamp() {
   return buf;
 }
 
+Result<SeasonInputs> readSeasonInputs(const std::string& statePath, const std::vector<std::string>& paths) {
+  auto stateBytes = readWholeFile(statePath);
+  if (!stateBytes) return fail(stateBytes.error());
+  auto picked = pickFiles(paths);
+  if (!picked) return fail(picked.error());
+  SeasonInputs out;
+  static_cast<PickedFiles&>(out) = std::move(picked.value());
+  out.state.assign(stateBytes->begin(), stateBytes->end());
+  return out;
+}
+
 }  // namespace tb::cli

@@ -16,6 +16,12 @@ struct PickedFiles {
 };
 
 Result<PickedFiles> pickFiles(const std::vector<std::string>& paths);
+
+// What settle and export read: the payout state file's text and the donation files.
+struct SeasonInputs : PickedFiles {
+  std::string state;
+};
+Result<SeasonInputs> readSeasonInputs(const std::string& statePath, const std::vector<std::string>& paths);
 std::vector<std::string> splitList(const std::string& text);  // "a,b" → {a, b}
 std::string localToday();                                      // the local date YYYY-MM-DD
 std::string utcStamp();                                        // now as YYYYMMDDTHHMMSSZ

@@ -44,18 +44,13 @@ int runSettle(const Args& args) {
     std::cerr << kUsage;
     return 2;
   }
-  auto stateBytes = readWholeFile(statePath);
-  if (!stateBytes) {
-    std::cerr << stateBytes.error() << "\n";
-    return 1;
-  }
-  auto picked = pickFiles(files);
+  auto picked = readSeasonInputs(statePath, files);
   if (!picked) {
     std::cerr << picked.error() << "\n";
     return 1;
   }
   Json callArgs{{"files", picked->files},
-                {"state", std::string(stateBytes->begin(), stateBytes->end())},
+                {"state", picked->state},
                 {"today", today.empty() ? localToday() : today}};
   for (const auto& [k, v] : extra.items()) callArgs[k] = v;
   std::vector<uint8_t> out;
