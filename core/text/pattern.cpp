@@ -20,6 +20,10 @@ namespace {
 constexpr size_t kMaxProgramSize = 200000;  // counted repeats are unrolled; this bounds them
 constexpr int kMaxNesting = 200;            // group depth the parser accepts
 constexpr uint32_t kUnbounded = std::numeric_limits<uint32_t>::max();
+// Some expressions backtrack exponentially (stacked quantifiers over the same
+// characters). A search that has retried this many branches gives up and
+// reports no match instead of hanging the program.
+constexpr uint64_t kMaxBacktracks = 1'000'000;
 
 bool isLineTerminator(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
 bool isWordChar(char32_t c) {
@@ -711,7 +715,7 @@ struct Pattern::Impl {
   // Runs the program from pc at pos; slots receive the captures. With
   // mustEndAt set, only a match ending there counts (lookbehind).
   bool run(uint32_t startPc, size_t startPos, const std::u32string& t, std::vector<int64_t>& slots,
-           std::vector<Frame>& stack, int64_t mustEndAt = -1) const {
+           std::vector<Frame>& stack, uint64_t& budget, int64_t mustEndAt = -1) const {
     stack.clear();
     uint32_t pc = startPc;
     size_t pos = startPos;
@@ -791,13 +795,14 @@ struct Pattern::Impl {
           std::vector<Frame> innerStack;
           bool found = false;
           if (!behind) {
-            found = run(program.subStarts[in.a], pos, t, inner, innerStack);
+            found = run(program.subStarts[in.a], pos, t, inner, innerStack, budget);
           } else {
             for (size_t from = pos + 1; from-- > 0 && !found;) {
               inner = slots;
-              found = run(program.subStarts[in.a], from, t, inner, innerStack, static_cast<int64_t>(pos));
+              found = run(program.subStarts[in.a], from, t, inner, innerStack, budget, static_cast<int64_t>(pos));
             }
           }
+          if (budget == 0) return false;  // the lookaround gave up, so its answer means nothing
           ok = found != negate;
           if (ok && found && !negate) {
             // Captures made inside a positive lookaround stay.
@@ -818,7 +823,7 @@ struct Pattern::Impl {
       if (ok) continue;
       // Backtrack: undo slot writes down to the last branch.
       for (;;) {
-        if (stack.empty()) return false;
+        if (stack.empty() || budget == 0) return false;
         const Frame f = stack.back();
         stack.pop_back();
         if (f.slot != kNoSlot) {
@@ -827,6 +832,7 @@ struct Pattern::Impl {
         }
         pc = f.pc;
         pos = static_cast<size_t>(f.value);
+        --budget;
         break;
       }
     }
@@ -837,7 +843,8 @@ struct Pattern::Impl {
     if (!error.empty()) return false;
     std::fill(slots.begin(), slots.end(), -1);
     slots[0] = static_cast<int64_t>(start);
-    return run(0, start, t, slots, stack);
+    uint64_t budget = kMaxBacktracks;
+    return run(0, start, t, slots, stack, budget);
   }
 
   std::vector<std::string> groupsOf(const std::u32string& t, const std::vector<int64_t>& slots) const {
@@ -855,6 +862,7 @@ struct Pattern::Impl {
     if (!error.empty()) return false;
     const bool anchored = !multiline && !program.code.empty() && program.code[0].op == Op::LineStart;
     std::vector<Frame> stack;
+    uint64_t budget = kMaxBacktracks;
     for (size_t start = from; start <= t.size(); ++start) {
       if (first.usable && !anchored) {
         while (start < t.size() && !canStartWith(t[start])) ++start;
@@ -862,8 +870,8 @@ struct Pattern::Impl {
       }
       std::fill(slots.begin(), slots.end(), -1);
       slots[0] = static_cast<int64_t>(start);
-      if (run(0, start, t, slots, stack)) return true;
-      if (anchored) break;
+      if (run(0, start, t, slots, stack, budget)) return true;
+      if (anchored || budget == 0) break;
     }
     return false;
   }

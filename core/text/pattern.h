@@ -1,6 +1,7 @@
 // Regular expressions with JavaScript semantics on code points: \s knows
 // U+00A0, U+3000 and U+FEFF, "i" folds case, lengths count characters.
-// Use this instead of std::regex on bytes.
+// Use this instead of std::regex on bytes. A search that would backtrack
+// without end (stacked quantifiers) gives up and finds nothing.
 #pragma once
 #include <memory>
 #include <optional>

@@ -73,3 +73,16 @@ TEST(Pattern, MalformedExpressionsFoundByFuzzingStayInBounds) {
   EXPECT_NO_FATAL_FAILURE((void)pattern.test("(((("));
   EXPECT_NO_FATAL_FAILURE((void)pattern.exec("abc"));
 }
+
+TEST(Pattern, ExponentialBacktrackingGivesUpInsteadOfHanging) {
+  // Both branches take the same character, so a failing match would retry 2^40 ways.
+  const std::string text(40, 'a');
+  for (const char* source : {"(a|a)*b", "^(a|aa)*$(?<=b)", "(?=(a|a)*b)"}) {
+    const Pattern p(source);
+    EXPECT_FALSE(p.test(text)) << source;
+    EXPECT_EQ(p.replaceAll(text, "x"), text) << source;
+  }
+  // Ordinary backtracking stays well inside the limit.
+  EXPECT_TRUE(Pattern("^(a|a)*$").test(text));
+  EXPECT_TRUE(Pattern("^([\\s\\S]*?)[\\s_\\-.]*20\\d{6,12}([\\s\\S]*)$").test(std::string(2000, 'x') + "_20240101"));
+}
