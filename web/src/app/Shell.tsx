@@ -6,11 +6,13 @@ import { AssistantPlaceholder, DockButton, SideDock } from './SideDock';
 import { fileLabel } from './fileLabel';
 import { incomingHandler, setIncomingFilesHandler } from './incomingFiles';
 import { lazyScreen } from './lazyScreen';
+import { whenIdle } from './onDemand';
 import { navigate, useRoute } from './navigation';
 import { OfflineNotice } from './OfflineNotice';
 import { ReplaceFilesPrompt, SharePrompt } from './Prompts';
 import { isToolsRoute, paths, type Route } from './routes';
 import { isAssistantShortcut } from './shortcut';
+import { preloadSheets, Sheets, type SheetId } from './Sheets';
 import { takeJoinHash, JOIN_STORAGE_KEY } from './startup';
 import type { TabId } from './tabs';
 import { TopBar } from './TopBar';
@@ -27,8 +29,6 @@ const SettleScreen = lazyScreen(() => import('../settle/SettleScreen').then((m) 
 // Workspaces come later: the visit has the one default workspace.
 const DEFAULT_WORKSPACE = { id: 'main', name: '기본' };
 
-type Sheet = 'workspace' | 'account' | null;
-
 function SkipLink() {
   return (
     <a
@@ -41,20 +41,6 @@ function SkipLink() {
     >
       본문으로 건너뛰기
     </a>
-  );
-}
-
-function SheetPlaceholder({ sheet, onClose }: { sheet: Exclude<Sheet, null>; onClose: () => void }) {
-  const title = sheet === 'workspace' ? '작업공간' : '계정';
-  return (
-    <div class="prompt" role="dialog" aria-label={title}>
-      <p>{title} 관리는 아직 준비 중이에요.</p>
-      <div class="prompt-actions">
-        <button type="button" onClick={onClose} autoFocus>
-          닫기
-        </button>
-      </div>
-    </div>
   );
 }
 
@@ -79,7 +65,7 @@ export function Shell() {
   const route = useRoute();
   const [tab, setTab] = useState<TabId>('settle');
   const [dockOpen, setDockOpen] = useState(false);
-  const [sheet, setSheet] = useState<Sheet>(() => (sessionStorage.getItem(JOIN_STORAGE_KEY) ? 'account' : null));
+  const [sheet, setSheet] = useState<SheetId | null>(() => (sessionStorage.getItem(JOIN_STORAGE_KEY) ? 'account' : null));
   const [incoming, setIncoming] = useState<File[] | null>(null);
   const ctx = useMemo(
     () =>
@@ -105,6 +91,9 @@ export function Shell() {
     window.addEventListener('hashchange', onHash);
     return () => window.removeEventListener('hashchange', onHash);
   }, []);
+
+  // The sheets' code arrives while the page is idle, so opening them is instant.
+  useEffect(() => whenIdle(preloadSheets), []);
 
   useEffect(
     () =>
@@ -180,6 +169,7 @@ export function Shell() {
             }}
             workspaceName={DEFAULT_WORKSPACE.name}
             onWorkspace={() => setSheet('workspace')}
+            onAccount={() => setSheet('account')}
             fileLabel={label || null}
             fileName={settle.file?.name ?? null}
           />
@@ -217,7 +207,7 @@ export function Shell() {
           onCancel={() => setIncoming(null)}
         />
       )}
-      {sheet && <SheetPlaceholder sheet={sheet} onClose={() => setSheet(null)} />}
+      <Sheets open={sheet} onClose={() => setSheet(null)} workspaceName={DEFAULT_WORKSPACE.name} />
       <SharePrompt />
     </>
   );

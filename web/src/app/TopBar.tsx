@@ -1,6 +1,5 @@
 // The top bar of /app: brand, tabs, workspace, the loaded file and the account.
 import { useEffect, useRef } from 'preact/hooks';
-import { Link } from './Link';
 import { TABS, type TabId } from './tabs';
 
 export interface TopBarProps {
@@ -9,6 +8,7 @@ export interface TopBarProps {
   onBrand: (e: MouseEvent) => void;
   workspaceName: string;
   onWorkspace: () => void;
+  onAccount: () => void;
   fileLabel: string | null;
   fileName: string | null;
 }
@@ -44,7 +44,7 @@ export function TopBar(props: TopBarProps) {
           ))}
         </div>
       </nav>
-      <button type="button" class="workspace" aria-label={`작업공간: ${props.workspaceName}`} onClick={props.onWorkspace}>
+      <button type="button" class="workspace" aria-haspopup="dialog" aria-label={`작업공간: ${props.workspaceName}`} onClick={props.onWorkspace}>
         {props.workspaceName}
       </button>
       {props.fileLabel && (
@@ -52,9 +52,10 @@ export function TopBar(props: TopBarProps) {
           {props.fileLabel}
         </span>
       )}
-      <Link href="/login" class="quiet account">
+      {/* Signed out, the account menu is the one way into the account sheet. */}
+      <button type="button" class="account" aria-haspopup="dialog" onClick={props.onAccount}>
         로그인
-      </Link>
+      </button>
     </header>
   );
 }

@@ -1,22 +1,15 @@
 // Screens load on demand; until their code arrives an empty busy placeholder stands in.
 import type { ComponentType } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
+import { onDemand } from './onDemand';
 
 export function lazyScreen<P extends object>(loader: () => Promise<ComponentType<P>>) {
-  let loaded: ComponentType<P> | null = null;
-  let pending: Promise<ComponentType<P>> | null = null;
-  const preload = () => {
-    pending ??= loader().then((c) => (loaded = c));
-    pending.catch(() => {
-      pending = null;
-    });
-    return pending;
-  };
+  const code = onDemand(loader);
   function LazyScreen(props: P) {
-    const [component, setComponent] = useState<ComponentType<P> | null>(() => loaded);
+    const [component, setComponent] = useState<ComponentType<P> | null>(() => code.current());
     const [error, setError] = useState<unknown>(null);
     useEffect(() => {
-      if (!component) preload().then((c) => setComponent(() => c), setError);
+      if (!component) code.load().then((c) => setComponent(() => c), setError);
     }, []);
     // A failed load is a drawing failure: the error screen takes over.
     if (error) throw error;
@@ -24,5 +17,5 @@ export function lazyScreen<P extends object>(loader: () => Promise<ComponentType
     const Screen = component;
     return <Screen {...props} />;
   }
-  return Object.assign(LazyScreen, { preload });
+  return Object.assign(LazyScreen, { preload: code.preload });
 }

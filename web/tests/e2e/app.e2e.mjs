@@ -237,3 +237,65 @@ test('site menus open on hover or click and close on Escape, returning focus to 
   assert.equal(new URL(page.url()).pathname, '/faq');
   await page.close();
 });
+
+test('the sheets load in the background, open from the top bar, say accounts are not ready, and stay mounted', async () => {
+  const { page, problems } = await openPage('/app');
+  const fetched = [];
+  page.on('request', (r) => {
+    const name = /\/assets\/(\w+)-[\w-]+\.js$/.exec(r.url())?.[1];
+    if (name) fetched.push(name);
+  });
+  // Loaded while the page is idle, before anyone opens them.
+  await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => /WorkspaceSheet-/.test(e.name)));
+  await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => /AccountSheet-/.test(e.name)));
+  await page.waitForLoadState('networkidle');
+  fetched.length = 0;
+
+  await page.getByRole('button', { name: '작업공간: 기본' }).click();
+  const workspace = page.getByRole('dialog', { name: '작업공간' });
+  await workspace.getByText('지금 열린 작업공간: 기본').waitFor();
+  assert.match(await workspace.textContent(), /아직 열리지 않았어요/);
+  await page.screenshot({ path: join(artifacts, 'web-workspace-sheet.png') });
+  await page.keyboard.press('Escape');
+  await workspace.waitFor({ state: 'hidden' });
+  assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), '작업공간: 기본');
+  // Closed, it stays in the page.
+  assert.equal(await page.locator('#workspace-sheet').count(), 1);
+
+  await page.getByRole('banner').getByRole('button', { name: '로그인' }).click();
+  const account = page.getByRole('dialog', { name: '로그인' });
+  await account.getByText('계정 기능은 아직 열리지 않았어요.').waitFor();
+  await account.getByRole('button', { name: '닫기' }).click();
+  await account.waitFor({ state: 'hidden' });
+  assert.deepEqual(fetched, [], 'nothing fetched again on opening');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a failed background load of the sheets is ignored; the sheet loads when opened', async () => {
+  const context2 = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+  const page = await context2.newPage();
+  page.setDefaultTimeout(WAIT_MS);
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  let refused = 0;
+  await page.route(/(Account|Workspace)Sheet-.*\.js$/, (r) => {
+    refused += 1;
+    return r.abort();
+  });
+  await page.goto(baseUrl + '/app');
+  await page.getByRole('tab', { name: '정산' }).waitFor();
+  await page.waitForTimeout(4500);
+  assert.ok(refused >= 2, `background loads tried: ${refused}`);
+  assert.deepEqual(problems, []);
+  assert.equal(await page.getByRole('heading', { name: '화면을 그리다 문제가 생겼어요' }).count(), 0);
+
+  // Still offline for the sheet: the opening says so, and a later opening loads it.
+  await page.getByRole('button', { name: '작업공간: 기본' }).click();
+  await page.getByRole('alert').filter({ hasText: '작업공간 창을 불러오지 못했어요.' }).waitFor();
+  await page.keyboard.press('Escape');
+  await page.unroute(/(Account|Workspace)Sheet-.*\.js$/);
+  await page.getByRole('button', { name: '작업공간: 기본' }).click();
+  await page.getByRole('dialog', { name: '작업공간' }).getByText('지금 열린 작업공간: 기본').waitFor();
+  await context2.close();
+});
