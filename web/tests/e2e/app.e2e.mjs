@@ -299,3 +299,72 @@ test('a failed background load of the sheets is ignored; the sheet loads when op
   await page.getByRole('dialog', { name: '작업공간' }).getByText('지금 열린 작업공간: 기본').waitFor();
   await context2.close();
 });
+
+test('the home carousel has eight slides, moves by its buttons, dots and by itself, and pauses while pointed at or focused', async () => {
+  const { page, problems } = await openPage('/');
+  const carousel = page.getByRole('region', { name: 'Tallybird로 할 수 있는 일' });
+  await carousel.waitFor();
+  const slides = carousel.locator('[aria-roledescription="슬라이드"]');
+  assert.equal(await slides.count(), 8);
+  assert.equal(await carousel.getByRole('button', { name: /번째 슬라이드/ }).count(), 8);
+  const current = () => carousel.locator('[aria-roledescription="슬라이드"]:not([aria-hidden])').getAttribute('aria-label');
+  assert.equal(await current(), '1 / 8: 후원 정산');
+  await page.screenshot({ path: join(artifacts, 'web-home.png'), fullPage: true });
+
+  await carousel.getByRole('button', { name: '다음 슬라이드' }).click();
+  assert.equal(await current(), '2 / 8: 스트리머');
+  await carousel.getByRole('button', { name: '이전 슬라이드' }).click();
+  await carousel.getByRole('button', { name: '이전 슬라이드' }).click();
+  assert.equal(await current(), '8 / 8: 한글 금액');
+  await carousel.getByRole('button', { name: '3번째 슬라이드: 실수령액' }).click();
+  assert.equal(await current(), '3 / 8: 실수령액');
+  assert.equal(await carousel.getByRole('button', { name: '3번째 슬라이드: 실수령액' }).getAttribute('aria-current'), 'true');
+  // The tool slide links to its tool and counts its amount up to the example's figure.
+  const shown = carousel.locator('[data-slide="bj-net"]');
+  assert.equal(await shown.getByRole('link').getAttribute('href'), '/tools/bj-net');
+  await page.waitForFunction(() => document.querySelector('[data-slide="bj-net"] .card-result strong')?.textContent === '580,200원');
+
+  // Focus and pointer inside hold it still; leaving lets it move on by itself.
+  assert.equal(await carousel.getAttribute('data-moving'), 'false');
+  await page.mouse.move(5, 700);
+  await page.getByRole('heading', { name: '이렇게 정산해요' }).click();
+  assert.equal(await carousel.getAttribute('data-moving'), 'true');
+  await carousel.hover();
+  assert.equal(await carousel.getAttribute('data-moving'), 'false');
+  await page.mouse.move(5, 700);
+  await page.waitForFunction(() => document.querySelector('[aria-roledescription="슬라이드"]:not([aria-hidden])')?.getAttribute('aria-label') === '4 / 8: 목표 후원', null, { timeout: 10_000 });
+
+  await carousel.getByRole('button', { name: '자동 넘김 멈추기' }).click();
+  await page.mouse.move(5, 700);
+  await page.getByRole('heading', { name: '이렇게 정산해요' }).click();
+  assert.equal(await carousel.getAttribute('data-moving'), 'false');
+  assert.ok(await carousel.getByRole('button', { name: '자동 넘김 켜기' }).isVisible());
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('with reduced motion the carousel stays still and shows its figures at once', async () => {
+  const page = await context.newPage();
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(baseUrl + '/');
+  const carousel = page.getByRole('region', { name: 'Tallybird로 할 수 있는 일' });
+  await carousel.waitFor();
+  await page.mouse.move(5, 700);
+  assert.equal(await carousel.getAttribute('data-moving'), 'false');
+  assert.ok(await carousel.getByRole('button', { name: '자동 넘김 켜기' }).isVisible());
+  assert.equal(await carousel.locator('[data-slide="settle"] tfoot td').nth(1).textContent(), '6,060,000');
+  await page.close();
+});
+
+test('pointing at or focusing the start button starts loading the settle screen', async () => {
+  const settleLoaded = (page) => page.evaluate(() => performance.getEntriesByType('resource').some((e) => /SettleScreen-/.test(e.name)));
+  for (const how of ['hover', 'focus']) {
+    const { page } = await openPage('/');
+    const start = page.getByRole('main').getByRole('link', { name: '정산 시작하기' }).first();
+    await start.waitFor();
+    assert.equal(await settleLoaded(page), false, how);
+    await start[how]();
+    await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => /SettleScreen-/.test(e.name)));
+    await page.close();
+  }
+});
