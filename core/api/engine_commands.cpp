@@ -1,6 +1,7 @@
 // The engine's commands: reading a stored payout state, settling a season
 // and the pay date's calendar file.
 #include "core/api/api.h"
+#include "core/api/season_inputs.h"
 #include "core/engine/loaded_files.h"
 #include "core/engine/pay_schedule.h"
 #include "core/engine/payout_state.h"
@@ -10,31 +11,6 @@ namespace tb::api {
 namespace {
 
 using namespace tb::engine;
-
-PayoutState stateArg(const Json& args) {
-  auto it = args.find("state");
-  if (it == args.end()) return defaultState();
-  if (it->is_string()) return readState(std::string_view(it->get_ref<const std::string&>()));
-  return readState(*it);
-}
-
-std::optional<std::vector<std::string>> namesArg(const Json& args, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end() || !it->is_array()) return std::nullopt;
-  std::vector<std::string> out;
-  for (const auto& s : *it)
-    if (s.is_string()) out.push_back(s.get<std::string>());
-  return out;
-}
-
-// Runs another area's command on the same input buffer.
-Result<Json> callCommand(const std::string& name, const Json& args, std::span<const uint8_t> input) {
-  std::vector<uint8_t> bytes;
-  Json reply = Json::parse(call(name, args.dump(), input, bytes), nullptr, false);
-  if (reply.is_discarded()) return fail("파일을 읽지 못했어요.");
-  if (!reply.value("ok", false)) return fail(reply.value("error", std::string("파일을 읽지 못했어요.")));
-  return reply["value"];
-}
 
 Result<Reply> engineState(const Json& args, std::span<const uint8_t>) {
   auto it = args.find("text");
@@ -46,8 +22,6 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   PayoutState state = stateArg(args);
   auto rounds = namesArg(args, "rounds");
   auto exclude = namesArg(args, "exclude");
-  Json imported = args.contains("imported") ? args["imported"] : Json(nullptr);
-  Json computed;
   if (args.contains("session")) {
     // A file kept by engine.load: only the settlement travels back.
     auto fi = loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
@@ -60,27 +34,10 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
                       {"withholding", out.withholding ? toJson(*out.withholding) : Json(nullptr)}},
                  {}};
   }
-  if (args.contains("computed") && args["computed"].is_object()) {
-    computed = args["computed"];
-  } else {
-    if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
-      return fail("정산할 후원 파일이 없어요.");
-    auto read = callCommand("import.readFiles", Json{{"files", args["files"]}}, input);
-    if (!read) return fail(read.error());
-    imported = *read;
-    Json choices = Json::object();
-    if (rounds) choices["rounds"] = *rounds;
-    if (exclude) choices["excluded"] = *exclude;
-    Json aliases = Json::object();
-    for (const auto& [from, to] : state.aliases) aliases[from] = to;
-    Json interpretArgs{{"text", imported.value("text", std::string())},
-                       {"choices", choices},
-                       {"aliases", aliases},
-                       {"platform", state.enabled ? state.config.platform : std::string()}};
-    auto interpreted = callCommand("import.interpret", interpretArgs, input);
-    if (!interpreted) return fail(interpreted.error());
-    computed = *interpreted;
-  }
+  auto inputs = readSeasonInputs(args, state, rounds, exclude, input);
+  if (!inputs) return fail(inputs.error());
+  const Json& imported = inputs->imported;
+  const Json& computed = inputs->computed;
   FileInterpretation fi = readComputed(computed);
   SettleOutput out = settle(fi, state, rounds);
   Json value{{"imported", imported},

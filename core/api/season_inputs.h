@@ -1,0 +1,36 @@
+// The arguments engine.settle and outputs.export share: the stored state, the
+// chosen rounds and exclusions, and the donation files read and interpreted
+// once (or an interpretation handed in ready).
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/base/result.h"
+#include "core/engine/payout_state.h"
+
+namespace tb::api {
+
+// The "state" argument as read and migrated; the default state when absent.
+engine::PayoutState stateArg(const Json& args);
+
+// A list of names under key; nothing when the key is missing or not a list.
+std::optional<std::vector<std::string>> namesArg(const Json& args, const char* key);
+
+// The import result and the interpretation, both as JSON replies.
+struct SeasonInputs {
+  Json imported;
+  Json computed;
+};
+
+// "computed" when given (with "imported" as passed), otherwise "files" read by
+// import.readFiles and interpreted by import.interpret with the state's
+// aliases and platform.
+Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutState& state,
+                                      const std::optional<std::vector<std::string>>& rounds,
+                                      const std::optional<std::vector<std::string>>& exclude,
+                                      std::span<const uint8_t> input);
+
+}  // namespace tb::api
