@@ -29,7 +29,11 @@ void finish(WebKitURISchemeRequest* request, HostResponse response) {
   WebKitURISchemeResponse* reply = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status),
                                         soup_status_get_phrase(static_cast<guint>(response.status)));
-  // Once headers are set WebKit ignores set_content_type: Content-Type travels in them.
+  // The page's own type comes from set_content_type (without it WebKit guesses from the
+  // address, so /app or /tools/bj would not load as a page); scripts are checked
+  // against the Content-Type header, so it travels in both.
+  const std::string type = response.header("Content-Type");
+  if (!type.empty()) webkit_uri_scheme_response_set_content_type(reply, type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(reply, headers);

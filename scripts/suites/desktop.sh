@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop window under Xvfb: the embedded interface loads, a scripted open
-# dialog picks a donation CSV and its name shows in the file label, a save
+# dialog picks a donation CSV and its name shows in the file label, real loads
+# of other addresses (/?start, /tools/bj) reach the interface, a save
 # writes only to the dialog's path, drops reach the page, the lookup order and
 # the policy hold, and a screenshot is kept under build/artifacts/desktop/.
 set -euo pipefail
@@ -275,3 +276,56 @@ if not r["uri"].startswith("tallybird://app/") or asked != ["open"] or not label
     sys.exit(1)
 PY
 echo "desktop: interface ok ($ART/interface.png)"
+
+# Real loads of other addresses inside the window (not history moves): "/?start"
+# opens /app, and a path that names no file ("/tools/bj") still loads the interface.
+# On the way: the home carousel's slides and the workspace sheet, loaded on demand.
+export TB_TEST_EVAL='(() => {
+  try {
+    window.__polls = (window.__polls || 0) + 1;
+    const r = JSON.parse(sessionStorage.getItem("suite") || "{}");
+    const save = () => sessionStorage.setItem("suite", JSON.stringify(r));
+    const path = location.pathname + location.search;
+    if (window.__polls < 5) return r;
+    if (!r.home) {
+      const slides = document.querySelectorAll("[aria-roledescription=\"슬라이드\"]").length;
+      if (!slides) return r;
+      r.home = {path, slides};
+      save();
+      location.replace("/?start&x=1");
+    } else if (!r.app) {
+      const workspace = document.querySelector("[aria-label=\"작업공간: 기본\"]");
+      if (!workspace) return r;
+      r.app = {path};
+      save();
+      workspace.click();
+    } else if (!r.sheet) {
+      const text = document.querySelector("#workspace-sheet")?.textContent ?? "";
+      if (!text.includes("지금 열린 작업공간")) return r;
+      r.sheet = true;
+      save();
+      location.assign("/tools/bj");
+    } else if (!r.tools) {
+      const heading = document.querySelector("main h1")?.textContent;
+      if (!heading) return r;
+      r.tools = {path, heading};
+      save();
+    }
+    return r;
+  } catch (e) {
+    return {error: String(e)};
+  }
+})()'
+run_window addresses "$BUILD/host/tallybird-desktop" 'v and v.get("tools")'
+unset TB_TEST_EVAL
+"$PY" - "$WORK/addresses.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+v = r["value"] or {}
+expected = {"home": {"path": "/index.html", "slides": 8}, "app": {"path": "/app?x=1"}, "sheet": True,
+            "tools": {"path": "/tools/bj", "heading": "무료 도구"}}
+if v != expected:
+    print(f"desktop (addresses): uri {r['uri']}, got {v}, expected {expected}", file=sys.stderr)
+    sys.exit(1)
+PY
+echo "desktop: real loads of /?start and /tools/bj ok ($ART/addresses.png)"

@@ -13,7 +13,7 @@ import { ReplaceFilesPrompt, SharePrompt } from './Prompts';
 import { isToolsRoute, paths, type Route } from './routes';
 import { isAssistantShortcut } from './shortcut';
 import { preloadSheets, Sheets, type SheetId } from './Sheets';
-import { takeJoinHash, JOIN_STORAGE_KEY } from './startup';
+import { isHomeAddress, takeJoinHash, JOIN_STORAGE_KEY } from './startup';
 import type { TabId } from './tabs';
 import { TopBar } from './TopBar';
 import { readBrowserFiles } from '../platform/pickedFiles';
@@ -70,7 +70,7 @@ export function Shell() {
   const ctx = useMemo(
     () =>
       createSettleContext(() => {
-        if (location.pathname === '/') navigate(paths.app());
+        if (isHomeAddress(location.pathname)) navigate(paths.app());
       }),
     [],
   );

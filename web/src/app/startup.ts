@@ -24,10 +24,15 @@ export function takeJoinHash(): boolean {
   return true;
 }
 
+/** The home page's own address: "/", or "/index.html" where the desktop window starts. */
+export function isHomeAddress(pathname: string): boolean {
+  return pathname === '/' || pathname === '/index.html';
+}
+
 /** "/?start" opens the application directly, keeping the other parameters and the hash. */
 export function startRedirect(pathname: string, search: string, hash: string): string | null {
   const query = new URLSearchParams(search);
-  if (pathname !== '/' || !query.has('start')) return null;
+  if (!isHomeAddress(pathname) || !query.has('start')) return null;
   query.delete('start');
   const rest = query.toString();
   return `/app${rest ? `?${rest}` : ''}${hash}`;

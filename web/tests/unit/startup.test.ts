@@ -20,6 +20,8 @@ describe('start-up address rewrites', () => {
   it.each([
     ['/', '?start', '', '/app'],
     ['/', '?start=1&utm=a', '#x', '/app?utm=a#x'],
+    // The desktop window's start page is /index.html.
+    ['/index.html', '?start&x=1', '', '/app?x=1'],
     ['/app', '?start', '', null],
     ['/', '?begin', '', null],
   ])('start: %s%s%s → %s', (path, search, hash, expected) => {
