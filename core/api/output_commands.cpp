@@ -1,43 +1,70 @@
-// The outputs' command: the whole export bundle as one ZIP, from the same
-// arguments as engine.settle plus the document settings.
+// The outputs' commands: the whole export bundle as one ZIP, one file of it
+// alone, the statement pages saved alone and the re-transfer bank workbook,
+// all from the same arguments as engine.settle plus the document settings.
 #include "core/api/api.h"
 #include "core/api/season_inputs.h"
 #include "core/engine/settle_session.h"
+#include "core/outputs/bank_transfer.h"
 #include "core/outputs/bundle_zip.h"
 #include "core/outputs/export_bundle.h"
 #include "core/outputs/export_marks.h"
 #include "core/outputs/file_names.h"
+#include "core/outputs/period_key.h"
+#include "core/outputs/statement_pages.h"
+#include "core/xlsx/writer.h"
 
 namespace tb::api {
 namespace {
 
-Result<Reply> outputsExport(const Json& args, std::span<const uint8_t> input) {
-  std::string scopeText = args.value("scope", std::string("all"));
-  if (scopeText != "all" && scopeText != "final") return fail("묶음 범위(scope)는 all 또는 final 이어야 해요.");
-  outputs::ExportScope scope = scopeText == "final" ? outputs::ExportScope::final : outputs::ExportScope::all;
-  std::string today = args.value("today", std::string());
+constexpr const char* kHtmlMime = "text/html;charset=utf-8";
+constexpr const char* kXlsxMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+constexpr const char* kCsvMime = "text/csv;charset=utf-8";
 
-  engine::PayoutState state = stateArg(args);
-  auto rounds = namesArg(args, "rounds");
-  auto inputs = readSeasonInputs(args, state, rounds, namesArg(args, "exclude"), input);
+// One settled season with everything the outputs read from it.
+struct Season {
+  engine::PayoutState state;
+  std::optional<std::vector<std::string>> rounds;
+  Json imported;
+  import::FileInterpretation fi;
+  engine::SettleOutput out;
+  std::string fileName;
+  std::string title;   // the export title
+  std::string period;  // where the marks of this settlement are stored
+  std::string today;
+};
+
+Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
+  Season s;
+  s.state = stateArg(args);
+  s.rounds = namesArg(args, "rounds");
+  auto inputs = readSeasonInputs(args, s.state, s.rounds, namesArg(args, "exclude"), input);
   if (!inputs) return fail(inputs.error());
-  const Json& imported = inputs->imported;
-  const Json& computed = inputs->computed;
-  import::FileInterpretation fi = engine::readComputed(computed);
-  engine::SettleOutput out = engine::settle(fi, state, rounds);
-  if (scope == outputs::ExportScope::final && !out.payout)
-    return fail("지급 계산이 꺼져 있어 최종 묶음을 만들 수 없어요.");
+  s.imported = std::move(inputs->imported);
+  s.fi = engine::readComputed(inputs->computed);
+  s.out = engine::settle(s.fi, s.state, s.rounds);
+  s.fileName = s.imported.is_object() ? s.imported.value("name", std::string()) : "";
+  std::string season = s.out.payout ? s.out.payout->config.season : s.state.config.season;
+  s.title = outputs::exportTitle(s.fileName, season);
+  auto period = args.find("period");
+  s.period = period != args.end() && period->is_string()
+                 ? period->get<std::string>()
+                 : outputs::periodKey(s.state.config.season, s.rounds ? *s.rounds : s.fi.rounds);
+  s.today = args.value("today", std::string());
+  return s;
+}
 
-  std::string fileName = imported.is_object() ? imported.value("name", std::string()) : "";
+// The export input of a settled season; `season` must outlive it.
+Result<outputs::ExportInput> exportInputOf(const Season& season, const Json& args, std::span<const uint8_t> input) {
   outputs::ExportInput in;
-  in.fileName = fileName;
-  in.computed = &fi;
-  in.payout = out.payout;
-  in.rounds = out.rounds;
-  in.withholding = out.withholding;
-  in.unitKrw = outputs::workbookUnitKrw(state, fi);
-  in.madeOn = today;
-  if (out.payout) in.marks = outputs::paymentMarksOf(state, *out.payout);
+  in.fileName = season.fileName;
+  in.computed = &season.fi;
+  in.payout = season.out.payout;
+  in.rounds = season.out.rounds;
+  in.withholding = season.out.withholding;
+  in.roundRanks = engine::factsOf(season.fi, season.rounds).roundRanks.value_or(engine::OrderedMap<engine::OrderedMap<std::string>>{});
+  in.unitKrw = outputs::workbookUnitKrw(season.state, season.fi);
+  in.madeOn = season.today;
+  if (season.out.payout) in.marks = outputs::paymentMarksOf(season.state, *season.out.payout, season.period);
   if (auto it = args.find("signature"); it != args.end() && it->is_object()) {
     auto bytes = slice(*it, input);
     if (!bytes) return fail(bytes.error());
@@ -45,15 +72,118 @@ Result<Reply> outputsExport(const Json& args, std::span<const uint8_t> input) {
   }
   in.watermark = outputs::watermarkLabel(args.value("watermark", std::string()));
   in.hideProfit = args.value("hideProfit", false);
+  return in;
+}
 
-  auto files = outputs::exportFiles(in, scope);
-  auto zip = outputs::buildZip(files, today);
-  std::string season = out.payout ? out.payout->config.season : state.config.season;
-  return Reply{Json{{"name", outputs::zipName(fileName, season)}, {"entries", zip.paths}}, std::move(zip.bytes)};
+Result<outputs::ExportScope> scopeArg(const Json& args) {
+  std::string scope = args.value("scope", std::string("all"));
+  if (scope != "all" && scope != "final") return fail("묶음 범위(scope)는 all 또는 final 이어야 해요.");
+  return scope == "final" ? outputs::ExportScope::final : outputs::ExportScope::all;
+}
+
+std::string mimeOf(const std::string& path) {
+  if (path.ends_with(".html")) return kHtmlMime;
+  if (path.ends_with(".csv")) return kCsvMime;
+  return kXlsxMime;
+}
+
+// A single saved file: its name and kind in the value, the file in the bytes.
+Reply fileReply(std::string name, std::vector<uint8_t> bytes, Json extra = Json::object()) {
+  std::string mime = mimeOf(name);
+  Json value{{"name", std::move(name)}, {"mime", mime}};
+  for (auto& [k, v] : extra.items()) value[k] = v;
+  return Reply{std::move(value), std::move(bytes)};
+}
+
+Result<Reply> outputsExport(const Json& args, std::span<const uint8_t> input) {
+  auto scope = scopeArg(args);
+  if (!scope) return fail(scope.error());
+  auto season = settleSeason(args, input);
+  if (!season) return fail(season.error());
+  if (*scope == outputs::ExportScope::final && !season->out.payout)
+    return fail("지급 계산이 꺼져 있어 최종 묶음을 만들 수 없어요.");
+  auto in = exportInputOf(*season, args, input);
+  if (!in) return fail(in.error());
+  auto zip = outputs::buildZip(outputs::exportFiles(*in, *scope), season->today);
+  std::string seasonName = season->out.payout ? season->out.payout->config.season : season->state.config.season;
+  return Reply{Json{{"name", outputs::zipName(season->fileName, seasonName)}, {"entries", zip.paths}},
+               std::move(zip.bytes)};
+}
+
+// One file of the bundle by the path outputs.export lists it under.
+Result<Reply> outputsFile(const Json& args, std::span<const uint8_t> input) {
+  auto scope = scopeArg(args);
+  if (!scope) return fail(scope.error());
+  std::string path = args.value("path", std::string());
+  if (path.empty()) return fail("받을 파일 경로(path)가 빠졌어요.");
+  auto season = settleSeason(args, input);
+  if (!season) return fail(season.error());
+  auto in = exportInputOf(*season, args, input);
+  if (!in) return fail(in.error());
+  std::vector<std::string> used;
+  for (auto& planned : outputs::planExport(*in, *scope)) {
+    used.push_back(outputs::uniquePath(planned.path, used));
+    if (used.back() != path) continue;
+    size_t slash = path.rfind('/');
+    return fileReply(slash == std::string::npos ? path : path.substr(slash + 1), planned.make(), Json{{"path", path}});
+  }
+  return fail("「" + path + "」 파일은 이 묶음에 없어요.");
+}
+
+Result<Reply> outputsBjPage(const Json& args, std::span<const uint8_t> input) {
+  std::string name = args.value("name", std::string());
+  if (name.empty()) return fail("BJ 이름(name)이 빠졌어요.");
+  auto season = settleSeason(args, input);
+  if (!season) return fail(season.error());
+  if (!season->out.payout) return fail("지급 계산이 꺼져 있어 BJ용 정산서를 만들 수 없어요.");
+  outputs::PageContext pc{season->title, season->today, &season->out.rounds, season->fi.roundDates};
+  auto page = outputs::buildBjPage(*season->out.payout, name, pc);
+  if (!page) return fail(page.error());
+  return fileReply(outputs::safeFileName(name) + "_BJ정산서.html", {page->begin(), page->end()});
+}
+
+Result<Reply> outputsSharePage(const Json& args, std::span<const uint8_t> input) {
+  std::string name = args.value("name", std::string());
+  if (name.empty()) return fail("받는 곳 이름(name)이 빠졌어요.");
+  std::string kind = args.value("kind", std::string());
+  if (!kind.empty() && kind != "agency" && kind != "individual")
+    return fail("받는 곳 종류(kind)는 agency 또는 individual 이어야 해요.");
+  auto season = settleSeason(args, input);
+  if (!season) return fail(season.error());
+  if (!season->out.payout) return fail("지급 계산이 꺼져 있어 확인용 페이지를 만들 수 없어요.");
+  outputs::PageContext pc{season->title, season->today, &season->out.rounds, season->fi.roundDates};
+  auto page = outputs::buildSharePage(*season->out.payout, name, pc, kind);
+  if (!page) return fail(page.error());
+  return fileReply(outputs::safeFileName(name) + "_정산서.html", {page->begin(), page->end()});
+}
+
+// The bank workbook of the transfers that came back, for sending them again.
+Result<Reply> outputsRetransfer(const Json& args, std::span<const uint8_t> input) {
+  auto season = settleSeason(args, input);
+  if (!season) return fail(season.error());
+  if (!season->out.payout) return fail("지급 계산이 꺼져 있어 재이체 파일을 만들 수 없어요.");
+  const engine::SettlementResult& result = *season->out.payout;
+  std::vector<std::string> keys = outputs::returnedKeys(season->state, result, season->period);
+  if (keys.empty()) return fail("돌아온 이체가 없어요. 재이체 파일은 「돌아왔어요」로 표시한 곳만 담아요.");
+  outputs::PaymentMarks marks = outputs::paymentMarksOf(season->state, result, season->period);
+  outputs::BankWorkbookOptions bo;
+  bo.title = season->title;
+  bo.marks.holds = marks.holds;
+  bo.marks.accountChanges = marks.accountChanges;
+  bo.only = keys;
+  auto bytes = xlsx::workbookToBuffer(outputs::buildBulkTransferWorkbook(result, bo), season->today);
+  return fileReply(outputs::safeFileName(season->title) + "_재이체.xlsx", std::move(bytes),
+                   Json{{"recipients", keys}});
 }
 
 }  // namespace
 
-void addOutputCommands(std::vector<Command>& out) { out.push_back({"outputs.export", outputsExport}); }
+void addOutputCommands(std::vector<Command>& out) {
+  out.push_back({"outputs.export", outputsExport});
+  out.push_back({"outputs.file", outputsFile});
+  out.push_back({"outputs.bjPage", outputsBjPage});
+  out.push_back({"outputs.sharePage", outputsSharePage});
+  out.push_back({"outputs.retransfer", outputsRetransfer});
+}
 
 }  // namespace tb::api

@@ -29,6 +29,69 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+
+// "회차별": each member's rounds and its season total, for members whose
+// breakdown has rounds.
+void addRoundsSheet(xlsx::Workbook& book, const engine::Recipient& rc,
+                    const std::vector<const engine::PayoutRow*>& members, const AgencyStatementOptions& o,
+                    const std::string& font) {
+  std::vector<std::pair<const engine::PayoutRow*, const engine::BjRounds*>> withRounds;
+  if (o.rounds)
+    for (const auto* m : members)
+      if (const engine::BjRounds* br = o.rounds->find(m->name); br && !br->rounds.empty()) withRounds.push_back({m, br});
+  if (withRounds.empty()) return;
+  std::vector<std::string> labels;
+  for (const auto& [m, br] : withRounds)
+    for (const auto& src : br->total.sources)
+      if (std::find(labels.begin(), labels.end(), src.label) == labels.end()) labels.push_back(src.label);
+  std::vector<std::string> headers = {"BJ", "회차"};
+  for (const auto& l : labels) headers.push_back(l + " (원)");
+  for (const char* h : {"지급 기준 금액 (원)", "지급률 (%)", "정산분 (원)"}) headers.push_back(h);
+  int cols = int(headers.size());
+
+  xlsx::Worksheet& s = book.addSheet("회차별");
+  for (int c = 1; c <= cols; ++c)
+    s.setColumnWidth(c, c <= 2 ? 12
+                               : std::max(14.0, std::min(24.0, double(text::codePointCount(headers[size_t(c - 1)])) * 1.7)));
+  titleBlock(s, cols, rc.name + " 회차별 정산", "회차별 정산 내역", rc.name + " · " + o.title);
+  constexpr int kHeaderRow = 5;
+  for (int c = 1; c <= cols; ++c) s.setText(kHeaderRow, c, headers[size_t(c - 1)]);
+  styleHeaderRow(s, kHeaderRow, 1, cols);
+  auto writeEntry = [&](int row, const std::string& bj, const std::string& round, const engine::RoundEntry& e) {
+    s.setText(row, 1, bj).style.alignment.horizontal = "left";
+    s.setText(row, 2, round).style.alignment.horizontal = "center";
+    int c = 3;
+    for (const auto& l : labels) {
+      int64_t v = 0;
+      for (const auto& src : e.sources)
+        if (src.label == l) v = src.grossKrw;
+      moneyCell(s, row, c++, double(v));
+    }
+    moneyCell(s, row, c++, double(e.baseKrw));
+    moneyCell(s, row, c++, pctOf(e.rateBp) / 100, numfmt::kRate);
+    moneyCell(s, row, c, double(e.shareKrw));
+  };
+  int row = kHeaderRow + 1;
+  for (const auto& [m, br] : withRounds) {
+    for (const auto& e : br->rounds) {
+      writeEntry(row, m->name, e.round, e);
+      styleDataRow(s, row, 1, cols);
+      ++row;
+    }
+    writeEntry(row, m->name, "합계", br->total);
+    styleTotalRow(s, row, 1, cols);
+    ++row;
+  }
+  outline(s, kHeaderRow, 1, row - 1, cols);
+  notesBlock(s, row + 1, cols,
+             {"합계 줄은 시즌 전체를 한 번에 계산한 실제 지급 금액이에요. 회차 줄은 회차마다 반올림해서 더하면 몇 원 다를 수 "
+              "있어요. MC비 · 지원금 · 공제는 시즌 단위라 「엔터 정산서」 시트에 있어요."},
+             std::max(60, cols * 12));
+  s.frozenRows = kHeaderRow;
+  housePage(s, {.landscape = cols > 8});
+  finishSheet(s, font);
+}
+
 }  // namespace
 
 std::string agencyDocumentTitle(const std::string& name) {
@@ -226,6 +289,7 @@ Result<xlsx::Workbook> buildAgencyWorkbook(const engine::SettlementResult& resul
              110);
   housePage(s, {.landscape = n > 8, .printTitleRow = headerRow});
   finishSheet(s, font);
+  addRoundsSheet(book, *rc, members, o, font);
   return book;
 }
 

@@ -1,5 +1,8 @@
 #include "core/outputs/export_bundle.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "core/engine/accounts.h"
 #include "core/format/korean.h"
 #include "core/outputs/agency_statement.h"
@@ -19,6 +22,41 @@ namespace tb::outputs {
 namespace {
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+// What every planned file shares: the settlement with the hold checks added,
+// the document numbers, the titles and the font.
+struct Shared {
+  const ExportInput* in = nullptr;
+  std::optional<engine::SettlementResult> payout;
+  DocumentNumbers numbers{""};
+  std::string title;
+  std::string font;
+
+  std::vector<uint8_t> book(xlsx::Workbook wb, bool watermark = true) const {
+    if (watermark) applyWatermark(wb, in->watermark);
+    return xlsx::workbookToBuffer(wb, in->madeOn);
+  }
+  StatementOptions statementOptions(const std::string& name) const {
+    StatementOptions o;
+    o.title = name;
+    o.unitKrw = in->unitKrw;
+    o.madeOn = in->madeOn;
+    o.docNo = numbers.of("bj:" + name);
+    o.signaturePng = in->signaturePng;
+    o.fontName = font;
+    return o;
+  }
+  PageContext pageContext() const { return {title, in->madeOn, &in->rounds, in->computed->roundDates}; }
+};
+
+// An agency statement needs a member paid through the agency.
+bool hasMembers(const engine::SettlementResult& result, const engine::Recipient& agency) {
+  for (const auto& row : result.rows)
+    if (row.payee == agency.name &&
+        std::find(agency.members.begin(), agency.members.end(), row.name) != agency.members.end())
+      return true;
+  return false;
+}
 
 }  // namespace
 
@@ -41,119 +79,129 @@ engine::SettlementResult withHoldChecks(engine::SettlementResult result, const i
   return result;
 }
 
-std::vector<OutputFile> exportFiles(const ExportInput& in, ExportScope scope) {
-  std::vector<OutputFile> files;
-  if (!in.computed) return files;
+std::vector<PlannedFile> planExport(const ExportInput& in, ExportScope scope) {
+  std::vector<PlannedFile> plan;
+  if (!in.computed) return plan;
   const import::FileInterpretation& fi = *in.computed;
-  const std::string day = in.madeOn;
-  std::string title = exportTitle(in.fileName, in.payout ? in.payout->config.season : "");
-  std::string font = in.fontName.empty() ? kFontOther : in.fontName;
-  auto book = [&](xlsx::Workbook wb, bool watermark = true) {
-    if (watermark) applyWatermark(wb, in.watermark);
-    return xlsx::workbookToBuffer(wb, day);
-  };
-
-  std::optional<engine::SettlementResult> payout;
-  if (in.payout) payout = withHoldChecks(*in.payout, in.marks.holds);
-  DocumentNumbers numbers(day);
-  if (payout) {
-    for (const auto& r : payout->rows)
-      if (!r.isUnassigned) numbers.assign("bj:" + r.name);
-    for (const auto& r : payout->recipients)
-      if (r.kind == "agency") numbers.assign("ag:" + r.name);
+  auto sh = std::make_shared<Shared>();
+  sh->in = &in;
+  sh->title = exportTitle(in.fileName, in.payout ? in.payout->config.season : "");
+  sh->font = in.fontName.empty() ? kFontOther : in.fontName;
+  sh->numbers = DocumentNumbers(in.madeOn);
+  if (in.payout) {
+    sh->payout = withHoldChecks(*in.payout, in.marks.holds);
+    for (const auto& r : sh->payout->rows)
+      if (!r.isUnassigned) sh->numbers.assign("bj:" + r.name);
+    for (const auto& r : sh->payout->recipients)
+      if (r.kind == "agency") sh->numbers.assign("ag:" + r.name);
   }
+  const std::optional<engine::SettlementResult>& payout = sh->payout;
 
   if (scope == ExportScope::all) {
     for (const auto& g : fi.result.groups) {
-      std::vector<const import::DonationRow*> rows;
-      for (const auto& r : fi.rows)
-        if (r.group == g.name) rows.push_back(&r);
-      StatementOptions o;
-      o.title = g.name;
-      o.unitKrw = in.unitKrw;
-      o.roundDates = fi.roundDates;
-      o.madeOn = day;
-      o.docNo = numbers.of("bj:" + g.name);
-      o.signaturePng = in.signaturePng;
-      o.fontName = font;
-      const engine::PayoutRow* row = nullptr;
-      if (payout)
-        for (const auto& r : payout->rows)
-          if (r.name == g.name) row = &r;
-      xlsx::Workbook wb = row ? buildGroupPayoutWorkbook(g, rows, *row, payout->config, in.rounds.find(g.name), o)
-                              : buildGroupWorkbook(g, rows, o);
-      files.push_back({"BJ별_정산/" + safeFileName(g.name) + ".xlsx", book(std::move(wb))});
+      plan.push_back({"BJ별_정산/" + safeFileName(g.name) + ".xlsx", [sh, &g] {
+                        const ExportInput& in = *sh->in;
+                        std::vector<const import::DonationRow*> rows;
+                        for (const auto& r : in.computed->rows)
+                          if (r.group == g.name) rows.push_back(&r);
+                        StatementOptions o = sh->statementOptions(g.name);
+                        o.roundDates = in.computed->roundDates;
+                        const engine::PayoutRow* row = nullptr;
+                        if (sh->payout)
+                          for (const auto& r : sh->payout->rows)
+                            if (r.name == g.name) row = &r;
+                        return sh->book(row ? buildGroupPayoutWorkbook(g, rows, *row, sh->payout->config,
+                                                                       in.rounds.find(g.name), o)
+                                            : buildGroupWorkbook(g, rows, o));
+                      }});
     }
     if (payout) {
       for (const auto& r : payout->rows) {
         bool isGroup = false;
         for (const auto& g : fi.result.groups) isGroup |= g.name == r.name;
         if (isGroup) continue;
-        StatementOptions o;
-        o.title = r.name;
-        o.unitKrw = in.unitKrw;
-        o.madeOn = day;
-        o.docNo = numbers.of("bj:" + r.name);
-        o.signaturePng = in.signaturePng;
-        o.fontName = font;
-        files.push_back({"BJ별_정산/" + safeFileName(r.name) + ".xlsx",
-                         book(buildPayoutOnlyWorkbook(r, payout->config, o))});
+        plan.push_back({"BJ별_정산/" + safeFileName(r.name) + ".xlsx", [sh, &r] {
+                          return sh->book(buildPayoutOnlyWorkbook(r, sh->payout->config, sh->statementOptions(r.name)));
+                        }});
       }
     }
-    files.push_back({"담당자_보고용.xlsx",
-                     book(buildManagerWorkbook(fi.result, {withoutExtension(in.fileName), in.unitKrw, font}))});
+    plan.push_back({"담당자_보고용.xlsx", [sh] {
+                      const ExportInput& in = *sh->in;
+                      return sh->book(
+                          buildManagerWorkbook(in.computed->result, {withoutExtension(in.fileName), in.unitKrw, sh->font}));
+                    }});
   }
   if (payout) {
-    SeasonOptions so;
-    so.title = title;
-    so.madeOn = day;
-    so.withholding = in.withholding ? in.withholding : std::optional<engine::WithholdingReport>(engine::WithholdingReport{});
-    so.signaturePng = in.signaturePng;
-    so.hideProfit = in.hideProfit;
-    so.fontName = font;
-    files.push_back({"대표_시즌_최종집계.xlsx", book(buildSeasonPayoutWorkbook(*payout, so))});
+    plan.push_back({"대표_시즌_최종집계.xlsx", [sh] {
+                      const ExportInput& in = *sh->in;
+                      SeasonOptions so;
+                      so.title = sh->title;
+                      so.madeOn = in.madeOn;
+                      so.withholding = in.withholding ? in.withholding
+                                                      : std::optional<engine::WithholdingReport>(engine::WithholdingReport{});
+                      so.signaturePng = in.signaturePng;
+                      so.hideProfit = in.hideProfit;
+                      so.fontName = sh->font;
+                      return sh->book(buildSeasonPayoutWorkbook(*sh->payout, so));
+                    }});
   }
   if (scope == ExportScope::all && !fi.rounds.empty()) {
-    RoundLedgerOptions lo;
-    lo.title = title;
-    lo.unitKrw = in.unitKrw;
-    lo.contribution = fi.contribution;
-    lo.ranks = in.roundRanks;
-    lo.roundDates = fi.roundDates;
-    lo.roundOrder = fi.rounds;
-    lo.fontName = font;
-    files.push_back({"회차_장부.xlsx", book(buildRoundLedgerWorkbook(fi.rows, lo))});
+    plan.push_back({"회차_장부.xlsx", [sh] {
+                      const ExportInput& in = *sh->in;
+                      RoundLedgerOptions lo;
+                      lo.title = sh->title;
+                      lo.unitKrw = in.unitKrw;
+                      lo.contribution = in.computed->contribution;
+                      lo.ranks = in.roundRanks;
+                      lo.roundDates = in.computed->roundDates;
+                      lo.roundOrder = in.computed->rounds;
+                      lo.fontName = sh->font;
+                      return sh->book(buildRoundLedgerWorkbook(in.computed->rows, lo));
+                    }});
   }
-  if (!payout) return files;
+  if (!payout) return plan;
 
   for (const auto& r : payout->recipients) {
-    if (r.kind != "agency") continue;
-    AgencyStatementOptions ao;
-    ao.title = title;
-    ao.rounds = &in.rounds;
-    ao.madeOn = day;
-    ao.docNo = numbers.of("ag:" + r.name);
-    ao.signaturePng = in.signaturePng;
-    ao.fontName = font;
-    auto wb = buildAgencyWorkbook(*payout, r.name, ao);
-    if (wb.ok()) files.push_back({"엔터별_정산서/" + safeFileName(r.name) + ".xlsx", book(std::move(wb).value())});
+    if (r.kind != "agency" || !hasMembers(*payout, r)) continue;
+    plan.push_back({"엔터별_정산서/" + safeFileName(r.name) + ".xlsx", [sh, &r] {
+                      const ExportInput& in = *sh->in;
+                      AgencyStatementOptions ao;
+                      ao.title = sh->title;
+                      ao.rounds = &in.rounds;
+                      ao.madeOn = in.madeOn;
+                      ao.docNo = sh->numbers.of("ag:" + r.name);
+                      ao.signaturePng = in.signaturePng;
+                      ao.fontName = sh->font;
+                      auto wb = buildAgencyWorkbook(*sh->payout, r.name, ao);
+                      return wb.ok() ? sh->book(std::move(wb).value()) : std::vector<uint8_t>{};
+                    }});
   }
-  BankWorkbookOptions bo;
-  bo.title = title;
-  bo.marks = in.marks;
-  files.push_back({"은행_대량이체.xlsx", book(buildBulkTransferWorkbook(*payout, bo), false)});
-
-  PageContext pc{title, day, &in.rounds, fi.roundDates};
+  plan.push_back({"은행_대량이체.xlsx", [sh] {
+                    BankWorkbookOptions bo;
+                    bo.title = sh->title;
+                    bo.marks = sh->in->marks;
+                    return sh->book(buildBulkTransferWorkbook(*sh->payout, bo), false);
+                  }});
   for (const auto& r : payout->recipients) {
     if (r.kind != "agency") continue;
-    auto page = buildSharePage(*payout, r.name, pc);
-    if (page.ok()) files.push_back({"확인용_페이지/" + safeFileName(r.name) + ".html", bytesOf(page.value())});
+    plan.push_back({"확인용_페이지/" + safeFileName(r.name) + ".html", [sh, &r] {
+                      auto page = buildSharePage(*sh->payout, r.name, sh->pageContext(), r.kind);
+                      return page.ok() ? bytesOf(page.value()) : std::vector<uint8_t>{};
+                    }});
   }
   for (const auto* row : bjPageRows(*payout)) {
-    auto page = buildBjPage(*payout, row->name, pc);
-    if (page.ok()) files.push_back({"BJ용_정산서/" + safeFileName(row->name) + ".html", bytesOf(page.value())});
+    plan.push_back({"BJ용_정산서/" + safeFileName(row->name) + ".html", [sh, row] {
+                      auto page = buildBjPage(*sh->payout, row->name, sh->pageContext());
+                      return page.ok() ? bytesOf(page.value()) : std::vector<uint8_t>{};
+                    }});
   }
-  files.push_back({"이체_목록.csv", bytesOf(buildTransferCsv(*payout, in.marks.holds))});
+  plan.push_back({"이체_목록.csv", [sh] { return bytesOf(buildTransferCsv(*sh->payout, sh->in->marks.holds)); }});
+  return plan;
+}
+
+std::vector<OutputFile> exportFiles(const ExportInput& input, ExportScope scope) {
+  std::vector<OutputFile> files;
+  for (auto& planned : planExport(input, scope)) files.push_back({planned.path, planned.make()});
   return files;
 }
 

@@ -70,6 +70,29 @@ std::string taxLine(const engine::PayoutRow& p) {
   return "세전 " + format::won(p.preTaxKrw) + " · 세금 없음";
 }
 
+// The fee percentage of a source line of the row ("" when the row has none).
+std::string deductOf(const engine::PayoutRow& p, const std::string& label) {
+  for (const auto& f : p.sourceLines)
+    if (f.label == label) return format::percent(pctOf(f.deductBp));
+  return format::percent(0);
+}
+
+// "{label} {pct}" plus " · 건당 {fee}원" for every distinct source of the net-basis rows.
+std::string sourceFeeList(const std::vector<const engine::PayoutRow*>& rows) {
+  std::vector<std::string> items;
+  for (const auto* p : rows) {
+    if (p->basis == "none" || p->shareBasis != "net") continue;
+    for (const auto& f : p->sourceLines) {
+      std::string item = f.label + " " + format::percent(pctOf(f.deductBp));
+      if (f.perCountKrw > 0) item += " · 건당 " + format::won(f.perCountKrw);
+      if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+    }
+  }
+  std::string out;
+  for (const auto& i : items) out += (out.empty() ? "" : ", ") + i;
+  return out;
+}
+
 std::string calculation(const engine::PayoutRow& p, const PageContext& c, const std::string& totalLabel,
                         int64_t total) {
   std::string out;
@@ -82,7 +105,7 @@ std::string calculation(const engine::PayoutRow& p, const PageContext& c, const 
       std::string name = r.round;
       if (const std::string* d = c.roundDates.find(r.round)) name += " · " + format::koreanDate(*d);
       out += row(name, "");
-      for (const auto& s : r.sources) out += row(s.label, won(s.grossKrw));
+      for (const auto& s : r.sources) out += row(net ? s.label + " −" + deductOf(p, s.label) : s.label, won(s.grossKrw));
       out += row(std::string(net ? "지급 기준 " : "총 후원액 ") + format::won(r.baseKrw) + " × " +
                      format::percent(pctOf(r.rateBp)),
                  won(r.shareKrw));
@@ -92,9 +115,16 @@ std::string calculation(const engine::PayoutRow& p, const PageContext& c, const 
              " 차이가 나요. 지급은 시즌 전체를 한 번에 계산한 정산분으로 해요.</p>";
     out += "</div>";
   } else if (!fixed) {
-    for (const auto& f : p.sourceLines)
-      out += row(f.label + " −" + format::percent(pctOf(f.deductBp)), won(f.netKrw),
-                 format::won(f.grossKrw) + " − " + format::percent(pctOf(f.deductBp)));
+    for (const auto& f : p.sourceLines) {
+      if (!net) {
+        out += row(f.label, won(f.grossKrw));
+        continue;
+      }
+      std::string note = format::won(f.grossKrw) + " − " + format::percent(pctOf(f.deductBp));
+      if (f.perCountKrw > 0)
+        note += " − 건당 " + format::won(f.perCountKrw) + " × " + std::to_string(f.count) + "건";
+      out += row(f.label + " −" + format::percent(pctOf(f.deductBp)), won(f.netKrw), note);
+    }
   }
   if (!fixed) {
     std::string label = br && br->rounds.size() > 1 ? "정산분 (" + std::to_string(br->rounds.size()) + "회차)" : "정산분";
@@ -141,7 +171,8 @@ std::string bullets(const std::vector<const engine::PayoutRow*>& rows, const eng
     wh |= p->taxMode == "withholding33";
   }
   if (net) {
-    items.push_back("지급 기준 = 후원 출처마다 수수료를 뺀 금액의 합이에요.");
+    std::string list = sourceFeeList(rows);
+    items.push_back("지급 기준 = 후원 출처마다 수수료를 뺀 금액의 합이에요" + (list.empty() ? "" : " (" + list + ")") + ".");
     items.push_back("정산분 = 지급 기준 × 지급률. 소수점까지 계산하고 마지막에 한 번만 반올림해요.");
   }
   if (gross) items.push_back("정산분 = 총 후원액 × 지급률. 원 미만은 올려요.");
@@ -184,10 +215,10 @@ std::vector<const engine::PayoutRow*> bjPageRows(const engine::SettlementResult&
 }
 
 Result<std::string> buildSharePage(const engine::SettlementResult& result, const std::string& name,
-                                   const PageContext& c) {
+                                   const PageContext& c, const std::string& kind) {
   const engine::Recipient* rc = nullptr;
   for (const auto& r : result.recipients)
-    if (r.name == name) rc = &r;
+    if (r.name == name && (kind.empty() || r.kind == kind)) rc = &r;
   if (!rc)
     return fail("「" + name + "」은(는) 이체 목록에 없어요. 이체할 돈이 있는 곳만 확인용 페이지를 만들 수 있어요.");
   bool agency = rc->kind == "agency";

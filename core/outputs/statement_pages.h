@@ -22,8 +22,10 @@ struct PageContext {
 // with a non-zero net pay or a positive gross amount.
 std::vector<const engine::PayoutRow*> bjPageRows(const engine::SettlementResult& result);
 
+// kind ("agency" or "individual") picks between an agency and a person of the
+// same name; empty takes whichever the name finds.
 Result<std::string> buildSharePage(const engine::SettlementResult& result, const std::string& recipient,
-                                   const PageContext& context);
+                                   const PageContext& context, const std::string& kind = "");
 Result<std::string> buildBjPage(const engine::SettlementResult& result, const std::string& bj,
                                 const PageContext& context);
 

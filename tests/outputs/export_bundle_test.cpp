@@ -3,6 +3,8 @@
 // figures and against the formula itself, read back with openpyxl.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../common/outside_tools.h"
 #include "core/outputs/bundle_zip.h"
 #include "core/outputs/export_bundle.h"
@@ -118,8 +120,44 @@ print(formulas > 20, bad)
   ASSERT_EQ(tb::testing::runPython(dir, script, (dir / "b.zip").string() + " " + (dir / "engine.json").string(), out), 0)
       << out;
   EXPECT_EQ(out,
-            "['지급 명세', '정산 요약', '후원자별 정산', '후원 상세'] ■ 바다 & 강 지급 명세서 · 문서번호 정산-2610-0002\n"
+            "['지급 명세', '회차별 정산', '정산 요약', '후원자별 정산', '후원 상세'] ■ 바다 & 강 지급 명세서 · 문서번호 정산-2610-0002\n"
             "True 0\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ExportBundle, AgencyStatementListsEachMembersRounds) {
+  auto fi = tb::testing::sampleInterpretation();
+  auto files = exportFiles(tb::testing::sampleExportInput(fi, true), ExportScope::final);
+  auto it = std::find_if(files.begin(), files.end(), [](const OutputFile& f) { return f.path == "엔터별_정산서/별빛엔터.xlsx"; });
+  ASSERT_NE(it, files.end());
+  auto dir = tb::testing::freshTempDir("agency-rounds");
+  tb::testing::writeBytes(dir / "a.xlsx", it->data);
+  std::string out;
+  ASSERT_EQ(tb::testing::runPython(dir, R"PY(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(wb.sheetnames)
+s = wb['회차별']
+for r in s.iter_rows(min_row=1, values_only=True):
+    if any(v is not None for v in r): print(r)
+print(s.freeze_panes, *(round(s.column_dimensions[c].width, 2) for c in 'ACD'))
+print(s['E6'].number_format, s['F6'].number_format, s['A8'].font.b, s['A8'].fill.fgColor.rgb, s['A5'].font.b)
+print(s.page_setup.orientation, s.oddHeader.center.text)
+)PY", (dir / "a.xlsx").string(), out), 0) << out;
+  EXPECT_EQ(out,
+            "['엔터 정산서', '회차별']\n"
+            "('■ 별빛엔터 회차별 정산', None, None, None, None, None)\n"
+            "('회 차 별 정 산 내 역', None, None, None, None, None)\n"
+            "('( 별빛엔터 · 2026 봄/시즌 )', None, None, None, None, None)\n"
+            "('BJ', '회차', '총 후원액 (원)', '지급 기준 금액 (원)', '지급률 (%)', '정산분 (원)')\n"
+            "('하늘', '1회차', 12000, 12000, 0.6, 7200)\n"
+            "('하늘', '2회차', 3000, 3000, 0.6, 1800)\n"
+            "('하늘', '합계', 15000, 15000, 0.6, 9000)\n"
+            "('※ 합계 줄은 시즌 전체를 한 번에 계산한 실제 지급 금액이에요. 회차 줄은 회차마다 반올림해서 더하면 몇 원 다를 수 "
+            "있어요. MC비 · 지원금 · 공제는 시즌 단위라 「엔터 정산서」 시트에 있어요.', None, None, None, None, None)\n"
+            "A6 12.0 15.3 20.4\n"
+            "0.0#% #,##0;-#,##0 True FFF2F2F2 True\n"
+            "portrait 사본\n");
   std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 #include "sample_season.h"
 
 #include "core/engine/compute.h"
+#include "core/engine/round_breakdown.h"
 #include "core/outputs/group_workbook.h"
 #include "core/outputs/manager_report.h"
 #include "core/outputs/round_ledger.h"
@@ -72,7 +73,9 @@ import::FileInterpretation sampleInterpretation() {
   return fi;
 }
 
-engine::SettlementResult sampleSettlement(const import::FileInterpretation& fi) {
+namespace {
+
+engine::SettlementConfig sampleConfig() {
   engine::SettlementConfig cfg;
   cfg.season = "2026 봄/시즌";
   cfg.unitKrw = 1;
@@ -80,6 +83,10 @@ engine::SettlementResult sampleSettlement(const import::FileInterpretation& fi) 
   cfg.agencies = {engine::AgencyRecord{"별빛엔터", 1000, "vat10", "국민 · 012-345-678901 · 별빛엔터"}};
   cfg.mcFees = {engine::McFee{"MC진", 500, "gross"}};
   cfg.expenses = {{"장소", 2000}};
+  return cfg;
+}
+
+engine::Rules sampleRules() {
   engine::Rules rules;
   rules["하늘"].agency = "별빛엔터";
   rules["하늘"].supports = {{"교통비", 3000}, {"간식", 1000}};
@@ -88,15 +95,24 @@ engine::SettlementResult sampleSettlement(const import::FileInterpretation& fi) 
   rules["바다 & 강"].deductions = {{"장비", 500}};
   rules["바다 & 강"].account = "신한 · 110-222-333444 · 바다";
   rules["MC진"].account = "우리 · 1002-333-444555 · 진";
+  return rules;
+}
+
+}  // namespace
+
+engine::SettlementResult sampleSettlement(const import::FileInterpretation& fi) {
   engine::FileFacts facts;
-  return engine::compute(fi.result.groups, rules, cfg, facts);
+  return engine::compute(fi.result.groups, sampleRules(), sampleConfig(), facts);
 }
 
 outputs::ExportInput sampleExportInput(const import::FileInterpretation& fi, bool payout) {
   outputs::ExportInput in;
   in.fileName = "후원내역.csv";
   in.computed = &fi;
-  if (payout) in.payout = sampleSettlement(fi);
+  if (payout) {
+    in.payout = sampleSettlement(fi);
+    in.rounds = engine::roundBreakdown(fi.rows, fi.rounds, sampleRules(), sampleConfig(), *in.payout);
+  }
   in.unitKrw = 1;
   in.madeOn = "2026-10-05";
   in.watermark = "사본";

@@ -1,0 +1,127 @@
+// The outputs' commands as the interface calls them: one file of the bundle
+// alone (the same bytes as inside the ZIP), the two statement pages saved
+// alone and the re-transfer workbook of the transfers that came back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../common/outside_tools.h"
+#include "core/api/api.h"
+#include "core/archive/zip_reader.h"
+#include "core/base/json.h"
+
+namespace {
+
+using namespace tb;
+
+// The sample season's arguments (interpretation, file name, state, day).
+Json seasonArgs() {
+  std::ifstream f(std::string(TB_SOURCE_DIR) + "/tests/parity/cases/outputs/bundle-all.json");
+  Json c = Json::parse(f);
+  return c["args"];
+}
+
+struct Called {
+  Json reply;
+  std::vector<uint8_t> bytes;
+};
+
+Called callOutputs(const std::string& command, const Json& args) {
+  Called c;
+  c.reply = Json::parse(api::call(command, args.dump(), {}, c.bytes));
+  return c;
+}
+
+TEST(OutputCommands, OneFileAloneHasTheBytesItHasInTheBundle) {
+  Json args = seasonArgs();
+  auto bundle = callOutputs("outputs.export", args);
+  ASSERT_TRUE(bundle.reply["ok"]) << bundle.reply.dump();
+  auto zip = archive::ZipReader::open(bundle.bytes);
+  ASSERT_TRUE(zip.ok());
+  for (const char* path : {"은행_대량이체.xlsx", "엔터별_정산서/별빛엔터.xlsx", "BJ용_정산서/하늘.html", "이체_목록.csv"}) {
+    Json one = args;
+    one["path"] = path;
+    auto file = callOutputs("outputs.file", one);
+    ASSERT_TRUE(file.reply["ok"]) << path << file.reply.dump();
+    const archive::ZipEntry* entry = zip.value().find(path);
+    ASSERT_NE(entry, nullptr) << path;
+    EXPECT_EQ(file.bytes, zip.value().read(*entry).value()) << path;
+  }
+  Json one = args;
+  one["path"] = "없는/파일.xlsx";
+  auto missing = callOutputs("outputs.file", one);
+  EXPECT_FALSE(missing.reply["ok"]);
+  EXPECT_EQ(missing.reply["error"], "「없는/파일.xlsx」 파일은 이 묶음에 없어요.");
+}
+
+TEST(OutputCommands, PagesSavedAloneAreNamedForTheirRecipient) {
+  Json args = seasonArgs();
+  struct Case {
+    std::string command, name, kind, file, mark;
+  } cases[] = {
+      {"outputs.bjPage", "하늘", "", "하늘_BJ정산서.html", "<h1>하늘 정산서</h1>"},
+      {"outputs.bjPage", "바다 & 강", "", "바다_&_강_BJ정산서.html", "<h1>바다 &amp; 강 정산서</h1>"},
+      {"outputs.sharePage", "별빛엔터", "agency", "별빛엔터_정산서.html", "소속 BJ 1명"},
+      {"outputs.sharePage", "바다 & 강", "", "바다_&_강_정산서.html", "계산 과정"},
+  };
+  for (const auto& c : cases) {
+    Json a = args;
+    a["name"] = c.name;
+    if (!c.kind.empty()) a["kind"] = c.kind;
+    auto got = callOutputs(c.command, a);
+    ASSERT_TRUE(got.reply["ok"]) << c.name << got.reply.dump();
+    EXPECT_EQ(got.reply["value"]["name"], c.file);
+    EXPECT_EQ(got.reply["value"]["mime"], "text/html;charset=utf-8");
+    std::string html(got.bytes.begin(), got.bytes.end());
+    EXPECT_NE(html.find(c.mark), std::string::npos) << c.name;
+    EXPECT_NE(html.find("2026년 10월 5일에 만들었어요"), std::string::npos);
+  }
+  Json a = args;
+  a["name"] = "별빛엔터";
+  a["kind"] = "individual";
+  auto wrongKind = callOutputs("outputs.sharePage", a);
+  EXPECT_EQ(wrongKind.reply["error"],
+            "「별빛엔터」은(는) 이체 목록에 없어요. 이체할 돈이 있는 곳만 확인용 페이지를 만들 수 있어요.");
+  a["name"] = "MC 아닌 사람";
+  EXPECT_EQ(callOutputs("outputs.bjPage", a).reply["error"], "「MC 아닌 사람」은(는) BJ 지급 목록에 없어요.");
+}
+
+TEST(OutputCommands, RetransferHoldsOnlyTheReturnedTransfersOfThisPeriod) {
+  Json args = seasonArgs();
+  auto none = callOutputs("outputs.retransfer", args);
+  EXPECT_FALSE(none.reply["ok"]);
+  EXPECT_EQ(none.reply["error"], "돌아온 이체가 없어요. 재이체 파일은 「돌아왔어요」로 표시한 곳만 담아요.");
+
+  Json returned{{"amount", 1}, {"on", "2026-10-02"}, {"keyed", true}, {"returned", "2026-10-03"}};
+  // Marked under another period: not this settlement's.
+  args["state"]["paid"] = {{"2026 봄/시즌 · 1회차", {{"엔터 · 별빛엔터", returned}}}};
+  EXPECT_FALSE(callOutputs("outputs.retransfer", args).reply["ok"]);
+
+  args["state"]["paid"] = {{"2026 봄/시즌 · 1회차 · 2회차",
+                            {{"엔터 · 별빛엔터", returned},
+                             {"바다 & 강", {{"amount", 1}, {"on", "2026-10-02"}, {"keyed", true}}}}}};
+  auto got = callOutputs("outputs.retransfer", args);
+  ASSERT_TRUE(got.reply["ok"]) << got.reply.dump();
+  EXPECT_EQ(got.reply["value"]["name"], "2026_봄시즌_재이체.xlsx");
+  EXPECT_EQ(got.reply["value"]["recipients"], Json::array({"엔터 · 별빛엔터"}));
+
+  auto dir = tb::testing::freshTempDir("retransfer");
+  tb::testing::writeBytes(dir / "r.xlsx", got.bytes);
+  std::string out;
+  ASSERT_EQ(tb::testing::runPython(dir, R"PY(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for r in wb['대량이체'].iter_rows(min_row=2, values_only=True): print(r[4], r[6], r[7])
+c = wb['확인']
+print(c['A2'].value, c['B2'].value)
+)PY", (dir / "r.xlsx").string(), out), 0) << out;
+  EXPECT_EQ(out.substr(out.find('\n') + 1), "다시 보낼 곳 (돌아온 이체) 1\n");
+  EXPECT_EQ(out.find("바다"), std::string::npos) << out;
+  std::filesystem::remove_all(dir);
+
+  // The period can be named outright.
+  args["period"] = "다른 기간";
+  EXPECT_FALSE(callOutputs("outputs.retransfer", args).reply["ok"]);
+}
+
+}  // namespace
