@@ -151,8 +151,13 @@ Result<Reply> outputsSharePage(const Json& args, std::span<const uint8_t> input)
   auto season = settleSeason(args, input);
   if (!season) return fail(season.error());
   if (!season->out.payout) return fail("지급 계산이 꺼져 있어 확인용 페이지를 만들 수 없어요.");
+  const engine::Recipient* recipient = nullptr;
+  for (const auto& r : season->out.payout->recipients)
+    if (r.name == name && (kind.empty() || r.kind == kind)) recipient = &r;
   outputs::PageContext pc{season->title, season->today, &season->out.rounds, season->fi.roundDates};
-  auto page = outputs::buildSharePage(*season->out.payout, name, pc, kind);
+  // An agency gets its confirmation page, a person paid directly the streamer page.
+  auto page = recipient && recipient->kind != "agency" ? outputs::buildBjPage(*season->out.payout, name, pc)
+                                                       : outputs::buildSharePage(*season->out.payout, name, pc, kind);
   if (!page) return fail(page.error());
   return fileReply(outputs::safeFileName(name) + "_정산서.html", {page->begin(), page->end()});
 }

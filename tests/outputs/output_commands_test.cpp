@@ -62,7 +62,8 @@ TEST(OutputCommands, PagesSavedAloneAreNamedForTheirRecipient) {
       {"outputs.bjPage", "하늘", "", "하늘_BJ정산서.html", "<h1>하늘 정산서</h1>"},
       {"outputs.bjPage", "바다 & 강", "", "바다_&_강_BJ정산서.html", "<h1>바다 &amp; 강 정산서</h1>"},
       {"outputs.sharePage", "별빛엔터", "agency", "별빛엔터_정산서.html", "소속 BJ 1명"},
-      {"outputs.sharePage", "바다 & 강", "", "바다_&_강_정산서.html", "계산 과정"},
+      // A person paid directly gets the streamer page.
+      {"outputs.sharePage", "바다 & 강", "", "바다_&_강_정산서.html", "<div class=\"sub\">받을 금액</div>"},
   };
   for (const auto& c : cases) {
     Json a = args;
