@@ -57,6 +57,26 @@ std::string codeGroupsText(const engine::Summary& s) {
   return " (그중 " + joined(parts, " / ") + ")";
 }
 
+// " · 일반 후원으로 정한 사이트: …", " · P2P 로 정한 사이트: …" (known or ruled
+// sites) and " · 확인 안 한 사이트(P2P 로 셈): …", each only when it has sites.
+std::string p2pSiteLists(const engine::P2pSummary& p2p) {
+  std::vector<std::string> normal, p2pSites, unconfirmed;
+  for (const auto& site : p2p.sites) {
+    const std::string& label = site.label.empty() ? site.site : site.label;
+    if (!site.p2p)
+      normal.push_back(label);
+    else if (site.kind == "unknown" && !site.ruled)
+      unconfirmed.push_back(label);
+    else
+      p2pSites.push_back(label);
+  }
+  std::string out;
+  if (!normal.empty()) out += " · 일반 후원으로 정한 사이트: " + joined(normal, ", ");
+  if (!p2pSites.empty()) out += " · P2P 로 정한 사이트: " + joined(p2pSites, ", ");
+  if (!unconfirmed.empty()) out += " · 확인 안 한 사이트(P2P 로 셈): " + joined(unconfirmed, ", ");
+  return out;
+}
+
 xlsx::Cell& setAlign(xlsx::Cell& c, const char* h, bool wrap = false) {
   c.style.alignment.horizontal = h;
   c.style.alignment.vertical = "center";
@@ -230,6 +250,7 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
     std::string n = "소속 BJ 지급 기준 금액 × 엔터피 % (회사 부담)";
     if (sum.p2p && sum.p2p->on && sum.p2p->agencyFeeSavedKrw > 0)
       n += " · P2P 사이트 후원은 빼서 " + wonText(sum.p2p->agencyFeeSavedKrw) + "원 덜 나감";
+    if (sum.p2p && sum.p2p->on) n += p2pSiteLists(*sum.p2p);
     line("엔터피", -double(sum.agencyFeeTotal), n, plain);
   }
   if (!o.hideProfit) {
