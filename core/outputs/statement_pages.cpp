@@ -22,6 +22,7 @@ constexpr const char* kStyle =
     ".total{font-size:28px;font-weight:700}.neg{color:var(--warn)}.row{display:flex;justify-content:space-between;gap:12px;"
     "padding:4px 0;border-bottom:1px dashed var(--line)}.row:last-child{border-bottom:0}.row b{white-space:nowrap}"
     "details summary{cursor:pointer;color:var(--muted);font-size:13px;margin-top:6px}ul{padding-left:18px}"
+    "details[open] .closed,details:not([open]) .opened{display:none}"
     "@media print{body{background:#fff;color:#000}.card{break-inside:avoid;border-color:#999}}";
 
 std::string won(int64_t v) { return htmlEscape(format::won(v)); }
@@ -93,8 +94,10 @@ std::string sourceFeeList(const std::vector<const engine::PayoutRow*>& rows) {
   return out;
 }
 
+// withNote: the row's own note closes the block (confirmation pages; the
+// streamer page leaves it out).
 std::string calculation(const engine::PayoutRow& p, const PageContext& c, const std::string& totalLabel,
-                        int64_t total) {
+                        int64_t total, bool withNote = false) {
   std::string out;
   const engine::BjRounds* br = c.rounds ? c.rounds->find(p.name) : nullptr;
   bool fixed = p.basis == "none";
@@ -156,6 +159,8 @@ std::string calculation(const engine::PayoutRow& p, const PageContext& c, const 
                "소득세 " + format::won(p.incomeTax) + " + 지방소득세 " + format::won(p.localTax) + " · (" +
                    (whParts.empty() ? std::string("세전") : whParts) + " " + format::won(p.taxableKrw) + ") 기준");
   out += row(totalLabel, won(total));
+  if (withNote && p.note && !p.note->empty())
+    out += "<div class=\"note\">" + htmlEscape("비고 " + *p.note) + "</div>";
   return out;
 }
 
@@ -262,7 +267,8 @@ Result<std::string> buildSharePage(const engine::SettlementResult& result, const
     for (const auto* m : members) {
       html += "<div class=\"card\">" + row(m->name, won(m->netPay), memberHeader(*m)) + "<div class=\"note\">" +
               htmlEscape(taxLine(*m)) + "</div>" + donationLine(*m) + "<details" + (firstMember ? " open" : "") +
-              "><summary>계산 보기</summary>" + calculation(*m, c, m->name + " 몫", m->netPay) + "</details></div>";
+              "><summary><span class=\"closed\">계산 보기</span><span class=\"opened\">계산 접기</span></summary>" +
+              calculation(*m, c, m->name + " 몫", m->netPay, true) + "</details></div>";
       firstMember = false;
     }
   } else {
@@ -271,7 +277,7 @@ Result<std::string> buildSharePage(const engine::SettlementResult& result, const
       const auto* m = members.front();
       html += "<div class=\"card\"><h2>계산 과정</h2><div class=\"note\">" + htmlEscape(memberHeader(*m)) + " · " +
               htmlEscape(taxLine(*m)) + "</div>" + donationLine(*m) +
-              calculation(*m, c, label, rc->transferKrw < 0 ? -rc->transferKrw : rc->transferKrw) + "</div>";
+              calculation(*m, c, label, rc->transferKrw < 0 ? -rc->transferKrw : rc->transferKrw, true) + "</div>";
     }
   }
   html += bullets(members, agency ? rc : nullptr, c);

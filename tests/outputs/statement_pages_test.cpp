@@ -81,6 +81,22 @@ TEST(StatementPages, AgencyBulletListsDistinctSourcesOfItsMembersOnce) {
   EXPECT_NE(page.value().find("소속 BJ 2명"), std::string::npos);
 }
 
+TEST(StatementPages, MemberCardsFoldWithoutScriptsAndOnlyConfirmationPagesShowTheNote) {
+  auto result = season();
+  result.rows[1].note = "장비 <대여>";
+  PageContext c{"2026 봄", "2026-10-05", nullptr, {}};
+  auto agency = buildSharePage(result, "하늘", c, "agency");
+  ASSERT_TRUE(agency.ok());
+  EXPECT_NE(agency.value().find("<details open><summary><span class=\"closed\">계산 보기</span><span "
+                                "class=\"opened\">계산 접기</span></summary>"),
+            std::string::npos);
+  EXPECT_NE(agency.value().find("비고 장비 &lt;대여&gt;"), std::string::npos);
+  result.rows[1].payee = "별";
+  auto bj = buildBjPage(result, "별", c);
+  ASSERT_TRUE(bj.ok());
+  EXPECT_EQ(bj.value().find("비고"), std::string::npos);
+}
+
 TEST(StatementPages, KindPicksBetweenAnAgencyAndAPersonOfTheSameName) {
   PageContext c{"2026 봄", "2026-10-05", nullptr, {}};
   auto agency = buildSharePage(season(), "하늘", c, "agency");
