@@ -1,7 +1,12 @@
 // Recompute after one rule edit, in the WebAssembly module under Node.
 // A generated season (200,000 donation rows, 40 BJs, 10 rounds, P2P donors,
-// agencies) is loaded once with engine.load; then each step edits one BJ's
-// rate and settles again (settlement, round breakdown, withholding report).
+// agencies) is kept in the module once with engine.load, from the round files
+// themselves (read and interpreted inside) and, for comparison, from the
+// interpretation sent as JSON. Then each step edits one BJ's rate:
+//   - engine.recompute with the edit alone (a state patch), settlement only:
+//     what the settle screen does on every keystroke;
+//   - the same with the round breakdown and withholding report asked for;
+//   - engine.settle by session with the whole state, as before.
 //   node bench/engine_recompute.mjs [build-wasm/wasm] [rows] [bjs]
 import { readFileSync } from 'node:fs';
 import { join, dirname, resolve } from 'node:path';
@@ -28,6 +33,22 @@ const rnd = (n) => {
   return seed % n;
 };
 
+// The same season as round files in the PandaTV layout, one CSV per round.
+function roundFiles(rows) {
+  const perRound = new Map();
+  const start = Date.UTC(2025, 2, 1);
+  for (const [i, r] of rows.entries()) {
+    const round = r.passthrough.회차;
+    // Distinct times, so no row looks repeated across the files.
+    const time = new Date(start + i * 1000).toISOString().slice(0, 19).replace('T', ' ');
+    if (!perRound.has(round)) perRound.set(round, ['후원시간,후원 아이디(닉네임),후원하트,참여BJ']);
+    perRound.get(round).push(`${time},${r.donor},${r.amount},${r.group}`);
+  }
+  return [...perRound.entries()]
+    .sort((a, b) => parseInt(a[0]) - parseInt(b[0]))
+    .map(([round, lines]) => ({ name: `벤치_${round}.csv`, text: lines.join('\n') + '\n' }));
+}
+
 function season() {
   const sites = ['', '', '', '', '', '', '@wedisk', '@filejo', '@kakao', '@newsite'];
   const groups = new Map();
@@ -38,7 +59,7 @@ function season() {
     const round = `${1 + rnd(ROUNDS)}회차`;
     const amount = 1 + rnd(500);
     const donor = `fan${rnd(5000)}${sites[rnd(sites.length)]}`;
-    rows.push({ group: bj, amount, amount2: 0, source: '', passthrough: { 회차: round } });
+    rows.push({ group: bj, amount, amount2: 0, source: '', passthrough: { 회차: round }, donor });
     (roundBjs[round] ??= new Set()).add(bj);
     let g = groups.get(bj);
     if (!g) groups.set(bj, (g = { name: bj, total: 0, count: 0, donors: new Map() }));
@@ -77,23 +98,47 @@ const state = { v: 2, enabled: true, rules, answered: [], paid: {}, finals: {},
     defaultAgencyFeePct: 10, mcFees: [{ name: 'BJ1', pct: 2, basis: 'gross' }],
     agencies: [0, 1, 2, 3].map((a) => ({ name: `엔터${a}`, feePct: 10 + a, taxMode: 'vat10', account: `신한 · 110-123-45678${a} · 엔터` })) } };
 
-let t = performance.now();
-const loaded = core.call('engine.load', { computed });
-const loadMs = performance.now() - t;
-if (!loaded.ok) throw new Error(loaded.error);
-const session = loaded.value.session;
+const stats = (times) => {
+  const sorted = [...times].sort((a, b) => a - b);
+  const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))].toFixed(1);
+  return `median ${pick(0.5)} ms, p95 ${pick(0.95)} ms, max ${sorted.at(-1).toFixed(1)} ms`;
+};
+const must = (reply) => {
+  if (!reply.ok) throw new Error(reply.error);
+  return reply.value;
+};
 
-const times = [];
-let last;
-for (let i = 0; i < STEPS; i++) {
-  state.rules[`BJ${i % BJS}`].ratePct = 40 + (i % 50);  // the one rule edit
-  t = performance.now();
-  last = core.call('engine.settle', { session, state });
-  times.push(performance.now() - t);
-  if (!last.ok) throw new Error(last.error);
+const files = roundFiles(computed.rows);
+let t = performance.now();
+const fromFiles = must(core.call('engine.load', { files, state }));
+const filesLoadMs = performance.now() - t;
+t = performance.now();
+const fromJson = must(core.call('engine.load', { computed, state }));
+const jsonLoadMs = performance.now() - t;
+console.log(`season: ${ROWS} rows, ${BJS} BJs, ${ROUNDS} rounds`);
+console.log(`load once: from the ${files.length} round files ${filesLoadMs.toFixed(0)} ms; from the interpretation as JSON ${jsonLoadMs.toFixed(0)} ms`);
+
+function run(label, step) {
+  const times = [];
+  let last;
+  for (let i = 0; i < STEPS; i++) {
+    const name = `BJ${i % BJS}`;
+    const ratePct = 40 + (i % 50);
+    state.rules[name].ratePct = ratePct;  // the one rule edit
+    t = performance.now();
+    last = must(step(name, ratePct));
+    times.push(performance.now() - t);
+  }
+  console.log(`${label}: ${stats(times)} (${STEPS} edits)`);
+  return last;
 }
-times.sort((a, b) => a - b);
-const pick = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(1);
-console.log(`season: ${ROWS} rows, ${BJS} BJs, ${ROUNDS} rounds; load once ${loadMs.toFixed(0)} ms`);
-console.log(`recompute after one rule edit: median ${pick(0.5)} ms, p95 ${pick(0.95)} ms, max ${times.at(-1).toFixed(1)} ms (${STEPS} edits)`);
-console.log(`rows ${last.value.payout.rows.length}, recipients ${last.value.payout.recipients.length}, net transfer ${last.value.payout.summary.netTransferTotal}`);
+
+const session = fromFiles.session;
+const quick = run('recompute, edit only, settlement only', (name, ratePct) =>
+  core.call('engine.recompute', { session, patch: { rules: { [name]: { ratePct } } } }));
+run('recompute, edit only, with round breakdown and withholding', (name, ratePct) =>
+  core.call('engine.recompute', { session, patch: { rules: { [name]: { ratePct } } }, include: ['rounds', 'withholding'] }));
+const full = run('settle by session with the whole state (before)', () =>
+  core.call('engine.settle', { session: fromJson.session, state }));
+const same = JSON.stringify(quick.payout.summary) === JSON.stringify(full.payout.summary);
+console.log(`rows ${quick.payout.rows.length}, recipients ${quick.payout.recipients.length}, net transfer ${quick.payout.summary.netTransferTotal}; files and JSON loads agree: ${same}`);

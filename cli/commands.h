@@ -14,6 +14,7 @@ int runExport(const Args& args);
 int runState(const Args& args);
 int runCalendar(const Args& args);
 int runServe(const Args& args);
+int runProfit(const Args& args);
 
 // For commands whose work has not landed yet: says so on stderr, exit 2.
 int notReady(const std::string& name);

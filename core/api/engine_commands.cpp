@@ -1,16 +1,58 @@
 // The engine's commands: reading a stored payout state, settling a season
-// and the pay date's calendar file.
+// (from files, an interpretation or a file kept in the core), the quick
+// recompute after an edit, the what-if preview, the baseline delta and the
+// pay date's calendar file.
 #include "core/api/api.h"
+#include "core/api/profit_commands.h"
 #include "core/api/season_inputs.h"
+#include "core/engine/compute.h"
 #include "core/engine/loaded_files.h"
 #include "core/engine/pay_schedule.h"
 #include "core/engine/payout_state.h"
+#include "core/engine/round_breakdown.h"
 #include "core/engine/settle_session.h"
+#include "core/engine/state_ops.h"
+#include "core/import/aliases.h"
+#include "core/import/interpret.h"
 
 namespace tb::api {
 namespace {
 
 using namespace tb::engine;
+
+constexpr const char* kNoLoadedFile = "불러온 파일이 없어요. 파일을 다시 올려 주세요.";
+
+// A file to settle: kept in the core (session), sent as an interpretation
+// (computed) or read from the picked files.
+Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const PayoutState& state,
+                                                    std::span<const uint8_t> input) {
+  if (args.contains("session")) {
+    auto kept = loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
+    if (!kept) return fail(kNoLoadedFile);
+    return kept;
+  }
+  if (args.contains("computed") && args["computed"].is_object())
+    return std::make_shared<const PreparedFile>(prepareFile(readComputed(args["computed"])));
+  // Interpreted here, as engine.settle does through import.interpret, but
+  // without writing the interpretation out as JSON and reading it back.
+  auto imported = readPickedFiles(args, input);
+  if (!imported) return fail(imported.error());
+  tb::import::InterpretOptions o;
+  if (auto rounds = namesArg(args, "rounds")) o.rounds = *rounds;
+  if (auto exclude = namesArg(args, "exclude")) o.exclude = *exclude;
+  for (const auto& [from, to] : state.aliases) o.aliases[from] = to;
+  o.platform = state.enabled ? state.config.platform : std::string();
+  return std::make_shared<const PreparedFile>(
+      prepareFile(tb::import::interpret(imported->value("text", std::string()), o)));
+}
+
+Json settlementValue(const SettleOutput& out, Json imported, Json computed) {
+  return Json{{"imported", std::move(imported)},
+              {"computed", std::move(computed)},
+              {"payout", out.payout ? toJson(*out.payout) : Json(nullptr)},
+              {"rounds", toJson(out.rounds)},
+              {"withholding", out.withholding ? toJson(*out.withholding) : Json(nullptr)}};
+}
 
 Result<Reply> engineState(const Json& args, std::span<const uint8_t>) {
   auto it = args.find("text");
@@ -24,33 +66,116 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   auto exclude = namesArg(args, "exclude");
   if (args.contains("session")) {
     // A file kept by engine.load: only the settlement travels back.
-    auto fi = loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
-    if (!fi) return fail("불러온 파일이 없어요. 파일을 다시 올려 주세요.");
-    SettleOutput out = settle(*fi, state, rounds);
-    return Reply{Json{{"imported", nullptr},
-                      {"computed", nullptr},
-                      {"payout", out.payout ? toJson(*out.payout) : Json(nullptr)},
-                      {"rounds", toJson(out.rounds)},
-                      {"withholding", out.withholding ? toJson(*out.withholding) : Json(nullptr)}},
-                 {}};
+    auto file = fileArg(args, state, input);
+    if (!file) return fail(file.error());
+    return Reply{settlementValue(settle(**file, state, rounds), nullptr, nullptr), {}};
   }
   auto inputs = readSeasonInputs(args, state, rounds, exclude, input);
   if (!inputs) return fail(inputs.error());
-  const Json& imported = inputs->imported;
-  const Json& computed = inputs->computed;
-  FileInterpretation fi = readComputed(computed);
-  SettleOutput out = settle(fi, state, rounds);
-  Json value{{"imported", imported},
-             {"computed", computed},
-             {"payout", out.payout ? toJson(*out.payout) : Json(nullptr)},
-             {"rounds", toJson(out.rounds)},
-             {"withholding", out.withholding ? toJson(*out.withholding) : Json(nullptr)}};
+  SettleOutput out = settle(readComputed(inputs->computed), state, rounds);
+  return Reply{settlementValue(out, inputs->imported, inputs->computed), {}};
+}
+
+// Keeps a file in the core for repeated settlements: an interpretation sent
+// as JSON, or picked files read and interpreted here without a JSON round trip.
+Result<Reply> engineLoad(const Json& args, std::span<const uint8_t> input) {
+  if (!args.contains("computed") && !args.contains("files"))
+    return fail("불러올 파일 해석(computed)이나 후원 파일(files)이 빠졌어요.");
+  PayoutState state = stateArg(args);
+  auto file = fileArg(args, state, input);
+  if (!file) return fail(file.error());
+  int64_t session = keepLoadedFile(*file);
+  if (args.contains("state")) keepState(session, std::move(state));
+  return Reply{Json{{"session", session}}, {}};
+}
+
+// The state edit of one keystroke: rule fields per BJ and config fields.
+Result<PayoutState> patched(PayoutState state, const Json& patch, const PreparedFile& file) {
+  if (patch.is_null()) return state;
+  if (!patch.is_object()) return fail("바꿀 설정(patch)을 읽지 못했어요.");
+  if (auto it = patch.find("rules"); it != patch.end() && it->is_object())
+    for (const auto& [name, fields] : it->items()) {
+      if (!fields.is_object()) continue;
+      bool noShare = false;
+      for (const auto& g : file.fi.result.groups)
+        if (g.name == name) noShare = g.isRepresentative || g.isUnassigned;
+      state = setRule(std::move(state), name, fields, noShare);
+    }
+  if (auto it = patch.find("config"); it != patch.end() && it->is_object()) state = setSeasonConfig(std::move(state), *it);
+  return state;
+}
+
+bool wants(const Json& args, const char* part) {
+  auto it = args.find("include");
+  if (it == args.end() || !it->is_array()) return false;
+  for (const auto& p : *it)
+    if (p.is_string() && p.get_ref<const std::string&>() == part) return true;
+  return false;
+}
+
+// The recompute of the settle screen: the kept file, the kept (or given)
+// state with this edit applied; replies with the settlement and only the
+// parts asked for (rounds, withholding, baselineDelta, state).
+Result<Reply> engineRecompute(const Json& args, std::span<const uint8_t> input) {
+  if (!args.contains("session")) return fail(kNoLoadedFile);
+  int64_t session = args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0;
+  auto file = loadedFile(session);
+  if (!file) return fail(kNoLoadedFile);
+  std::optional<PayoutState> base = args.contains("state") ? std::optional<PayoutState>(stateArg(args)) : keptState(session);
+  if (!base) return fail("정산 설정(state)이 빠졌어요.");
+  auto state = patched(std::move(*base), args.contains("patch") ? args["patch"] : Json(nullptr), *file);
+  if (!state) return fail(state.error());
+  auto rounds = namesArg(args, "rounds");
+  Json value = Json::object();
+  if (state->enabled) {
+    FileFacts facts = factsOf(file->fi, rounds);
+    SettlementResult result = compute(file->fi.result.groups, state->rules, state->config, facts);
+    if (wants(args, "rounds")) value["rounds"] = toJson(roundBreakdown(file->roundGroups, state->rules, state->config, result));
+    if (wants(args, "withholding")) value["withholding"] = toJson(withholdingReport(result));
+    if (wants(args, "baselineDelta")) {
+      auto delta = baselineDelta(&file->fi, &result, *state, facts);
+      value["baselineDelta"] = delta ? toJson(*delta) : Json(nullptr);
+    }
+    value["payout"] = toJson(result);
+  } else {
+    value["payout"] = nullptr;
+  }
+  if (wants(args, "state")) value["state"] = toJson(*state);
+  keepState(session, std::move(*state));
   return Reply{std::move(value), {}};
 }
 
-Result<Reply> engineLoad(const Json& args, std::span<const uint8_t>) {
-  if (!args.contains("computed") || !args["computed"].is_object()) return fail("불러올 파일 해석(computed)이 빠졌어요.");
-  return Reply{Json{{"session", keepLoadedFile(prepareFile(readComputed(args["computed"])))}}, {}};
+// What-if: the settlement with rule changes and config fields applied, the
+// state untouched.
+Result<Reply> enginePreview(const Json& args, std::span<const uint8_t> input) {
+  PayoutState state = stateArg(args);
+  if (!args.contains("state") && args.contains("session") && args["session"].is_number_integer())
+    if (auto kept = keptState(args["session"].get<int64_t>())) state = std::move(*kept);
+  auto file = fileArg(args, state, input);
+  if (!file) return fail(file.error());
+  std::vector<RuleChange> changes;
+  if (auto it = args.find("changes"); it != args.end() && it->is_array())
+    for (const auto& c : *it)
+      if (c.is_object() && c.contains("name") && c["name"].is_string())
+        changes.push_back({c["name"].get<std::string>(), c.value("fields", Json::object())});
+  Json config = args.contains("config") && args["config"].is_object() ? args["config"] : Json::object();
+  auto result = preview(&(*file)->fi, state, changes, config, namesArg(args, "rounds"));
+  return Reply{Json{{"payout", result ? toJson(*result) : Json(nullptr)}}, {}};
+}
+
+// The differences between the current settlement and the saved baseline's.
+Result<Reply> engineBaselineDelta(const Json& args, std::span<const uint8_t> input) {
+  PayoutState state = stateArg(args);
+  if (!args.contains("state") && args.contains("session") && args["session"].is_number_integer())
+    if (auto kept = keptState(args["session"].get<int64_t>())) state = std::move(*kept);
+  auto file = fileArg(args, state, input);
+  if (!file) return fail(file.error());
+  if (!state.enabled) return Reply{Json{{"delta", nullptr}}, {}};
+  auto rounds = namesArg(args, "rounds");
+  FileFacts facts = factsOf((*file)->fi, rounds);
+  SettlementResult current = compute((*file)->fi.result.groups, state.rules, state.config, facts);
+  auto delta = baselineDelta(&(*file)->fi, &current, state, facts);
+  return Reply{Json{{"delta", delta ? toJson(*delta) : Json(nullptr)}}, {}};
 }
 
 Result<Reply> engineCalendar(const Json& args, std::span<const uint8_t>) {
@@ -78,6 +203,10 @@ void addEngineCommands(std::vector<Command>& out) {
   out.push_back({"engine.settle", engineSettle});
   out.push_back({"engine.calendar", engineCalendar});
   out.push_back({"engine.load", engineLoad});
+  out.push_back({"engine.recompute", engineRecompute});
+  out.push_back({"engine.preview", enginePreview});
+  out.push_back({"engine.baselineDelta", engineBaselineDelta});
+  addProfitCommands(out);
 }
 
 }  // namespace tb::api

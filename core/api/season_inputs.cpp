@@ -32,6 +32,12 @@ std::optional<std::vector<std::string>> namesArg(const Json& args, const char* k
   return out;
 }
 
+Result<Json> readPickedFiles(const Json& args, std::span<const uint8_t> input) {
+  if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
+    return fail("정산할 후원 파일이 없어요.");
+  return callCommand("import.readFiles", Json{{"files", args["files"]}}, input);
+}
+
 Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutState& state,
                                       const std::optional<std::vector<std::string>>& rounds,
                                       const std::optional<std::vector<std::string>>& exclude,
@@ -42,9 +48,7 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
     out.computed = args["computed"];
     return out;
   }
-  if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
-    return fail("정산할 후원 파일이 없어요.");
-  auto read = callCommand("import.readFiles", Json{{"files", args["files"]}}, input);
+  auto read = readPickedFiles(args, input);
   if (!read) return fail(read.error());
   out.imported = std::move(*read);
   Json choices = Json::object();

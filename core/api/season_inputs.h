@@ -19,6 +19,9 @@ engine::PayoutState stateArg(const Json& args);
 // A list of names under key; nothing when the key is missing or not a list.
 std::optional<std::vector<std::string>> namesArg(const Json& args, const char* key);
 
+// The "files" argument read and merged by import.readFiles (the import result as JSON).
+Result<Json> readPickedFiles(const Json& args, std::span<const uint8_t> input);
+
 // The import result and the interpretation, both as JSON replies.
 struct SeasonInputs {
   Json imported;

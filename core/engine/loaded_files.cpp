@@ -9,6 +9,7 @@ namespace {
 struct Slot {
   int64_t id;
   std::shared_ptr<const PreparedFile> fi;
+  std::optional<PayoutState> state;
 };
 
 std::deque<Slot>& slots() {
@@ -23,11 +24,13 @@ int64_t& lastId() {
 
 }  // namespace
 
-int64_t keepLoadedFile(PreparedFile file) {
+int64_t keepLoadedFile(PreparedFile file) { return keepLoadedFile(std::make_shared<const PreparedFile>(std::move(file))); }
+
+int64_t keepLoadedFile(std::shared_ptr<const PreparedFile> file) {
   auto& all = slots();
   while (all.size() >= kMaxLoadedFiles) all.pop_front();
   int64_t id = ++lastId();
-  all.push_back({id, std::make_shared<const PreparedFile>(std::move(file))});
+  all.push_back({id, std::move(file), std::nullopt});
   return id;
 }
 
@@ -44,6 +47,21 @@ void dropLoadedFile(int64_t id) {
       all.erase(it);
       return;
     }
+}
+
+std::optional<PayoutState> keptState(int64_t id) {
+  for (const auto& s : slots())
+    if (s.id == id) return s.state;
+  return std::nullopt;
+}
+
+bool keepState(int64_t id, PayoutState state) {
+  for (auto& s : slots())
+    if (s.id == id) {
+      s.state = std::move(state);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace tb::engine

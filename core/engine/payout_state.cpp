@@ -6,6 +6,7 @@
 
 #include "core/engine/calendar_date.h"
 #include "core/engine/p2p_sites.h"
+#include "core/engine/stored_fields.h"
 #include "core/engine/text_keys.h"
 #include "core/import/types.h"
 #include "core/text/unicode.h"
@@ -17,14 +18,12 @@ namespace {
 constexpr std::string_view kPlatforms[] = {"panda", "youtube", "soop", "chzzk"};
 constexpr std::string_view kTaxModes[] = {"none", "withholding33", "vat10"};
 
-std::optional<double> number(const Json& j, std::string_view key) {
-  if (!j.is_object()) return std::nullopt;
-  auto it = j.find(std::string(key));
-  if (it == j.end() || !it->is_number()) return std::nullopt;
-  double v = it->get<double>();
-  if (!std::isfinite(v)) return std::nullopt;
-  return v;
-}
+using stored::isTrue;
+using stored::member;
+using stored::number;
+using stored::optText;
+using stored::text;
+using stored::wholeTowardZero;
 
 std::optional<Bp> pct(const Json& j, std::string_view key) {
   auto v = number(j, key);
@@ -32,40 +31,10 @@ std::optional<Bp> pct(const Json& j, std::string_view key) {
   return basisPoints(*v);
 }
 
-std::string text(const Json& j, std::string_view key) {
-  if (!j.is_object()) return "";
-  auto it = j.find(std::string(key));
-  return it != j.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-std::optional<std::string> optText(const Json& j, std::string_view key) {
-  if (!j.is_object()) return std::nullopt;
-  auto it = j.find(std::string(key));
-  if (it == j.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
 std::optional<std::string> noteText(const Json& j) {
   std::string n = text(j, "note");
   if (isBlank(n)) return std::nullopt;
   return n;
-}
-
-bool isTrue(const Json& j, std::string_view key) {
-  if (!j.is_object()) return false;
-  auto it = j.find(std::string(key));
-  return it != j.end() && it->is_boolean() && it->get<bool>();
-}
-
-const Json* member(const Json& j, std::string_view key) {
-  if (!j.is_object()) return nullptr;
-  auto it = j.find(std::string(key));
-  return it == j.end() ? nullptr : &*it;
-}
-
-int64_t wholeTowardZero(double v) {
-  constexpr double kLimit = 9.0e18;
-  return static_cast<int64_t>(std::trunc(std::clamp(v, -kLimit, kLimit)));
 }
 
 std::vector<Line> readLines(const Json* list) {
