@@ -256,8 +256,11 @@ test('the sheets load in the background, open from the top bar, say accounts are
   await workspace.getByText('지금 열린 작업공간: 기본').waitFor();
   assert.match(await workspace.textContent(), /아직 열리지 않았어요/);
   await page.screenshot({ path: join(artifacts, 'web-workspace-sheet.png') });
+  // The page behind is out of reach while the sheet is open.
+  assert.equal(await page.evaluate(() => document.querySelector('.app').inert), true);
   await page.keyboard.press('Escape');
   await workspace.waitFor({ state: 'hidden' });
+  assert.equal(await page.evaluate(() => document.querySelector('.app').inert), false);
   assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), '작업공간: 기본');
   // Closed, it stays in the page.
   assert.equal(await page.locator('#workspace-sheet').count(), 1);

@@ -11,11 +11,17 @@ export interface SheetProps {
 export function SheetFrame(props: SheetProps & { id: string; title: string; children: ComponentChildren }) {
   const heading = useRef<HTMLHeadingElement>(null);
   const returnTo = useRef<HTMLElement | null>(null);
+  const layer = useRef<HTMLDivElement>(null);
   const { open, onClose } = props;
 
   useEffect(() => {
     if (!open) return;
     returnTo.current = document.activeElement as HTMLElement | null;
+    // While open, the page behind cannot be reached by keyboard or pointer.
+    const behind = [...(layer.current?.parentElement?.children ?? [])].filter(
+      (el): el is HTMLElement => el !== layer.current && el instanceof HTMLElement && !el.inert,
+    );
+    for (const el of behind) el.inert = true;
     heading.current?.focus({ preventScroll: true });
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== 'Escape') return;
@@ -25,6 +31,7 @@ export function SheetFrame(props: SheetProps & { id: string; title: string; chil
     document.addEventListener('keydown', onKey);
     return () => {
       document.removeEventListener('keydown', onKey);
+      for (const el of behind) el.inert = false;
       // Focus goes back to what opened the sheet, if it is still on the page.
       if (returnTo.current?.isConnected) returnTo.current.focus({ preventScroll: true });
     };
@@ -32,7 +39,7 @@ export function SheetFrame(props: SheetProps & { id: string; title: string; chil
 
   const titleId = `${props.id}-title`;
   return (
-    <div class="sheet-layer" hidden={!open}>
+    <div class="sheet-layer" hidden={!open} ref={layer}>
       <div class="sheet-backdrop" onClick={onClose} />
       <section class="sheet" id={props.id} role="dialog" aria-modal="true" aria-labelledby={titleId}>
         <header class="sheet-head">
