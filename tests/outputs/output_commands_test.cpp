@@ -54,6 +54,24 @@ TEST(OutputCommands, OneFileAloneHasTheBytesItHasInTheBundle) {
   EXPECT_EQ(missing.reply["error"], "「없는/파일.xlsx」 파일은 이 묶음에 없어요.");
 }
 
+TEST(OutputCommands, RoundLedgerShowsTheFilesRankLabels) {
+  Json args = seasonArgs();
+  args["computed"]["fileRanks"] = {{"1회차", {{"하늘", "부장"}}}};
+  args["path"] = "회차_장부.xlsx";
+  auto file = callOutputs("outputs.file", args);
+  ASSERT_TRUE(file.reply["ok"]) << file.reply.dump();
+  auto dir = tb::testing::freshTempDir("ledger-ranks");
+  tb::testing::writeBytes(dir / "l.xlsx", file.bytes);
+  std::string out;
+  ASSERT_EQ(tb::testing::runPython(dir, R"PY(
+import sys, openpyxl
+s = openpyxl.load_workbook(sys.argv[1])['회차별 엑셀표']
+print([(r[0], r[1]) for r in s.iter_rows(min_row=4, max_row=20, values_only=True) if r[1] in ('하늘', '바다 & 강')])
+)PY", (dir / "l.xlsx").string(), out), 0) << out;
+  EXPECT_EQ(out, "[('부장', '하늘'), (None, '바다 & 강'), (None, '하늘'), (None, '바다 & 강')]\n");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(OutputCommands, PagesSavedAloneAreNamedForTheirRecipient) {
   Json args = seasonArgs();
   struct Case {
