@@ -9,6 +9,7 @@
 #include "core/outputs/export_bundle.h"
 #include "core/outputs/export_marks.h"
 #include "core/outputs/file_names.h"
+#include "core/outputs/house_style.h"
 #include "core/outputs/period_key.h"
 #include "core/outputs/statement_pages.h"
 #include "core/xlsx/writer.h"
@@ -72,6 +73,7 @@ Result<outputs::ExportInput> exportInputOf(const Season& season, const Json& arg
   }
   in.watermark = outputs::watermarkLabel(args.value("watermark", std::string()));
   in.hideProfit = args.value("hideProfit", false);
+  in.fontName = outputs::fontForUserAgent(args.value("userAgent", std::string()));
   return in;
 }
 
@@ -176,6 +178,7 @@ Result<Reply> outputsRetransfer(const Json& args, std::span<const uint8_t> input
   bo.marks.holds = marks.holds;
   bo.marks.accountChanges = marks.accountChanges;
   bo.only = keys;
+  bo.fontName = outputs::fontForUserAgent(args.value("userAgent", std::string()));
   auto bytes = xlsx::workbookToBuffer(outputs::buildBulkTransferWorkbook(result, bo), season->today);
   return fileReply(outputs::safeFileName(season->title) + "_재이체.xlsx", std::move(bytes),
                    Json{{"recipients", keys}});

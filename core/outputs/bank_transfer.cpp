@@ -35,7 +35,8 @@ std::string memoText(const std::string& text, size_t n) {
 }
 
 xlsx::Workbook buildTransferSheets(const std::vector<TransferEntry>& entries, const TransferSheetOptions& o) {
-  xlsx::Workbook book = newWorkbook();
+  std::string font = o.fontName.empty() ? kFontOther : o.fontName;
+  xlsx::Workbook book = newWorkbook(font);
   {
     xlsx::Worksheet& s = book.addSheet("대량이체");
     for (int c = 1; c <= 8; ++c) {
@@ -99,7 +100,7 @@ xlsx::Workbook buildTransferSheets(const std::vector<TransferEntry>& entries, co
       ++row;
     }
   }
-  for (auto& s : book.sheets) finishSheet(s, kFontOther);
+  for (auto& s : book.sheets) finishSheet(s, font);
   return book;
 }
 
@@ -109,6 +110,7 @@ xlsx::Workbook buildBulkTransferWorkbook(const engine::SettlementResult& result,
   so.title = o.title;
   so.receiverMemo = o.receiverMemo.empty() ? memoText(o.title) : o.receiverMemo;
   so.senderMemo = o.senderMemo;
+  so.fontName = o.fontName;
   int64_t zeroCount = 0, heldCount = 0, heldWon = 0, paidCount = 0, paidWon = 0, listed = 0;
   for (const auto& r : result.recipients) {
     std::string key = engine::recipientKey(r.kind, r.name);

@@ -42,6 +42,7 @@ struct TransferSheetOptions {
   std::vector<TransferProblem> problems;
   std::optional<LabelledRow> count;
   std::vector<LabelledRow> extra;
+  std::string fontName;  // "" for the house default
 };
 
 xlsx::Workbook buildTransferSheets(const std::vector<TransferEntry>& entries, const TransferSheetOptions& o);
@@ -52,6 +53,7 @@ struct BankWorkbookOptions {
   std::optional<std::vector<std::string>> only;  // recipient keys of a re-transfer
   std::string receiverMemo;
   std::string senderMemo;
+  std::string fontName;  // "" for the house default
 };
 
 xlsx::Workbook buildBulkTransferWorkbook(const engine::SettlementResult& result, const BankWorkbookOptions& o);

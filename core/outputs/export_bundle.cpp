@@ -180,6 +180,7 @@ std::vector<PlannedFile> planExport(const ExportInput& in, ExportScope scope) {
                     BankWorkbookOptions bo;
                     bo.title = sh->title;
                     bo.marks = sh->in->marks;
+                    bo.fontName = sh->font;
                     return sh->book(buildBulkTransferWorkbook(*sh->payout, bo), false);
                   }});
   for (const auto& r : payout->recipients) {

@@ -262,6 +262,10 @@ void finishSheet(Worksheet& s, const std::string& fontName) {
   }
 }
 
+std::string fontForUserAgent(const std::string& userAgent) {
+  return userAgent.find("Windows") != std::string::npos ? kFontWindows : kFontOther;
+}
+
 void applyWatermark(xlsx::Workbook& book, const std::string& text) {
   if (text.empty()) return;
   std::string doubled;

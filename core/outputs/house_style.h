@@ -46,6 +46,9 @@ inline constexpr const char* kFooter = "&C&9&P / &N&R&9Tallybird";
 inline constexpr int kDefaultNoteCharsPerLine = 90;
 inline constexpr size_t kGroupSheetNameChars = 28;
 
+// "Malgun Gothic" when the user agent names Windows, else the other font.
+std::string fontForUserAgent(const std::string& userAgent);
+
 using xlsx::Worksheet;
 
 // A workbook with the house creator and font.

@@ -72,6 +72,30 @@ print([(r[0], r[1]) for r in s.iter_rows(min_row=4, max_row=20, values_only=True
   std::filesystem::remove_all(dir);
 }
 
+TEST(OutputCommands, WorkbooksUseTheWindowsFontForAWindowsUserAgent) {
+  auto dir = tb::testing::freshTempDir("ua-font");
+  for (const char* path : {"은행_대량이체.xlsx", "대표_시즌_최종집계.xlsx"}) {
+    for (const char* agent : {"Mozilla/5.0 (Windows NT 10.0; Win64; x64)", "Mozilla/5.0 (X11; Linux x86_64)"}) {
+      Json args = seasonArgs();
+      args["path"] = path;
+      args["userAgent"] = agent;
+      auto file = callOutputs("outputs.file", args);
+      ASSERT_TRUE(file.reply["ok"]) << file.reply.dump();
+      tb::testing::writeBytes(dir / "w.xlsx", file.bytes);
+      std::string out;
+      ASSERT_EQ(tb::testing::runPython(dir, "import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\n"
+                                            "print(sorted({ws['A1'].font.name for ws in wb.worksheets}))\n",
+                                       (dir / "w.xlsx").string(), out),
+                0)
+          << out;
+      EXPECT_EQ(out, std::string(agent).find("Windows") != std::string::npos ? "['Malgun Gothic']\n"
+                                                                               : "['Apple SD Gothic Neo']\n")
+          << path << agent;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(OutputCommands, PagesSavedAloneAreNamedForTheirRecipient) {
   Json args = seasonArgs();
   struct Case {
