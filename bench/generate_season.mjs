@@ -1,5 +1,6 @@
 // Writes the bench season: 8 round files × 25,000 donations, 7 columns, as
 // CSV and as .xlsx (written by SheetJS), into bench/data/. Deterministic.
+// Usage: node generate_season.mjs [rows per round] [dir]   (a smaller season for profiling)
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -7,6 +8,8 @@ import XLSX from 'xlsx';
 
 export const ROUNDS = 8;
 export const ROWS_PER_ROUND = 25000;
+const isMain = import.meta.url === `file://${process.argv[1]}`;
+const rowsPerRound = isMain && process.argv[2] ? Number(process.argv[2]) : ROWS_PER_ROUND;
 const here = dirname(fileURLToPath(import.meta.url));
 export const dataDir = join(here, 'data');
 
@@ -21,7 +24,7 @@ const next = () => ((seed = (seed * 1103515245 + 12345) >>> 0) / 4294967296);
 function roundRows(round) {
   const rows = [];
   const start = Date.UTC(2025, 2, round * 7, 11, 0, 0);
-  for (let i = 0; i < ROWS_PER_ROUND; i++) {
+  for (let i = 0; i < rowsPerRound; i++) {
     const t = new Date(start + i * 700).toISOString().slice(0, 19).replace('T', ' ');
     const donor = Math.floor(next() * 4000);
     const id = donor % 17 === 0 ? `fan${donor}@wedisk` : `fan${donor}(${NICKS[donor % NICKS.length]}${donor})`;
@@ -40,20 +43,21 @@ export function fileNames() {
   return out;
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
-  mkdirSync(dataDir, { recursive: true });
+if (isMain) {
+  const outDir = process.argv[3] ?? dataDir;
+  mkdirSync(outDir, { recursive: true });
   let csvBytes = 0;
   let xlsxBytes = 0;
   fileNames().forEach((name, i) => {
     const rows = roundRows(i + 1);
     const csv = '\uFEFF' + [HEADERS, ...rows].map((r) => r.map(field).join(',')).join('\r\n') + '\r\n';
-    writeFileSync(join(dataDir, `${name}.csv`), csv);
+    writeFileSync(join(outDir, `${name}.csv`), csv);
     csvBytes += Buffer.byteLength(csv);
     const wb = XLSX.utils.book_new();
     XLSX.utils.book_append_sheet(wb, XLSX.utils.aoa_to_sheet([HEADERS, ...rows]), '후원내역');
     const bytes = XLSX.write(wb, { type: 'buffer', bookType: 'xlsx', compression: true });
-    writeFileSync(join(dataDir, `${name}.xlsx`), bytes);
+    writeFileSync(join(outDir, `${name}.xlsx`), bytes);
     xlsxBytes += bytes.length;
   });
-  console.log(`bench season: ${ROUNDS} files × ${ROWS_PER_ROUND} rows; CSV ${(csvBytes / 1e6).toFixed(1)} MB, xlsx ${(xlsxBytes / 1e6).toFixed(1)} MB in ${dataDir}`);
+  console.log(`bench season: ${ROUNDS} files × ${rowsPerRound} rows; CSV ${(csvBytes / 1e6).toFixed(1)} MB, xlsx ${(xlsxBytes / 1e6).toFixed(1)} MB in ${outDir}`);
 }

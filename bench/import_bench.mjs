@@ -1,7 +1,8 @@
 // One run, three comparisons on the bench season (run generate_season.mjs
 // first): our WebAssembly import under Node against SheetJS reading the same
 // workbooks, our whole CSV interpretation against PapaParse's parse alone,
-// and the native build (build/bench/import_bench) for reference.
+// and the native build (build/bench/import_bench) for reference. Times are
+// seconds, medians of the runs, as wall and CPU time.
 // Usage: node bench/import_bench.mjs [build-wasm/wasm] [runs]
 import { readFileSync, existsSync } from 'node:fs';
 import { join, dirname, resolve } from 'node:path';
@@ -20,15 +21,22 @@ const runs = Number(process.argv[3] ?? 3);
 const { default: createTallybird } = await import(join(wasmDir, 'tallybird.mjs'));
 const core = wrapCore(await createTallybird({ wasmBinary: readFileSync(join(wasmDir, 'tallybird.wasm')) }));
 
+// Median wall time and median CPU time (user + system of this process) in
+// seconds. On a shared machine the wall time waits for other programs; the
+// CPU time is what the work itself costs, so the comparisons use it.
 function median(fn) {
-  const times = [];
+  const wall = [];
+  const cpu = [];
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();
+    const c0 = process.cpuUsage();
     fn();
-    times.push((performance.now() - t0) / 1000);
+    const c = process.cpuUsage(c0);
+    wall.push((performance.now() - t0) / 1000);
+    cpu.push((c.user + c.system) / 1e6);
   }
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+  const mid = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  return { wall: mid(wall), cpu: mid(cpu) };
 }
 
 function files(ext) {
@@ -61,10 +69,13 @@ const figures = {
     for (const t of csvTexts) Papa.parse(t, { skipEmptyLines: true });
   }),
 };
-figures.xlsxSpeedup = figures.sheetjsXlsxRead / figures.wasmXlsxRead;
-figures.csvSpeedup = figures.papaparseCsvParse / figures.wasmCsvInspect;
+figures.xlsxSpeedupCpu = figures.sheetjsXlsxRead.cpu / figures.wasmXlsxRead.cpu;
+figures.csvSpeedupCpu = figures.papaparseCsvParse.cpu / figures.wasmCsvInspect.cpu;
+figures.xlsxSpeedupWall = figures.sheetjsXlsxRead.wall / figures.wasmXlsxRead.wall;
+figures.csvSpeedupWall = figures.papaparseCsvParse.wall / figures.wasmCsvInspect.wall;
 
 const nativeBench = join(root, 'build/bench/import_bench');
 if (existsSync(nativeBench)) figures.native = JSON.parse(execFileSync(nativeBench, [dataDir, String(runs)]).toString());
 
-for (const [k, v] of Object.entries(figures)) console.log(k.padEnd(20), typeof v === 'number' ? v.toFixed(3) : JSON.stringify(v));
+const show = (v) => (typeof v === 'number' ? v.toFixed(3) : JSON.stringify(v, (k, x) => (typeof x === 'number' ? Number(x.toFixed(3)) : x)));
+for (const [k, v] of Object.entries(figures)) console.log(k.padEnd(20), show(v));

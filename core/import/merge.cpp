@@ -2,6 +2,7 @@
 // files counted once, headers united, a round column added, one CSV out.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/base/jsnumber.h"
 #include "core/import/import_files.h"
@@ -14,8 +15,6 @@
 
 namespace tb::import {
 namespace {
-
-using KeyCounts = std::unordered_map<std::string, int64_t>;
 
 const std::string& cellAt(const std::vector<std::string>& row, std::optional<size_t> col) {
   static const std::string kEmpty;
@@ -51,7 +50,13 @@ std::vector<std::optional<std::string>> rowKeys(const ReadFile& file, const std:
   return keys;
 }
 
-bool includes(const KeyCounts& outer, const KeyCounts& inner) {
+// Row keys numbered once: every later count is an array index, not a hash
+// of the whole key again.
+constexpr int32_t kNoKey = -1;
+
+using IdCounts = std::unordered_map<int32_t, int64_t>;
+
+bool includes(const IdCounts& outer, const IdCounts& inner) {
   for (const auto& [k, n] : inner) {
     auto it = outer.find(k);
     if (it == outer.end() || it->second < n) return false;
@@ -68,16 +73,21 @@ double amountNumber(const std::string& cell) {
 void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order) {
   const size_t n = files.size();
   std::vector<std::vector<std::optional<std::string>>> keys(n);
-  std::vector<KeyCounts> sets(n);
+  std::vector<std::vector<int32_t>> ids(n);
+  std::vector<IdCounts> sets(n);
   std::vector<int64_t> totals(n, 0);
+  std::unordered_map<std::string_view, int32_t> idOf;
   for (size_t i = 0; i < n; ++i) {
     // Rounds from the name only ("3회차", "3화"); date labels do not key rows.
     keys[i] = rowKeys(files[i], roundOfFileName(files[i].report.name));
-    for (const auto& k : keys[i])
-      if (k) {
-        ++sets[i][*k];
-        ++totals[i];
-      }
+    ids[i].assign(keys[i].size(), kNoKey);
+    for (size_t r = 0; r < keys[i].size(); ++r) {
+      if (!keys[i][r]) continue;
+      const int32_t id = idOf.emplace(*keys[i][r], static_cast<int32_t>(idOf.size())).first->second;
+      ids[i][r] = id;
+      ++sets[i][id];
+      ++totals[i];
+    }
   }
   std::vector<size_t> position(n);
   for (size_t p = 0; p < n; ++p) position[order[p]] = p;
@@ -99,33 +109,40 @@ void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order)
   for (size_t j : order)
     if (container[j]) sequence.push_back(j);
 
-  KeyCounts keptEarlier;
-  std::unordered_map<std::string, size_t> firstKeeper;
+  const size_t keyCount = idOf.size();
+  std::vector<int64_t> keptEarlier(keyCount, 0), seenHere(keyCount, 0), keptHere(keyCount, 0);
+  std::vector<size_t> firstKeeper(keyCount, n);
+  std::vector<int32_t> touched;
   for (size_t i : sequence) {
     ReadFile& file = files[i];
     const CoreColumns core = coreColumns(file.table.headers);
-    KeyCounts seenHere, keptHere;
     DuplicateReport report;
     std::optional<size_t> firstSource;
     std::vector<std::vector<std::string>> kept;
+    kept.reserve(file.table.rows.size());
+    touched.clear();
     for (size_t r = 0; r < file.table.rows.size(); ++r) {
       auto& row = file.table.rows[r];
-      const auto& key = keys[i][r];
-      if (key) {
-        const int64_t occurrence = ++seenHere[*key];
-        auto earlier = keptEarlier.find(*key);
-        if (earlier != keptEarlier.end() && earlier->second >= occurrence) {
+      const int32_t id = ids[i][r];
+      if (id != kNoKey) {
+        if (seenHere[id] == 0 && keptHere[id] == 0) touched.push_back(id);
+        const int64_t occurrence = ++seenHere[id];
+        if (keptEarlier[id] >= occurrence) {
           report.rows += 1;
           report.amount += amountNumber(cellAt(row, core.amount));
-          if (!firstSource) firstSource = firstKeeper.at(*key);
+          if (!firstSource) firstSource = firstKeeper[id];
           continue;
         }
-        ++keptHere[*key];
-        firstKeeper.emplace(*key, i);
+        ++keptHere[id];
+        if (firstKeeper[id] == n) firstKeeper[id] = i;
       }
       kept.push_back(std::move(row));
     }
-    for (const auto& [k, c] : keptHere) keptEarlier[k] += c;
+    for (int32_t id : touched) {
+      keptEarlier[id] += keptHere[id];
+      keptHere[id] = 0;
+      seenHere[id] = 0;
+    }
     if (report.rows > 0) {
       const bool smaller = container[i] && totals[i] < totals[*container[i]];
       report.within = smaller;
@@ -144,11 +161,15 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
   const size_t n = files.size();
   ImportResult result;
 
+  // BJ cells repeat on almost every row: each distinct cell is read once.
+  std::unordered_set<std::string> seenGroupCells;
   for (const auto& file : files) {
     const auto groupCol = coreColumns(file.table.headers).group;
     if (!groupCol) continue;
     for (const auto& row : file.table.rows) {
-      const GroupCell g = readGroupCell(cellAt(row, groupCol));
+      const std::string& cell = cellAt(row, groupCol);
+      if (!seenGroupCells.insert(cell).second) continue;
+      const GroupCell g = readGroupCell(cell);
       if (g.representativeMark && !g.name.empty() &&
           std::find(result.representatives.begin(), result.representatives.end(), g.name) ==
               result.representatives.end())
@@ -191,10 +212,20 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
   const auto unionRound = columnNamed(unionHeaders, kRoundHeader);
 
   std::string csv;
-  auto writeRow = [&](const std::vector<std::string>& cells) {
+  {
+    // The cells and a round label per row: one allocation for the whole text.
+    size_t estimate = 0;
+    for (size_t i = 0; i < n; ++i)
+      for (const auto& row : files[i].table.rows) {
+        estimate += rounds[i].size() + 2;
+        for (const auto& cell : row) estimate += cell.size() + 1;
+      }
+    csv.reserve(estimate);
+  }
+  auto writeRow = [&](const auto& cells) {
     for (size_t c = 0; c < cells.size(); ++c) {
       if (c) csv += ',';
-      csv += text::csvField(cells[c]);
+      text::appendCsvField(csv, cells[c]);
     }
     csv += '\n';
   };
@@ -205,7 +236,7 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
     std::vector<std::optional<size_t>> from(unionHeaders.size());
     for (size_t c = 0; c < unionHeaders.size(); ++c) from[c] = columnNamed(table.headers, unionHeaders[c]);
     const bool fillRound = unionRound && !from[*unionRound];
-    std::vector<std::string> out(unionHeaders.size());
+    std::vector<std::string_view> out(unionHeaders.size());
     for (const auto& row : table.rows) {
       for (size_t c = 0; c < unionHeaders.size(); ++c) out[c] = cellAt(row, from[c]);
       if (fillRound) out[*unionRound] = rounds[i];

@@ -35,12 +35,26 @@ GroupCell readGroupCell(std::string_view cell) {
   return out;
 }
 
+namespace {
+
+// What "." leaves out: the line terminators, in UTF-8.
+bool hasLineTerminator(std::string_view s) {
+  return s.find_first_of("\n\r") != std::string_view::npos || s.find("\u2028") != std::string_view::npos ||
+         s.find("\u2029") != std::string_view::npos;
+}
+
+}  // namespace
+
+// The form ^([^(]+)\((.+)\)\s*$ on the trimmed cell, read without the pattern
+// engine: the id runs to the first "(", the nick from there to a final ")".
 SubjectCell splitSubject(std::string_view cell) {
-  const std::string s = text::jsTrim(cell);
-  if (s.find('(') == std::string::npos) return {s, ""};
-  static const text::Pattern kIdNick("^([^(]+)\\((.+)\\)\\s*$");
-  if (auto m = kIdNick.exec(s)) return {text::jsTrim((*m)[1]), text::jsTrim((*m)[2])};
-  return {s, ""};
+  const std::string_view s = text::jsTrimView(cell);
+  const size_t open = s.find('(');
+  if (open == std::string_view::npos || open == 0 || s.size() < open + 3 || s.back() != ')')
+    return {std::string(s), ""};
+  const std::string_view nick = s.substr(open + 1, s.size() - open - 2);
+  if (hasLineTerminator(nick)) return {std::string(s), ""};
+  return {text::jsTrim(s.substr(0, open)), text::jsTrim(nick)};
 }
 
 }  // namespace tb::import

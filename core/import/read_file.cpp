@@ -29,7 +29,10 @@ ReadFile readCsv(const std::string& name, std::string textIn) {
   ReadFile out;
   Table parsed = parseDonationCsv(textIn);
   for (auto& row : parsed)
-    for (auto& cell : row) cell = text::jsTrim(cell);
+    for (auto& cell : row) {
+      const std::string_view kept = text::jsTrimView(cell);
+      if (kept.size() != cell.size()) cell = std::string(kept);
+    }
   if (!parsed.empty()) {
     out.table.headers = std::move(parsed[0]);
     out.table.rows.assign(std::make_move_iterator(parsed.begin() + 1), std::make_move_iterator(parsed.end()));

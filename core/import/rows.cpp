@@ -127,6 +127,7 @@ ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRows
   // BJ cells repeat on almost every row: read each distinct cell once.
   std::unordered_map<std::string, GroupCell> groupCells;
   std::vector<std::string> markedNames;
+  out.rows.reserve(data.size());
 
   for (size_t r = 0; r < data.size(); ++r) {
     const auto& cells = data[r];

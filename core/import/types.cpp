@@ -110,7 +110,7 @@ Json toJson(const SummaryCheck& c) {
   return Json{{"sheet", c.sheet},
               {"compared", c.compared},
               {"matched", c.matched},
-              {"mismatches", mismatches},
+              {"mismatches", std::move(mismatches)},
               {"unassigned", {{"count", c.unassignedCount}, {"amount", jsonNumber(c.unassignedAmount)}}},
               {"summaryTotal", jsonNumber(c.summaryTotal)}};
 }
@@ -136,7 +136,7 @@ Json toJson(const FileReport& r) {
 Json toJson(const ImportResult& r) {
   Json files = Json::array();
   for (const auto& f : r.files) files.push_back(toJson(f));
-  Json out{{"name", r.name},   {"text", r.text}, {"files", files}, {"rounds", strings(r.rounds)},
+  Json out{{"name", r.name},   {"text", r.text}, {"files", std::move(files)}, {"rounds", strings(r.rounds)},
            {"representatives", strings(r.representatives)}};
   if (r.sdPlatform) out["sdPlatform"] = *r.sdPlatform;
   return out;
@@ -179,7 +179,7 @@ Json toJson(const Group& g) {
               {"totalAmount", g.totalAmount},
               {"totalAmount2", g.totalAmount2},
               {"bySource", toJson(g.bySource)},
-              {"donors", donors}};
+              {"donors", std::move(donors)}};
 }
 
 Json toJson(const GroupResult& r) {
@@ -187,8 +187,8 @@ Json toJson(const GroupResult& r) {
   for (const auto& g : r.groups) groups.push_back(toJson(g));
   Json issues = Json::array();
   for (const auto& i : r.issues) issues.push_back(toJson(i));
-  return Json{{"groups", groups},
-              {"issues", issues},
+  return Json{{"groups", std::move(groups)},
+              {"issues", std::move(issues)},
               {"totals",
                {{"count", r.totals.count},
                 {"uniqueSubjects", r.totals.uniqueSubjects},
@@ -207,7 +207,7 @@ Json toJson(const FileInterpretation& fi) {
   Json out{{"headers", strings(fi.headers)},
            {"mapping", toJson(fi.mapping)},
            {"result", toJson(fi.result)},
-           {"rows", rows},
+           {"rows", std::move(rows)},
            {"rowCount", fi.rowCount},
            {"readCount", fi.readCount},
            {"skipped", fi.skipped},
@@ -217,7 +217,7 @@ Json toJson(const FileInterpretation& fi) {
            {"groupSources", toJson(fi.groupSources)},
            {"groupSites", toJson(fi.groupSites)},
            {"rounds", strings(fi.rounds)},
-           {"unassigned", unassigned},
+           {"unassigned", std::move(unassigned)},
            {"fileRanks", toJson(fi.fileRanks)},
            {"roundBjs", toJson(fi.roundBjs)},
            {"roundDates", toJson(fi.roundDates)},
@@ -229,7 +229,7 @@ Json toJson(const FileInterpretation& fi) {
                            {"used", optionalText(fi.streamDonate->used)}};
   out["merged"] = toJson(fi.merged);
   out["skippedAliases"] = toJson(fi.skippedAliases);
-  out["performers"] = performers;
+  out["performers"] = std::move(performers);
   out["excluded"] = toJson(fi.excluded);
   return out;
 }

@@ -60,7 +60,7 @@ class OrderedMap {
         if (items_[i].first == key) return i;
       return std::nullopt;
     }
-    auto it = index_.find(std::string(key));
+    auto it = index_.find(key);
     if (it == index_.end()) return std::nullopt;
     return it->second;
   }
@@ -68,8 +68,13 @@ class OrderedMap {
     index_.clear();
     for (size_t i = 0; i < items_.size(); ++i) index_.emplace(items_[i].first, i);
   }
+  // Looked up by string_view without building a std::string first.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::vector<std::pair<std::string, V>> items_;
-  std::unordered_map<std::string, size_t> index_;
+  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
 };
 
 // ---- Column roles -------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "core/text/csv.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -149,17 +150,24 @@ char guessDelimiter(std::string_view text) {
   return best;
 }
 
-std::string csvField(std::string_view value, char delimiter) {
-  if (value.find_first_of(std::string{delimiter, '"', '\n', '\r'}) == std::string_view::npos)
-    return std::string(value);
-  std::string out;
-  out.reserve(value.size() + 2);
+void appendCsvField(std::string& out, std::string_view value, char delimiter) {
+  const bool quoted = std::any_of(value.begin(), value.end(),
+                                  [&](char c) { return c == delimiter || c == '"' || c == '\n' || c == '\r'; });
+  if (!quoted) {
+    out.append(value);
+    return;
+  }
   out.push_back('"');
   for (char c : value) {
     if (c == '"') out.push_back('"');
     out.push_back(c);
   }
   out.push_back('"');
+}
+
+std::string csvField(std::string_view value, char delimiter) {
+  std::string out;
+  appendCsvField(out, value, delimiter);
   return out;
 }
 

@@ -23,5 +23,7 @@ char guessDelimiter(std::string_view text);
 // One field written for a CSV file: quoted when it holds the delimiter, a
 // quote or a line break.
 std::string csvField(std::string_view value, char delimiter = ',');
+// The same, appended to out (no text of its own for every field).
+void appendCsvField(std::string& out, std::string_view value, char delimiter = ',');
 
 }  // namespace tb::text

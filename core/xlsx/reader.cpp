@@ -198,7 +198,16 @@ std::vector<std::vector<std::string>> sheetTexts(const Sheet& sheet, bool date19
     texts.reserve(sheet.columnCount);
     bool any = false;
     for (size_t c = 0; c < sheet.columnCount; ++c) {
-      texts.push_back(c < row.size() ? text::jsTrim(cellText(row[c], date1904)) : std::string());
+      if (c >= row.size() || row[c].kind == CellKind::Empty) {
+        texts.emplace_back();
+        continue;
+      }
+      const Cell& cell = row[c];
+      // Texts are trimmed in place; only numbers, dates and booleans need formatting.
+      if (cell.kind == CellKind::Text || cell.kind == CellKind::Error)
+        texts.emplace_back(text::jsTrimView(cell.text));
+      else
+        texts.push_back(text::jsTrim(cellText(cell, date1904)));
       any = any || !texts.back().empty();
     }
     if (any) out.push_back(std::move(texts));

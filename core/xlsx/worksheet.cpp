@@ -128,7 +128,9 @@ class SheetBuilder {
   bool inCell_ = false, inInline_ = false;
   Capture capture_ = Capture::None;
   CellRef cellRef_;
-  std::string type_, style_, value_, inline_, scratch_;
+  std::string type_, value_, inline_, scratch_;
+  uint64_t style_ = kNoStyle;
+  static constexpr uint64_t kMaxStyle = UINT32_MAX;  // far past any style table
 
   Result<bool> startRow(const XmlPull& xmlPull) {
     if (xmlPull.attribute("r", scratch_) && !scratch_.empty()) {
@@ -151,10 +153,10 @@ class SheetBuilder {
     value_.clear();
     inline_.clear();
     if (row_ == 0) row_ = 1;  // a cell outside any row element
-    if (xmlPull.attribute("r", scratch_) && !scratch_.empty()) {
+    if (const std::string_view r = xmlPull.attributeView("r", scratch_); !r.empty()) {
       CellRef ref;
-      if (!parseRef(scratch_, ref) || ref.column == 0)
-        return fail(fmt::format("셀 위치가 잘못됐거나 엑셀 표의 범위를 넘어요 ({})", scratch_));
+      if (!parseRef(r, ref) || ref.column == 0)
+        return fail(fmt::format("셀 위치가 잘못됐거나 엑셀 표의 범위를 넘어요 ({})", r));
       if (ref.row != 0) row_ = ref.row;
       cellRef_ = {row_, ref.column};
     } else {
@@ -162,17 +164,29 @@ class SheetBuilder {
       cellRef_ = {row_, lastColumn_ + 1};
     }
     lastColumn_ = cellRef_.column;
-    xmlPull.attribute("t", type_);
-    xmlPull.attribute("s", style_);
+    type_.assign(xmlPull.attributeView("t", scratch_));
+    style_ = styleIndex(xmlPull.attributeView("s", scratch_));
     return true;
   }
 
-  bool isDateStyle() const {
-    if (style_.empty()) return false;
-    char* end = nullptr;
-    unsigned long s = std::strtoul(style_.c_str(), &end, 10);
-    return end && *end == 0 && s < context_.dateStyles.size() && context_.dateStyles[s];
+  // The s attribute read as strtoul reads it (leading spaces, a sign);
+  // kNoStyle when absent, malformed or negative.
+  static constexpr uint64_t kNoStyle = UINT64_MAX;
+  static uint64_t styleIndex(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i == s.size()) return kNoStyle;
+    uint64_t n = 0;
+    for (; i < s.size(); ++i) {
+      if (s[i] < '0' || s[i] > '9') return kNoStyle;
+      n = n > kMaxStyle ? kNoStyle : n * 10 + static_cast<uint64_t>(s[i] - '0');
+    }
+    return negative && n != 0 ? kNoStyle : n;
   }
+
+  bool isDateStyle() const { return style_ < context_.dateStyles.size() && context_.dateStyles[style_]; }
 
   Result<bool> finishCell() {
     inCell_ = false;

@@ -182,6 +182,15 @@ bool XmlPull::attribute(std::string_view local, std::string& out) const {
   return a && appendDecoded(a->raw, out);
 }
 
+std::string_view XmlPull::attributeView(std::string_view local, std::string& scratch) const {
+  const Attribute* a = find(local);
+  if (!a) return {};
+  if (a->raw.find('&') == std::string_view::npos) return a->raw;
+  scratch.clear();
+  if (!appendDecoded(a->raw, scratch)) return {};
+  return scratch;
+}
+
 bool XmlPull::appendText(std::string& out) const {
   if (textIsRaw_) {
     out.append(text_);

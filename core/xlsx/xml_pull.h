@@ -21,6 +21,9 @@ class XmlPull {
   // The current Start's attribute by local name, entities decoded; false
   // when absent or undecodable.
   bool attribute(std::string_view local, std::string& out) const;
+  // The same as a view: into the document when the value holds no entity,
+  // else into scratch. Empty when absent or undecodable.
+  std::string_view attributeView(std::string_view local, std::string& scratch) const;
   bool hasAttribute(std::string_view local) const;
   // Appends the current Text, entities decoded; false on a bad reference.
   bool appendText(std::string& out) const;

@@ -49,6 +49,12 @@ TEST(Cells, Subjects) {
       {"fan(a)(b)", "fan", "a)(b"},
       {"(닉만)", "(닉만)", ""},
       {"plain", "plain", ""},
+      {"fan()", "fan()", ""},
+      {"fan(a) x", "fan(a) x", ""},
+      {"fan(a\nb)", "fan(a\nb)", ""},
+      {"fan(a\u2028b)", "fan(a\u2028b)", ""},
+      {"fan(\u00a0별\u00a0)\u3000", "fan", "별"},
+      {"a\nb(c)", "a\nb", "c"},
   };
   for (const auto& [cell, id, nick] : cases) {
     const auto s = splitSubject(cell);
