@@ -1,8 +1,11 @@
 // Native figures for the bench season: reading the eight workbooks and the
 // eight CSV files through the same command the interface calls.
+// Prints medians of wall and CPU seconds (the CPU time is what the work costs
+// on a machine other programs share).
 // Usage: import_bench DIR [runs]   (DIR holds "{n}회차 후원내역.{csv,xlsx}")
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,7 +24,12 @@ std::vector<uint8_t> readAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double medianSeconds(const std::string& command, const std::string& dir, const std::string& ext, int runs,
+struct Seconds {
+  double wall = -1;
+  double cpu = -1;
+};
+
+Seconds medianSeconds(const std::string& command, const std::string& dir, const std::string& ext, int runs,
                      bool compact) {
   std::vector<uint8_t> input;
   tb::Json files = tb::Json::array();
@@ -34,20 +42,28 @@ double medianSeconds(const std::string& command, const std::string& dir, const s
   tb::Json args{{"files", files}};
   if (compact) args["compact"] = true;
   const std::string argsText = args.dump();
-  std::vector<double> times;
+  std::vector<double> wall, cpu;
   for (int i = 0; i < runs; ++i) {
     std::vector<uint8_t> out;
     const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     const std::string reply = tb::api::call(command, argsText, input, out);
+    const std::clock_t c1 = std::clock();
     const auto t1 = std::chrono::steady_clock::now();
     if (reply.rfind("{\"ok\":true", 0) != 0) {
       std::fprintf(stderr, "%s\n", reply.substr(0, 300).c_str());
-      return -1;
+      return {};
     }
-    times.push_back(std::chrono::duration<double>(t1 - t0).count());
+    wall.push_back(std::chrono::duration<double>(t1 - t0).count());
+    cpu.push_back(static_cast<double>(c1 - c0) / CLOCKS_PER_SEC);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+void print(const char* name, const Seconds& s, bool last) {
+  std::printf("\"%s\": {\"wall\": %.3f, \"cpu\": %.3f}%s", name, s.wall, s.cpu, last ? "" : ", ");
 }
 
 }  // namespace
@@ -59,9 +75,10 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-  std::printf("{\"xlsxRead\": %.3f, \"xlsxInspect\": %.3f, \"csvInspect\": %.3f}\n",
-              medianSeconds("import.readFiles", dir, "xlsx", runs, false),
-              medianSeconds("import.inspect", dir, "xlsx", runs, true),
-              medianSeconds("import.inspect", dir, "csv", runs, true));
+  std::printf("{");
+  print("xlsxRead", medianSeconds("import.readFiles", dir, "xlsx", runs, false), false);
+  print("xlsxInspect", medianSeconds("import.inspect", dir, "xlsx", runs, true), false);
+  print("csvInspect", medianSeconds("import.inspect", dir, "csv", runs, true), true);
+  std::printf("}\n");
   return 0;
 }
