@@ -1,26 +1,34 @@
 // The whole export bundle of a generated season through the WebAssembly
 // module, beside ExcelJS writing the same cells (each BJ's donation rows and
-// summary, and the season summary). Prints timings and sizes.
-//   node bench/bundle_bench.mjs build-wasm/wasm [BJs] [rows]
-import { readFileSync } from 'node:fs';
+// summary, and the season summary). Two figures for us: the bundle written
+// from a season already loaded with engine.load (the writers and the
+// settlement, no reading), and end to end from the CSV text.
+//   node bench/bundle_bench.mjs build-wasm/wasm [BJs] [rows] [runs] [end-to-end runs]
+// Also writes bench/data/bundle-season.json (interpretation + state) for the
+// native program bundle_bench, which is what a profiler runs.
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { performance } from 'node:perf_hooks';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import ExcelJS from 'exceljs';
 
+const here = path.dirname(fileURLToPath(import.meta.url));
 const wasmDir = path.resolve(process.argv[2] ?? 'build-wasm/wasm');
 const bjCount = Number(process.argv[3] ?? 40);
-const rowCount = Number(process.argv[4] ?? 20000);
+const rowCount = Number(process.argv[4] ?? 200000);
+const RUNS = Number(process.argv[5] ?? 5);
+const END_TO_END_RUNS = Number(process.argv[6] ?? 3);
 const ROUNDS = 8;
-const RUNS = 5;
+const TODAY = '2026-10-05';
 
 const { default: createModule } = await import(pathToFileURL(path.join(wasmDir, 'tallybird.mjs')).href);
-const { wrapCore } = await import(pathToFileURL(path.resolve(wasmDir, '../../wasm/api.mjs')).href);
+const { wrapCore } = await import(pathToFileURL(path.resolve(here, '../wasm/api.mjs')).href);
 const core = wrapCore(await createModule({ wasmBinary: readFileSync(path.join(wasmDir, 'tallybird.wasm')) }));
 
 // A deterministic season: BJs, donors, rounds, three sources.
+// The high bits of a 32-bit LCG: its low bits cycle too fast to spread rows over the BJs.
 let seed = 12345;
-const rand = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648) % n);
+const rand = (n) => Math.floor(((seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) / 4294967296) * n);
 const bjs = Array.from({ length: bjCount }, (_, i) => `BJ${String(i + 1).padStart(2, '0')}`);
 const sources = ['웹', '계좌이체', '모바일'];
 const lines = ['후원일시,후원자,닉네임,BJ,후원금액,종류,회차'];
@@ -39,6 +47,7 @@ for (let i = 0; i < rowCount; i++) {
   lines.push([r.time, r.id, r.nick, r.bj, r.amount, r.source, r.round].join(','));
 }
 const csv = lines.join('\n');
+const fileName = '벤치.csv';
 const state = {
   v: 2,
   enabled: true,
@@ -58,13 +67,9 @@ const state = {
   ),
 };
 
-function ours() {
+function exportOnce(args) {
   const t0 = performance.now();
-  const reply = core.call('outputs.export', {
-    files: [{ name: '벤치.csv', text: csv }],
-    state,
-    today: '2026-10-05',
-  });
+  const reply = core.call('outputs.export', { state, today: TODAY, ...args });
   if (!reply.ok) throw new Error(reply.error);
   return { ms: performance.now() - t0, bytes: reply.bytes.length, files: reply.value.entries.length };
 }
@@ -97,17 +102,43 @@ async function exceljs() {
 }
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-ours();
-await exceljs();  // warm up both
-const a = [], b = [];
+const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
+
+// Read and interpret once (not timed here: the import has its own benchmark),
+// keep the season in the module, and leave a copy for the native program.
+const settled = core.call('engine.settle', { files: [{ name: fileName, text: csv }], state });
+if (!settled.ok) throw new Error(settled.error);
+const { computed } = settled.value;
+mkdirSync(path.join(here, 'data'), { recursive: true });
+writeFileSync(path.join(here, 'data', 'bundle-season.json'), JSON.stringify({ computed, state, fileName, today: TODAY }));
+const loaded = core.call('engine.load', { computed });
+if (!loaded.ok) throw new Error(loaded.error);
+const fromSession = { session: loaded.value.session, imported: { name: fileName } };
+
+exportOnce(fromSession);  // warm up
+const ours = [], theirs = [];
 let oursLast, theirsLast;
 for (let i = 0; i < RUNS; i++) {
-  oursLast = ours();
-  a.push(oursLast.ms);
+  oursLast = exportOnce(fromSession);
+  ours.push(oursLast.ms);
   theirsLast = await exceljs();
-  b.push(theirsLast.ms);
+  theirs.push(theirsLast.ms);
 }
-console.log(`season: ${bjCount} BJs, ${rowCount} donation rows, ${ROUNDS} rounds; median of ${RUNS} runs`);
-console.log(`tallybird (WebAssembly): whole bundle, ${oursLast.files} files: ${median(a).toFixed(0)} ms, ${oursLast.bytes} bytes`);
-console.log(`ExcelJS: detail rows + summaries only: ${median(b).toFixed(0)} ms, ${theirsLast.bytes} bytes`);
-console.log(`speed-up: ${(median(b) / median(a)).toFixed(1)}x`);
+const endToEnd = [];
+let endLast;
+for (let i = 0; i < END_TO_END_RUNS; i++) {
+  endLast = exportOnce({ files: [{ name: fileName, text: csv }] });
+  endToEnd.push(endLast.ms);
+}
+
+console.log(`season: ${bjCount} BJs, ${rowCount} donation rows, ${ROUNDS} rounds`);
+console.log(`tallybird (WebAssembly), whole bundle from the loaded season, ${oursLast.files} files: ` +
+  `${seconds(median(ours))} (median of ${RUNS}; runs ${ours.map((m) => (m / 1000).toFixed(2)).join(', ')}), ${oursLast.bytes} bytes`);
+console.log(`ExcelJS, detail rows + summaries only: ${seconds(median(theirs))} (median of ${RUNS}; runs ` +
+  `${theirs.map((m) => (m / 1000).toFixed(2)).join(', ')}), ${theirsLast.bytes} bytes`);
+console.log(`speed-up, bundle from the loaded season: ${(median(theirs) / median(ours)).toFixed(1)}x; ` +
+  `bytes ours/ExcelJS: ${(oursLast.bytes / theirsLast.bytes).toFixed(3)}`);
+if (END_TO_END_RUNS > 0) {
+  console.log(`tallybird end to end from the CSV (read, interpret, settle, write): ${seconds(median(endToEnd))} ` +
+    `(median of ${END_TO_END_RUNS}), ${endLast.bytes} bytes; speed-up ${(median(theirs) / median(endToEnd)).toFixed(1)}x`);
+}

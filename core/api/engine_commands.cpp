@@ -22,17 +22,27 @@ using namespace tb::engine;
 
 constexpr const char* kNoLoadedFile = "불러온 파일이 없어요. 파일을 다시 올려 주세요.";
 
+// Prepared for settling; keepWhole also keeps the rows and donors, which the
+// export bundle written from a kept file needs.
+std::shared_ptr<const PreparedFile> prepared(FileInterpretation fi, bool keepWhole) {
+  if (!keepWhole) return std::make_shared<const PreparedFile>(prepareFile(std::move(fi)));
+  auto whole = std::make_shared<const FileInterpretation>(std::move(fi));
+  PreparedFile p = prepareFile(*whole);
+  p.whole = std::move(whole);
+  return std::make_shared<const PreparedFile>(std::move(p));
+}
+
 // A file to settle: kept in the core (session), sent as an interpretation
 // (computed) or read from the picked files.
 Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const PayoutState& state,
-                                                    std::span<const uint8_t> input) {
+                                                    std::span<const uint8_t> input, bool keepWhole = false) {
   if (args.contains("session")) {
     auto kept = loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
     if (!kept) return fail(kNoLoadedFile);
     return kept;
   }
   if (args.contains("computed") && args["computed"].is_object())
-    return std::make_shared<const PreparedFile>(prepareFile(readComputed(args["computed"])));
+    return prepared(readComputed(args["computed"]), keepWhole);
   // Interpreted here, as engine.settle does through import.interpret, but
   // without writing the interpretation out as JSON and reading it back.
   auto imported = readPickedFiles(args, input);
@@ -42,8 +52,7 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
   if (auto exclude = namesArg(args, "exclude")) o.exclude = *exclude;
   for (const auto& [from, to] : state.aliases) o.aliases[from] = to;
   o.platform = state.enabled ? state.config.platform : std::string();
-  return std::make_shared<const PreparedFile>(
-      prepareFile(tb::import::interpret(imported->value("text", std::string()), o)));
+  return prepared(tb::import::interpret(imported->value("text", std::string()), o), keepWhole);
 }
 
 Json settlementValue(const SettleOutput& out, Json imported, Json computed) {
@@ -82,7 +91,7 @@ Result<Reply> engineLoad(const Json& args, std::span<const uint8_t> input) {
   if (!args.contains("computed") && !args.contains("files"))
     return fail("불러올 파일 해석(computed)이나 후원 파일(files)이 빠졌어요.");
   PayoutState state = stateArg(args);
-  auto file = fileArg(args, state, input);
+  auto file = fileArg(args, state, input, true);
   if (!file) return fail(file.error());
   int64_t session = keepLoadedFile(*file);
   if (args.contains("state")) keepState(session, std::move(state));

@@ -3,6 +3,7 @@
 // all from the same arguments as engine.settle plus the document settings.
 #include "core/api/api.h"
 #include "core/api/season_inputs.h"
+#include "core/engine/loaded_files.h"
 #include "core/engine/settle_session.h"
 #include "core/outputs/bank_transfer.h"
 #include "core/outputs/bundle_zip.h"
@@ -26,7 +27,7 @@ struct Season {
   engine::PayoutState state;
   std::optional<std::vector<std::string>> rounds;
   Json imported;
-  import::FileInterpretation fi;
+  std::shared_ptr<const import::FileInterpretation> fi;  // read from the files, or kept by engine.load
   engine::SettleOutput out;
   std::string fileName;
   std::string title;   // the export title
@@ -38,18 +39,27 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
   Season s;
   s.state = stateArg(args);
   s.rounds = namesArg(args, "rounds");
-  auto inputs = readSeasonInputs(args, s.state, s.rounds, namesArg(args, "exclude"), input);
-  if (!inputs) return fail(inputs.error());
-  s.imported = std::move(inputs->imported);
-  s.fi = engine::readComputed(inputs->computed);
-  s.out = engine::settle(s.fi, s.state, s.rounds);
+  if (args.contains("session")) {
+    // A file kept by engine.load is settled and written without reading it again.
+    auto loaded = engine::loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
+    if (!loaded || !loaded->whole) return fail("불러온 파일이 없어요. 파일을 다시 올려 주세요.");
+    if (auto it = args.find("imported"); it != args.end()) s.imported = *it;
+    s.fi = loaded->whole;
+    s.out = engine::settle(*loaded, s.state, s.rounds);
+  } else {
+    auto inputs = readSeasonInputs(args, s.state, s.rounds, namesArg(args, "exclude"), input);
+    if (!inputs) return fail(inputs.error());
+    s.imported = std::move(inputs->imported);
+    s.fi = std::make_shared<const import::FileInterpretation>(engine::readComputed(inputs->computed));
+    s.out = engine::settle(*s.fi, s.state, s.rounds);
+  }
   s.fileName = s.imported.is_object() ? s.imported.value("name", std::string()) : "";
   std::string season = s.out.payout ? s.out.payout->config.season : s.state.config.season;
   s.title = outputs::exportTitle(s.fileName, season);
   auto period = args.find("period");
   s.period = period != args.end() && period->is_string()
                  ? period->get<std::string>()
-                 : outputs::periodKey(s.state.config.season, s.rounds ? *s.rounds : s.fi.rounds);
+                 : outputs::periodKey(s.state.config.season, s.rounds ? *s.rounds : s.fi->rounds);
   s.today = args.value("today", std::string());
   return s;
 }
@@ -58,12 +68,12 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
 Result<outputs::ExportInput> exportInputOf(const Season& season, const Json& args, std::span<const uint8_t> input) {
   outputs::ExportInput in;
   in.fileName = season.fileName;
-  in.computed = &season.fi;
+  in.computed = season.fi.get();
   in.payout = season.out.payout;
   in.rounds = season.out.rounds;
   in.withholding = season.out.withholding;
-  in.roundRanks = engine::factsOf(season.fi, season.rounds).roundRanks.value_or(engine::OrderedMap<engine::OrderedMap<std::string>>{});
-  in.unitKrw = outputs::workbookUnitKrw(season.state, season.fi);
+  in.roundRanks = engine::factsOf(*season.fi, season.rounds).roundRanks.value_or(engine::OrderedMap<engine::OrderedMap<std::string>>{});
+  in.unitKrw = outputs::workbookUnitKrw(season.state, *season.fi);
   in.madeOn = season.today;
   if (season.out.payout) in.marks = outputs::paymentMarksOf(season.state, *season.out.payout, season.period);
   if (auto it = args.find("signature"); it != args.end() && it->is_object()) {
@@ -138,7 +148,7 @@ Result<Reply> outputsBjPage(const Json& args, std::span<const uint8_t> input) {
   auto season = settleSeason(args, input);
   if (!season) return fail(season.error());
   if (!season->out.payout) return fail("지급 계산이 꺼져 있어 BJ용 정산서를 만들 수 없어요.");
-  outputs::PageContext pc{season->title, season->today, &season->out.rounds, season->fi.roundDates};
+  outputs::PageContext pc{season->title, season->today, &season->out.rounds, season->fi->roundDates};
   auto page = outputs::buildBjPage(*season->out.payout, name, pc);
   if (!page) return fail(page.error());
   return fileReply(outputs::safeFileName(name) + "_BJ정산서.html", {page->begin(), page->end()});
@@ -156,7 +166,7 @@ Result<Reply> outputsSharePage(const Json& args, std::span<const uint8_t> input)
   const engine::Recipient* recipient = nullptr;
   for (const auto& r : season->out.payout->recipients)
     if (r.name == name && (kind.empty() || r.kind == kind)) recipient = &r;
-  outputs::PageContext pc{season->title, season->today, &season->out.rounds, season->fi.roundDates};
+  outputs::PageContext pc{season->title, season->today, &season->out.rounds, season->fi->roundDates};
   // An agency gets its confirmation page, a person paid directly the streamer page.
   auto page = recipient && recipient->kind != "agency" ? outputs::buildBjPage(*season->out.payout, name, pc)
                                                        : outputs::buildSharePage(*season->out.payout, name, pc, kind);

@@ -9,13 +9,14 @@ namespace tb::archive {
 namespace {
 
 constexpr int kWindowSize = 32768;          // largest distance DEFLATE can express
-constexpr int kHashBits = 15;
+constexpr int kHashBits = 16;
+constexpr int kHashBytes = 4;               // candidates share four bytes, so few are false
 constexpr int kMinMatch = 3;
 constexpr int kMaxMatch = 258;
-constexpr int kMaxChain = 128;              // candidates tried per position (zlib level 6)
-constexpr int kGoodLength = 8;              // after a match this long, search a quarter as deep
-constexpr int kLazyLength = 16;             // after a match this long, do not look one byte further
-constexpr int kNiceLength = 128;            // stop searching at a match this long
+constexpr int kMaxChain = 24;               // candidates tried per position
+constexpr int kGoodLength = 16;             // after a match this long, search a quarter as deep
+constexpr int kLazyLength = 24;             // after a match this long, do not look one byte further
+constexpr int kNiceLength = 96;             // stop searching at a match this long
 constexpr int kTooFar = 4096;               // a 3-byte match further back costs more than literals
 constexpr size_t kBlockSymbols = 16383;     // symbols gathered before a block is written
 constexpr int kMaxCodeBits = 15;
@@ -26,6 +27,7 @@ constexpr int kLitLenSymbols = 286;
 constexpr int kDistSymbols = 30;
 constexpr int kCodeLengthSymbols = 19;
 constexpr int kEndOfBlock = 256;
+constexpr int kFirstLengthSymbol = 257;
 constexpr std::array<uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
                                                       11, 4, 12, 3, 13, 2, 14, 1, 15};
 
@@ -34,61 +36,81 @@ struct Symbol {
   uint16_t dist;    // 0 for a literal
 };
 
+// Length and distance codes with their extra bits, looked up instead of computed per symbol.
+struct CodeOf {
+  uint8_t code;
+  uint8_t extraBits;
+  uint16_t base;
+};
+
+constexpr std::array<CodeOf, kMaxMatch + 1> makeLengthCodes() {
+  std::array<CodeOf, kMaxMatch + 1> t{};
+  int base = kMinMatch;
+  for (int code = 0; code < 28; ++code) {
+    int extra = code < 8 ? 0 : (code - 4) / 4;
+    for (int k = 0; k < (1 << extra) && base + k < kMaxMatch; ++k)
+      t[size_t(base + k)] = {uint8_t(code), uint8_t(extra), uint16_t(base)};
+    base += 1 << extra;
+  }
+  t[kMaxMatch] = {28, 0, kMaxMatch};
+  return t;
+}
+constexpr auto kLengthCodes = makeLengthCodes();
+
+// Distances 1..256 directly, larger ones by (dist - 1) >> 7.
+constexpr std::array<CodeOf, 512> makeDistCodes() {
+  std::array<CodeOf, 512> t{};
+  int base = 1;
+  for (int code = 0; code < kDistSymbols; ++code) {
+    int extra = code < 4 ? 0 : (code - 2) / 2;
+    for (int k = 0; k < (1 << extra); ++k) {
+      int d = base + k;
+      CodeOf c{uint8_t(code), uint8_t(extra), uint16_t(base)};
+      if (d <= 256) t[size_t(d - 1)] = c;
+      else t[size_t(256 + ((d - 1) >> 7))] = c;
+    }
+    base += 1 << extra;
+  }
+  return t;
+}
+constexpr auto kDistCodes = makeDistCodes();
+
+inline const CodeOf& distCodeOf(int dist) {
+  return dist <= 256 ? kDistCodes[size_t(dist - 1)] : kDistCodes[size_t(256 + ((dist - 1) >> 7))];
+}
+
 class BitWriter {
  public:
   explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // Up to 32 bits at a time; whole 32-bit words go out at once.
   void put(uint32_t value, int bits) {
     acc_ |= uint64_t(value) << count_;
     count_ += bits;
-    while (count_ >= 8) {
+    if (count_ >= 32) {
+      uint8_t word[4] = {uint8_t(acc_), uint8_t(acc_ >> 8), uint8_t(acc_ >> 16), uint8_t(acc_ >> 24)};
+      out_.insert(out_.end(), word, word + 4);
+      acc_ >>= 32;
+      count_ -= 32;
+    }
+  }
+  void alignToByte() {
+    if (count_ % 8) put(0, 8 - count_ % 8);
+    while (count_ > 0) {
       out_.push_back(uint8_t(acc_));
       acc_ >>= 8;
       count_ -= 8;
     }
   }
-  void alignToByte() {
-    if (count_ > 0) put(0, 8 - count_);
+  void putBytes(const uint8_t* p, size_t n) {
+    alignToByte();
+    out_.insert(out_.end(), p, p + n);
   }
-  int pendingBits() const { return count_; }
 
  private:
   std::vector<uint8_t>& out_;
   uint64_t acc_ = 0;
   int count_ = 0;
 };
-
-int lengthCode(int len, int& extraBits, int& extraValue) {
-  if (len == kMaxMatch) {
-    extraBits = 0;
-    extraValue = 0;
-    return 285;
-  }
-  int l = len - kMinMatch;
-  if (l < 8) {
-    extraBits = 0;
-    extraValue = 0;
-    return 257 + l;
-  }
-  int nb = 31 - __builtin_clz(unsigned(l));
-  int sub = (l >> (nb - 2)) & 3;
-  extraBits = nb - 2;
-  extraValue = l - ((4 + sub) << (nb - 2));
-  return 257 + 4 * (nb - 1) + sub;
-}
-
-int distCode(int dist, int& extraBits, int& extraValue) {
-  if (dist <= 4) {
-    extraBits = 0;
-    extraValue = 0;
-    return dist - 1;
-  }
-  int x = dist - 1;
-  int nb = 31 - __builtin_clz(unsigned(x));
-  int low = (x >> (nb - 1)) & 1;
-  extraBits = nb - 1;
-  extraValue = x - ((2 + low) << (nb - 1));
-  return 2 * nb + low;
-}
 
 // Code lengths of a Huffman code for freqs, none longer than maxBits.
 // Every tree gets at least two codes so decoders never see an incomplete code.
@@ -235,21 +257,48 @@ const std::vector<uint8_t>& fixedLitLenLengths() {
   return lengths;
 }
 
+// The symbols of one block with their code frequencies and extra bits,
+// counted as they are found so the block's cost needs no second pass.
+struct PendingBlock {
+  std::vector<Symbol> symbols;
+  std::array<uint32_t, kLitLenSymbols> litFreq{};
+  std::array<uint32_t, kDistSymbols> distFreq{};
+  uint64_t extraBits = 0;
+
+  void literal(uint8_t b) {
+    symbols.push_back({b, 0});
+    ++litFreq[b];
+  }
+  void match(int len, int dist) {
+    symbols.push_back({uint16_t(len), uint16_t(dist)});
+    const CodeOf& l = kLengthCodes[size_t(len)];
+    const CodeOf& d = distCodeOf(dist);
+    ++litFreq[size_t(kFirstLengthSymbol + l.code)];
+    ++distFreq[d.code];
+    extraBits += uint64_t(l.extraBits) + d.extraBits;
+  }
+  void clear() {
+    symbols.clear();
+    litFreq.fill(0);
+    distFreq.fill(0);
+    extraBits = 0;
+  }
+};
+
+uint64_t payloadBits(const PendingBlock& b, const std::vector<uint8_t>& litLens, const std::vector<uint8_t>& distLens) {
+  uint64_t total = b.extraBits + litLens[kEndOfBlock];
+  for (size_t s = 0; s < b.litFreq.size(); ++s) total += uint64_t(b.litFreq[s]) * litLens[s];
+  for (size_t s = 0; s < b.distFreq.size(); ++s) total += uint64_t(b.distFreq[s]) * distLens[s];
+  return total;
+}
+
 class BlockWriter {
  public:
   BlockWriter(std::span<const uint8_t> data, std::vector<uint8_t>& out) : data_(data), bits_(out) {}
 
-  void write(const std::vector<Symbol>& symbols, size_t byteStart, size_t byteEnd, bool final) {
-    std::vector<uint32_t> litFreq(kLitLenSymbols, 0), distFreq(kDistSymbols, 0);
-    for (const Symbol& s : symbols) {
-      int eb, ev;
-      if (s.dist == 0) {
-        ++litFreq[s.litLen];
-      } else {
-        ++litFreq[size_t(lengthCode(s.litLen, eb, ev))];
-        ++distFreq[size_t(distCode(s.dist, eb, ev))];
-      }
-    }
+  void write(const PendingBlock& block, size_t byteStart, size_t byteEnd, bool final) {
+    std::vector<uint32_t> litFreq(block.litFreq.begin(), block.litFreq.end());
+    std::vector<uint32_t> distFreq(block.distFreq.begin(), block.distFreq.end());
     litFreq[kEndOfBlock] = 1;
 
     auto litLens = huffmanLengths(litFreq, kMaxCodeBits);
@@ -269,9 +318,9 @@ class BlockWriter {
 
     uint64_t dynamicBits = 3 + 5 + 5 + 4 + 3 * hclen;
     for (auto r : runs) dynamicBits += clLens[r.symbol] + uint64_t(extraBitsOfCodeLengthSymbol(r.symbol));
-    dynamicBits += payloadBits(symbols, litLens, distLens);
-    std::vector<uint8_t> fixedDist(kDistSymbols, 5);
-    uint64_t fixedBits = 3 + payloadBits(symbols, fixedLitLenLengths(), fixedDist);
+    dynamicBits += payloadBits(block, litLens, distLens);
+    static const std::vector<uint8_t> fixedDist(kDistSymbols, 5);
+    uint64_t fixedBits = 3 + payloadBits(block, fixedLitLenLengths(), fixedDist);
     size_t rawLength = byteEnd - byteStart;
     size_t chunks = std::max<size_t>(1, (rawLength + kStoredChunk - 1) / kStoredChunk);
     uint64_t storedBits = chunks * (3 + 7 + 32) + 8 * uint64_t(rawLength);
@@ -281,7 +330,7 @@ class BlockWriter {
     } else if (fixedBits <= dynamicBits) {
       bits_.put(final ? 1 : 0, 1);
       bits_.put(1, 2);
-      writeSymbols(symbols, fixedLitLenLengths(), fixedDist);
+      writeSymbols(block.symbols, fixedLitLenLengths(), fixedDist);
     } else {
       bits_.put(final ? 1 : 0, 1);
       bits_.put(2, 2);
@@ -295,29 +344,13 @@ class BlockWriter {
         int eb = extraBitsOfCodeLengthSymbol(r.symbol);
         if (eb) bits_.put(r.extra, eb);
       }
-      writeSymbols(symbols, litLens, distLens);
+      writeSymbols(block.symbols, litLens, distLens);
     }
   }
 
   void finish() { bits_.alignToByte(); }
 
  private:
-  uint64_t payloadBits(const std::vector<Symbol>& symbols, const std::vector<uint8_t>& litLens,
-                       const std::vector<uint8_t>& distLens) {
-    uint64_t total = litLens[kEndOfBlock];
-    for (const Symbol& s : symbols) {
-      if (s.dist == 0) {
-        total += litLens[s.litLen];
-      } else {
-        int eb, ev, db, dv;
-        int lc = lengthCode(s.litLen, eb, ev);
-        int dc = distCode(s.dist, db, dv);
-        total += litLens[size_t(lc)] + uint64_t(eb) + distLens[size_t(dc)] + uint64_t(db);
-      }
-    }
-    return total;
-  }
-
   void writeSymbols(const std::vector<Symbol>& symbols, const std::vector<uint8_t>& litLens,
                     const std::vector<uint8_t>& distLens) {
     auto litCodes = canonicalCodes(litLens);
@@ -327,13 +360,12 @@ class BlockWriter {
         bits_.put(litCodes[s.litLen], litLens[s.litLen]);
         continue;
       }
-      int eb, ev, db, dv;
-      int lc = lengthCode(s.litLen, eb, ev);
-      bits_.put(litCodes[size_t(lc)], litLens[size_t(lc)]);
-      if (eb) bits_.put(uint32_t(ev), eb);
-      int dc = distCode(s.dist, db, dv);
-      bits_.put(distCodes[size_t(dc)], distLens[size_t(dc)]);
-      if (db) bits_.put(uint32_t(dv), db);
+      const CodeOf& l = kLengthCodes[s.litLen];
+      size_t lc = size_t(kFirstLengthSymbol + l.code);
+      // code (up to 15 bits) and extra bits (up to 5) go out together
+      bits_.put(litCodes[lc] | uint32_t(s.litLen - l.base) << litLens[lc], litLens[lc] + l.extraBits);
+      const CodeOf& d = distCodeOf(s.dist);
+      bits_.put(distCodes[d.code] | uint32_t(s.dist - d.base) << distLens[d.code], distLens[d.code] + d.extraBits);
     }
     bits_.put(litCodes[kEndOfBlock], litLens[kEndOfBlock]);
   }
@@ -347,7 +379,7 @@ class BlockWriter {
       bits_.alignToByte();
       bits_.put(uint32_t(len), 16);
       bits_.put(uint32_t(~len & 0xFFFF), 16);
-      for (size_t i = start; i < start + len; ++i) bits_.put(data_[i], 8);
+      bits_.putBytes(data_.data() + start, len);
       start += len;
     } while (start < end);
   }
@@ -356,13 +388,36 @@ class BlockWriter {
   BitWriter bits_;
 };
 
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline uint64_t load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Bytes equal at a and b, counted up to limit, eight at a time.
+inline int commonLength(const uint8_t* a, const uint8_t* b, int limit) {
+  int len = 0;
+  while (len + 8 <= limit) {
+    uint64_t diff = load64(a + len) ^ load64(b + len);
+    if (diff) return len + (__builtin_ctzll(diff) >> 3);  // little-endian on every target we build
+    len += 8;
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
 class Matcher {
  public:
   explicit Matcher(std::span<const uint8_t> data)
       : d_(data), head_(size_t(1) << kHashBits, -1), prev_(kWindowSize, -1) {}
 
   void insert(size_t pos) {
-    if (pos + kMinMatch > d_.size()) return;
+    if (pos + kHashBytes > d_.size()) return;
     uint32_t h = hashAt(pos);
     prev_[pos & (kWindowSize - 1)] = head_[h];
     head_[h] = int32_t(pos);
@@ -371,18 +426,18 @@ class Matcher {
   // Longest match at pos longer than `better`, searching earlier positions only.
   int longest(size_t pos, int better, int& dist) const {
     const size_t n = d_.size();
+    if (pos + kHashBytes > n) return 0;
     int maxLen = int(std::min<size_t>(kMaxMatch, n - pos));
-    if (maxLen < kMinMatch) return 0;
     int chain = better >= kGoodLength ? kMaxChain / 4 : kMaxChain;
     int best = std::max(better, kMinMatch - 1);
     int found = 0;
     const uint8_t* cur = d_.data() + pos;
+    const uint32_t first = load32(cur);
     int32_t cand = head_[hashAt(pos)];
     while (cand >= 0 && pos - size_t(cand) <= size_t(kWindowSize) && chain-- > 0) {
       const uint8_t* c = d_.data() + cand;
-      if (best < maxLen && c[best] == cur[best] && c[0] == cur[0] && c[1] == cur[1]) {
-        int len = 2;
-        while (len < maxLen && c[len] == cur[len]) ++len;
+      if (best < maxLen && c[best] == cur[best] && load32(c) == first) {
+        int len = 4 + commonLength(c + 4, cur + 4, maxLen - 4);
         if (len > best) {
           best = len;
           found = len;
@@ -396,10 +451,7 @@ class Matcher {
   }
 
  private:
-  uint32_t hashAt(size_t pos) const {
-    uint32_t v = uint32_t(d_[pos]) << 16 | uint32_t(d_[pos + 1]) << 8 | d_[pos + 2];
-    return (v * 2654435761u) >> (32 - kHashBits);
-  }
+  uint32_t hashAt(size_t pos) const { return (load32(d_.data() + pos) * 2654435761u) >> (32 - kHashBits); }
 
   std::span<const uint8_t> d_;
   std::vector<int32_t> head_;
@@ -410,25 +462,25 @@ class Matcher {
 
 std::vector<uint8_t> deflateRaw(std::span<const uint8_t> data) {
   std::vector<uint8_t> out;
-  out.reserve(data.size() / 3 + 64);
+  out.reserve(data.size() / 4 + 64);
   BlockWriter writer(data, out);
   Matcher matcher(data);
-  std::vector<Symbol> symbols;
-  symbols.reserve(kBlockSymbols + 2);
+  PendingBlock block;
+  block.symbols.reserve(kBlockSymbols + 2);
   size_t blockStart = 0, covered = 0;
   auto flushIfFull = [&] {
-    if (symbols.size() < kBlockSymbols) return;
-    writer.write(symbols, blockStart, covered, false);
-    symbols.clear();
+    if (block.symbols.size() < kBlockSymbols) return;
+    writer.write(block, blockStart, covered, false);
+    block.clear();
     blockStart = covered;
   };
   auto literal = [&](uint8_t b) {
-    symbols.push_back({b, 0});
+    block.literal(b);
     covered += 1;
     flushIfFull();
   };
   auto match = [&](int len, int dist) {
-    symbols.push_back({uint16_t(len), uint16_t(dist)});
+    block.match(len, dist);
     covered += size_t(len);
     flushIfFull();
   };
@@ -470,7 +522,7 @@ std::vector<uint8_t> deflateRaw(std::span<const uint8_t> data) {
       literal(data[n - 1]);
     }
   }
-  writer.write(symbols, blockStart, covered, true);
+  writer.write(block, blockStart, covered, true);
   writer.finish();
   return out;
 }

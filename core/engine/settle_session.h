@@ -2,6 +2,7 @@
 // its JSON, the file facts derived from it, the settlement with its round
 // breakdown and withholding report, the what-if preview and the baseline delta.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ FileFacts factsOf(const FileInterpretation& fi, const std::optional<std::vector<
 struct PreparedFile {
   FileInterpretation fi;  // groups without donors, rows dropped
   std::vector<std::pair<std::string, std::vector<tb::import::Group>>> roundGroups;  // round order
+  // The file as read, rows and donors kept, for writing the export bundle from the loaded file.
+  std::shared_ptr<const FileInterpretation> whole;
 };
 PreparedFile prepareFile(FileInterpretation fi);
 

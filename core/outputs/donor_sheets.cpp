@@ -1,6 +1,7 @@
 #include "core/outputs/donor_sheets.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/format/korean.h"
 #include "core/outputs/house_style.h"
@@ -12,11 +13,21 @@ namespace {
 constexpr const char* kMemoHeaders[] = {"기타", "메모", "비고", "note", "memo", "remark"};
 constexpr const char* kRoundColumn = "회차";
 
-const std::string* memoOf(const import::DonationRow& r) {
+bool isMemoHeader(const std::string& header) {
+  std::string h = text::jsLower(text::jsTrim(header));
+  for (const char* m : kMemoHeaders)
+    if (h == m) return true;
+  return false;
+}
+
+// Every row repeats the same few headers: each is judged once per sheet.
+using MemoHeaders = std::unordered_map<std::string, bool>;
+
+const std::string* memoOf(const import::DonationRow& r, MemoHeaders& known) {
   for (const auto& [header, value] : r.passthrough.items()) {
-    std::string h = text::jsLower(text::jsTrim(header));
-    for (const char* m : kMemoHeaders)
-      if (h == m) return &value;
+    auto it = known.find(header);
+    if (it == known.end()) it = known.emplace(header, isMemoHeader(header)).first;
+    if (it->second) return &value;
   }
   return nullptr;
 }
@@ -151,12 +162,13 @@ int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, in
 
 void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::DonationRow*>& rows, int64_t unitKrw) {
   bool hasRound = false, hasSource = false, hasScore = false, hasMemo = false;
+  MemoHeaders memoHeaders;
   for (const auto* r : rows) {
     const std::string* round = r->passthrough.find(kRoundColumn);
     hasRound |= round && !round->empty();
     hasSource |= !r->source.empty();
     hasScore |= r->score.has_value();
-    const std::string* memo = memoOf(*r);
+    const std::string* memo = memoOf(*r, memoHeaders);
     hasMemo |= memo && !memo->empty();
   }
   enum Kind { kRound, kTime, kId, kNick, kSource, kAmount, kScore, kContribution, kMemo, kNote };
@@ -201,7 +213,7 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
           break;
         case kContribution: moneyCell(s, row, c, double(r->amount2), numfmt::kCount); break;
         case kMemo: {
-          const std::string* m = memoOf(*r);
+          const std::string* m = memoOf(*r, memoHeaders);
           s.setText(row, c, m ? *m : "");
           break;
         }

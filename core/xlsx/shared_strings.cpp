@@ -1,5 +1,7 @@
 #include "core/xlsx/shared_strings.h"
 
+#include "core/xlsx/xml_text.h"
+
 namespace tb::xlsx {
 
 int SharedStrings::indexOf(const std::string& text) {
@@ -9,6 +11,17 @@ int SharedStrings::indexOf(const std::string& text) {
   int id = int(items_.size());
   index_.emplace(text, id);
   items_.push_back(text);
+  return id;
+}
+
+int SharedStrings::indexOfCellText(std::string_view text) {
+  auto it = rawIndex_.find(text);
+  if (it != rawIndex_.end()) {
+    ++uses_;
+    return it->second;
+  }
+  int id = indexOf(cellText(text));
+  rawIndex_.emplace(std::string(text), id);
   return id;
 }
 

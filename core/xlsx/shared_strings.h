@@ -1,6 +1,7 @@
 // The workbook's shared string table: every distinct cell text once.
 #pragma once
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -10,13 +11,23 @@ class SharedStrings {
  public:
   // Index of the text (already made safe and escaped by cellText).
   int indexOf(const std::string& escapedText);
+  // Index of a cell's own text; each distinct text is made safe and escaped once.
+  int indexOfCellText(std::string_view text);
   size_t uses() const { return uses_; }
   size_t size() const { return items_.size(); }
   std::string xml() const;
 
  private:
+  // Lets the maps be searched by string_view without building a string.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using TextIndex = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
   std::vector<std::string> items_;
-  std::unordered_map<std::string, int> index_;
+  TextIndex index_;     // escaped text → index
+  TextIndex rawIndex_;  // cell text as given → index
   size_t uses_ = 0;
 };
 

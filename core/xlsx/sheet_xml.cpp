@@ -1,5 +1,6 @@
 #include "core/xlsx/sheet_xml.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -12,12 +13,18 @@ namespace {
 
 constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
 
-void appendAttr(std::string& out, const char* name, const std::string& value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
+void appendInt(std::string& out, int64_t v) {
+  char buf[24];
+  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+}
+
+// numberText without a temporary for the whole numbers most cells hold.
+void appendNumber(std::string& out, double x) {
+  if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < kExactIntegerLimit) {
+    appendInt(out, int64_t(x));
+  } else {
+    out += numberText(x);
+  }
 }
 
 std::string dimension(const Worksheet& s) {
@@ -91,10 +98,21 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
     out += "</cols>";
   }
   out += "<sheetData>";
+  // Cells down a column mostly share one style: the last one seen per column
+  // answers before the style table is asked.
+  struct RecentStyle {
+    Style style;
+    int index = -1;
+  };
+  std::vector<RecentStyle> recent;
+  std::vector<std::string> columns;
   for (const auto& [r, row] : s.rows) {
     if (row.cells.empty() && !row.height) continue;
-    std::string rowNum = std::to_string(r);
-    out += "<row r=\"" + rowNum + "\"";
+    char rowNum[16];
+    const size_t rowLen = size_t(std::to_chars(rowNum, rowNum + sizeof rowNum, r).ptr - rowNum);
+    out += "<row r=\"";
+    out.append(rowNum, rowLen);
+    out += '"';
     if (row.height) out += " ht=\"" + numberText(*row.height) + "\" customHeight=\"1\"";
     if (row.cells.empty()) {
       out += "/>";
@@ -102,21 +120,39 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
     }
     out += '>';
     for (const auto& [col, cell] : row.cells) {
+      if (size_t(col) >= columns.size()) {
+        columns.resize(size_t(col) + 1);
+        recent.resize(size_t(col) + 1);
+      }
+      std::string& name = columns[size_t(col)];
+      if (name.empty()) name = columnName(col);
       out += "<c r=\"";
-      out += columnName(col);
-      out += rowNum;
+      out += name;
+      out.append(rowNum, rowLen);
       out += '"';
-      int style = styles.indexOf(cell.style);
-      if (style) appendAttr(out, "s", std::to_string(style));
+      RecentStyle& last = recent[size_t(col)];
+      if (last.index < 0 || !(last.style == cell.style)) {
+        last.index = styles.indexOf(cell.style);
+        last.style = cell.style;
+      }
+      if (last.index) {
+        out += " s=\"";
+        appendInt(out, last.index);
+        out += '"';
+      }
       switch (cell.kind) {
         case Cell::Kind::empty:
           out += "/>";
           break;
         case Cell::Kind::text:
-          out += " t=\"s\"><v>" + std::to_string(strings.indexOf(cellText(cell.text))) + "</v></c>";
+          out += " t=\"s\"><v>";
+          appendInt(out, strings.indexOfCellText(cell.text));
+          out += "</v></c>";
           break;
         case Cell::Kind::number:
-          out += "><v>" + numberText(cell.number) + "</v></c>";
+          out += "><v>";
+          appendNumber(out, cell.number);
+          out += "</v></c>";
           break;
         case Cell::Kind::formula:
           if (cell.cachedText) out += " t=\"str\"";
@@ -126,7 +162,7 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
           if (cell.cachedText) {
             out += cellText(cell.text);
           } else {
-            out += numberText(cell.number);
+            appendNumber(out, cell.number);
           }
           out += "</v></c>";
           break;

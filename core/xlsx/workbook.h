@@ -17,15 +17,18 @@ struct Font {
   std::optional<bool> italic;
   std::optional<bool> underline;
   std::optional<std::string> color;  // ARGB
+  bool operator==(const Font&) const = default;
 };
 
 struct BorderEdge {
   std::string style;  // "", "thin", "medium", "double", ...
   std::string color;  // ARGB
+  bool operator==(const BorderEdge&) const = default;
 };
 
 struct Border {
   BorderEdge left, right, top, bottom;
+  bool operator==(const Border&) const = default;
 };
 
 struct Alignment {
@@ -33,6 +36,7 @@ struct Alignment {
   std::string vertical;    // "", "top", "center", "bottom"
   bool wrap = false;
   int indent = 0;
+  bool operator==(const Alignment&) const = default;
 };
 
 struct Style {
@@ -41,6 +45,7 @@ struct Style {
   Border border;
   Alignment alignment;
   std::string numFmt;  // "" for General
+  bool operator==(const Style&) const = default;
 };
 
 struct Cell {
