@@ -71,6 +71,19 @@ std::vector<Case> cases() {
     out.push_back({"deep-tree", v});
   }
   {
+    // Copies of earlier bytes at every length and distance DEFLATE can code.
+    Lcg r{13};
+    std::vector<uint8_t> v(40000);
+    for (auto& b : v) b = uint8_t(r.next() >> 24);
+    for (int copy = 0; copy < 6000; ++copy) {
+      size_t len = 3 + (r.next() >> 8) % 256;
+      size_t dist = 1 + (copy % 3 == 0 ? (r.next() >> 8) % 300 : (r.next() >> 8) % 32768);
+      for (size_t k = 0; k < len; ++k) v.push_back(v[v.size() - dist]);
+      v.push_back(uint8_t(r.next() >> 24));
+    }
+    out.push_back({"lengths-and-distances", v});
+  }
+  {
     Lcg r{5};
     std::vector<uint8_t> v(70000);
     for (auto& b : v) b = uint8_t('a' + (r.next() >> 28) % 3);

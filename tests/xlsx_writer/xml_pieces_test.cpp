@@ -3,6 +3,7 @@
 
 #include "core/xlsx/cell_ref.h"
 #include "core/xlsx/sheet_names.h"
+#include "core/xlsx/shared_strings.h"
 #include "core/xlsx/sheet_xml.h"
 #include "core/xlsx/styles.h"
 #include "core/xlsx/workbook_parts.h"
@@ -60,6 +61,39 @@ TEST(XmlPieces, EqualStylesShareOneRecord) {
             std::string::npos);
   EXPECT_NE(xml.find("<cellXfs count=\"3\">"), std::string::npos);
   EXPECT_NE(xml.find("<fonts count=\"2\">"), std::string::npos);
+}
+
+TEST(XmlPieces, ColumnStylesThatChangeDownTheColumnKeepTheirOwnRecord) {
+  // Cells down a column share a style until one differs; each must still get its own index.
+  Worksheet s;
+  s.setNumber(1, 1, 1).style.font.bold = true;
+  s.setNumber(2, 1, 2).style.font.bold = true;
+  s.setNumber(3, 1, 3).style.numFmt = "#,##0";
+  s.setNumber(4, 1, 4).style.font.bold = true;
+  StyleTable styles(Font{});
+  SharedStrings strings;
+  std::string xml = worksheetXml(s, true, styles, strings, "");
+  Style bold;
+  bold.font.bold = true;
+  Style count;
+  count.numFmt = "#,##0";
+  const std::string b = std::to_string(styles.indexOf(bold)), c = std::to_string(styles.indexOf(count));
+  EXPECT_NE(b, c);
+  for (auto [ref, index] : {std::pair{"A1", b}, {"A2", b}, {"A3", c}, {"A4", b}})
+    EXPECT_NE(xml.find(std::string("<c r=\"") + ref + "\" s=\"" + index + "\"><v>"), std::string::npos) << ref;
+}
+
+TEST(XmlPieces, SharedStringsCountEveryUseAndMergeTextsThatEscapeAlike) {
+  SharedStrings t;
+  int a = t.indexOfCellText("후원 & 정산");
+  EXPECT_EQ(t.indexOfCellText("후원 & 정산"), a);
+  EXPECT_EQ(t.indexOf("후원 &amp; 정산"), a);
+  EXPECT_EQ(t.indexOfCellText("후원 &\x01 정산"), a);  // the control character is dropped
+  EXPECT_NE(t.indexOfCellText("다른 글"), a);
+  EXPECT_EQ(t.uses(), 5u);
+  EXPECT_EQ(t.size(), 2u);
+  EXPECT_NE(t.xml().find("count=\"5\" uniqueCount=\"2\"><si><t>후원 &amp; 정산</t></si><si><t>다른 글</t></si>"),
+            std::string::npos);
 }
 
 TEST(XmlPieces, PanesNumbersAndReferences) {
