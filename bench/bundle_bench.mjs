@@ -67,15 +67,24 @@ const state = {
   ),
 };
 
+// CPU time of this process beside the wall time: on a shared machine the wall
+// time mostly measures the other processes.
+const cpuMs = (since) => {
+  const u = process.cpuUsage(since);
+  return (u.user + u.system) / 1000;
+};
+
 function exportOnce(args) {
   const t0 = performance.now();
+  const c0 = process.cpuUsage();
   const reply = core.call('outputs.export', { state, today: TODAY, ...args });
   if (!reply.ok) throw new Error(reply.error);
-  return { ms: performance.now() - t0, bytes: reply.bytes.length, files: reply.value.entries.length };
+  return { ms: performance.now() - t0, cpu: cpuMs(c0), bytes: reply.bytes.length, files: reply.value.entries.length };
 }
 
 async function exceljs() {
   const t0 = performance.now();
+  const c0 = process.cpuUsage();
   let bytes = 0;
   const byBj = new Map(bjs.map((b) => [b, []]));
   for (const r of rows) byBj.get(r.bj).push(r);
@@ -98,7 +107,7 @@ async function exceljs() {
   const s = wb.addWorksheet('최종 집계');
   for (const [bj, list] of byBj) s.addRow([bj, list.reduce((n, r) => n + r.amount, 0), list.length]);
   bytes += (await wb.xlsx.writeBuffer()).byteLength;
-  return { ms: performance.now() - t0, bytes };
+  return { ms: performance.now() - t0, cpu: cpuMs(c0), bytes };
 }
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -116,13 +125,15 @@ if (!loaded.ok) throw new Error(loaded.error);
 const fromSession = { session: loaded.value.session, imported: { name: fileName } };
 
 exportOnce(fromSession);  // warm up
-const ours = [], theirs = [];
+const ours = [], theirs = [], oursCpu = [], theirsCpu = [];
 let oursLast, theirsLast;
 for (let i = 0; i < RUNS; i++) {
   oursLast = exportOnce(fromSession);
   ours.push(oursLast.ms);
+  oursCpu.push(oursLast.cpu);
   theirsLast = await exceljs();
   theirs.push(theirsLast.ms);
+  theirsCpu.push(theirsLast.cpu);
 }
 const endToEnd = [];
 let endLast;
@@ -136,6 +147,8 @@ console.log(`tallybird (WebAssembly), whole bundle from the loaded season, ${our
   `${seconds(median(ours))} (median of ${RUNS}; runs ${ours.map((m) => (m / 1000).toFixed(2)).join(', ')}), ${oursLast.bytes} bytes`);
 console.log(`ExcelJS, detail rows + summaries only: ${seconds(median(theirs))} (median of ${RUNS}; runs ` +
   `${theirs.map((m) => (m / 1000).toFixed(2)).join(', ')}), ${theirsLast.bytes} bytes`);
+console.log(`CPU time (median): tallybird ${seconds(median(oursCpu))}, ExcelJS ${seconds(median(theirsCpu))}, ` +
+  `ratio ${(median(theirsCpu) / median(oursCpu)).toFixed(1)}x`);
 console.log(`speed-up, bundle from the loaded season: ${(median(theirs) / median(ours)).toFixed(1)}x; ` +
   `bytes ours/ExcelJS: ${(oursLast.bytes / theirsLast.bytes).toFixed(3)}`);
 if (END_TO_END_RUNS > 0) {
