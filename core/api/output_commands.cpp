@@ -10,6 +10,7 @@
 #include "core/outputs/export_bundle.h"
 #include "core/outputs/export_marks.h"
 #include "core/outputs/file_names.h"
+#include "core/outputs/file_set.h"
 #include "core/outputs/house_style.h"
 #include "core/outputs/period_key.h"
 #include "core/outputs/statement_pages.h"
@@ -194,6 +195,15 @@ Result<Reply> outputsRetransfer(const Json& args, std::span<const uint8_t> input
                    Json{{"recipients", keys}});
 }
 
+// The export bar's description of the whole bundle.
+Result<Reply> outputsFileSet(const Json& args, std::span<const uint8_t> input) {
+  auto season = settleSeason(args, input);
+  if (!season) return fail(season.error());
+  auto set = outputs::describeFileSet(
+      outputs::fileSetCounts(*season->fi, season->out.payout ? &*season->out.payout : nullptr));
+  return Reply{Json{{"items", set.items}, {"fileCount", set.fileCount}}, {}};
+}
+
 }  // namespace
 
 void addOutputCommands(std::vector<Command>& out) {
@@ -202,6 +212,7 @@ void addOutputCommands(std::vector<Command>& out) {
   out.push_back({"outputs.bjPage", outputsBjPage});
   out.push_back({"outputs.sharePage", outputsSharePage});
   out.push_back({"outputs.retransfer", outputsRetransfer});
+  out.push_back({"outputs.fileSet", outputsFileSet});
 }
 
 }  // namespace tb::api
