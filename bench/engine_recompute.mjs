@@ -118,7 +118,13 @@ const jsonLoadMs = performance.now() - t;
 console.log(`season: ${ROWS} rows, ${BJS} BJs, ${ROUNDS} rounds`);
 console.log(`load once: from the ${files.length} round files ${filesLoadMs.toFixed(0)} ms; from the interpretation as JSON ${jsonLoadMs.toFixed(0)} ms`);
 
+// The module's code is first compiled quickly and optimised in the background
+// (and the loads leave garbage behind): a few untimed edits first, as a
+// screen that recomputes on every keystroke would be past them.
+const WARM_UP = 20;
+
 function run(label, step) {
+  for (let i = 0; i < WARM_UP; i++) must(step(`BJ${i % BJS}`, 40 + (i % 50)));
   const times = [];
   let last;
   for (let i = 0; i < STEPS; i++) {

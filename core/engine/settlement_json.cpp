@@ -9,6 +9,24 @@ using tb::import::jsonNumber;
 
 Json pct(Bp bp) { return jsonNumber(pctOf(bp)); }
 
+// Room for the fields of the large objects (a few optional ones included).
+constexpr size_t kPayoutRowFields = 52, kRecipientFields = 20, kResultFields = 6;
+
+// An empty object with room for its fields. Ordered objects keep their
+// fields in a vector whose elements (with const keys) are copied, nested
+// values and all, each time it grows; reserving first avoids that.
+Json objectWithRoom(size_t fields) {
+  Json out = Json::object();
+  out.get_ref<Json::object_t&>().reserve(fields);
+  return out;
+}
+
+// Appends a field whose key the object does not hold yet, without searching
+// the keys one by one as ordered objects do.
+void put(Json& object, const char* key, Json value) {
+  object.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+}
+
 Json strings(const std::vector<std::string>& list) {
   Json out = Json::array();
   for (const auto& s : list) out.push_back(s);
@@ -27,6 +45,7 @@ Json toJson(const WithholdingLine& l);
 template <class T>
 Json list(const std::vector<T>& items) {
   Json out = Json::array();
+  out.get_ref<Json::array_t&>().reserve(items.size());
   for (const auto& i : items) out.push_back(toJson(i));
   return out;
 }
@@ -79,73 +98,79 @@ Json toJson(const FeeLine& l) {
 Json toJson(const Check& c) { return Json{{"type", c.type}, {"name", c.name}, {"amount", c.amount}, {"note", c.note}}; }
 
 Json toJson(const PayoutRow& r) {
-  Json out{{"name", r.name},
-           {"isRepresentative", r.isRepresentative},
-           {"isUnassigned", r.isUnassigned},
-           {"isMcOnly", r.isMcOnly},
-           {"ruleSource", r.ruleSource},
-           {"rateFrom", r.rateFrom},
-           {"basis", r.basis},
-           {"basisLabel", r.basisLabel},
-           {"shareBasis", r.shareBasis},
-           {"quantity", r.quantity},
-           {"grossKrw", r.grossKrw},
-           {"sourceLines", list(r.sourceLines)},
-           {"donationCount", r.donationCount},
-           {"baseKrw", r.baseKrw},
-           {"ratePct", pct(r.rateBp)},
-           {"shareKrw", r.shareKrw},
-           {"mcFeeKrw", r.mcFeeKrw},
-           {"mcFeeNote", r.mcFeeNote},
-           {"supports", lines(r.supports)},
-           {"supportTotal", r.supportTotal},
-           {"prizes", lines(r.prizes)},
-           {"prizeTotal", r.prizeTotal},
-           {"deductions", lines(r.deductions)},
-           {"deductionTotal", r.deductionTotal},
-           {"preTaxKrw", r.preTaxKrw},
-           {"taxMode", r.taxMode},
-           {"taxModeLabel", r.taxModeLabel},
-           {"taxableKrw", r.taxableKrw},
-           {"vatKrw", r.vatKrw},
-           {"incomeTax", r.incomeTax},
-           {"localTax", r.localTax},
-           {"netPay", r.netPay},
-           {"agency", r.agency},
-           {"payee", r.payee},
-           {"account", r.account},
-           {"bizNo", r.bizNo}};
+  Json out = objectWithRoom(kPayoutRowFields);
+  put(out, "name", r.name);
+  put(out, "isRepresentative", r.isRepresentative);
+  put(out, "isUnassigned", r.isUnassigned);
+  put(out, "isMcOnly", r.isMcOnly);
+  put(out, "ruleSource", r.ruleSource);
+  put(out, "rateFrom", r.rateFrom);
+  put(out, "basis", r.basis);
+  put(out, "basisLabel", r.basisLabel);
+  put(out, "shareBasis", r.shareBasis);
+  put(out, "quantity", r.quantity);
+  put(out, "grossKrw", r.grossKrw);
+  put(out, "sourceLines", list(r.sourceLines));
+  put(out, "donationCount", r.donationCount);
+  put(out, "baseKrw", r.baseKrw);
+  put(out, "ratePct", pct(r.rateBp));
+  put(out, "shareKrw", r.shareKrw);
+  put(out, "mcFeeKrw", r.mcFeeKrw);
+  put(out, "mcFeeNote", r.mcFeeNote);
+  put(out, "supports", lines(r.supports));
+  put(out, "supportTotal", r.supportTotal);
+  put(out, "prizes", lines(r.prizes));
+  put(out, "prizeTotal", r.prizeTotal);
+  put(out, "deductions", lines(r.deductions));
+  put(out, "deductionTotal", r.deductionTotal);
+  put(out, "preTaxKrw", r.preTaxKrw);
+  put(out, "taxMode", r.taxMode);
+  put(out, "taxModeLabel", r.taxModeLabel);
+  put(out, "taxableKrw", r.taxableKrw);
+  put(out, "vatKrw", r.vatKrw);
+  put(out, "incomeTax", r.incomeTax);
+  put(out, "localTax", r.localTax);
+  put(out, "netPay", r.netPay);
+  put(out, "agency", r.agency);
+  put(out, "payee", r.payee);
+  put(out, "account", r.account);
+  put(out, "bizNo", r.bizNo);
   if (r.note) out["note"] = *r.note;
-  out["autoNotes"] = strings(r.autoNotes);
-  out["companyReceiptKrw"] = r.companyReceiptKrw;
-  out["codePct"] = pct(r.codeBp);
-  out["codeFrom"] = r.codeFrom;
-  out["agencyFeeShareKrw"] = r.agencyFeeShareKrw;
-  out["agencyFeeBaseKrw"] = r.agencyFeeBaseKrw;
-  out["agencyFeePct"] = pct(r.agencyFeeBp);
-  out["agencyFeeFrom"] = r.agencyFeeFrom;
-  out["p2pKrw"] = r.p2pKrw;
-  out["companyShareKrw"] = r.companyShareKrw;
+  put(out, "autoNotes", strings(r.autoNotes));
+  put(out, "companyReceiptKrw", r.companyReceiptKrw);
+  put(out, "codePct", pct(r.codeBp));
+  put(out, "codeFrom", r.codeFrom);
+  put(out, "agencyFeeShareKrw", r.agencyFeeShareKrw);
+  put(out, "agencyFeeBaseKrw", r.agencyFeeBaseKrw);
+  put(out, "agencyFeePct", pct(r.agencyFeeBp));
+  put(out, "agencyFeeFrom", r.agencyFeeFrom);
+  put(out, "p2pKrw", r.p2pKrw);
+  put(out, "companyShareKrw", r.companyShareKrw);
   return out;
 }
 
 Json toJson(const Recipient& r) {
-  Json out{{"name", r.name},         {"kind", r.kind},       {"members", strings(r.members)},
-           {"taxMode", r.taxMode},   {"taxModeLabel", r.taxModeLabel}, {"account", r.account},
-           {"bizNo", r.bizNo}};
+  Json out = objectWithRoom(kRecipientFields);
+  put(out, "name", r.name);
+  put(out, "kind", r.kind);
+  put(out, "members", strings(r.members));
+  put(out, "taxMode", r.taxMode);
+  put(out, "taxModeLabel", r.taxModeLabel);
+  put(out, "account", r.account);
+  put(out, "bizNo", r.bizNo);
   if (r.note) out["note"] = *r.note;
-  out["preTaxKrw"] = r.preTaxKrw;
-  out["agencyFeePct"] = pct(r.agencyFeeBp);
-  out["agencyFeeBaseKrw"] = r.agencyFeeBaseKrw;
-  out["agencyFeeP2pKrw"] = r.agencyFeeP2pKrw;
+  put(out, "preTaxKrw", r.preTaxKrw);
+  put(out, "agencyFeePct", pct(r.agencyFeeBp));
+  put(out, "agencyFeeBaseKrw", r.agencyFeeBaseKrw);
+  put(out, "agencyFeeP2pKrw", r.agencyFeeP2pKrw);
   Json parts = Json::array();
   for (const auto& p : r.agencyFeeParts) parts.push_back(toJson(p));
-  out["agencyFeeParts"] = std::move(parts);
-  out["agencyFeeKrw"] = r.agencyFeeKrw;
-  out["vatKrw"] = r.vatKrw;
-  out["withholdingKrw"] = r.withholdingKrw;
-  out["transferKrw"] = r.transferKrw;
-  out["autoNotes"] = strings(r.autoNotes);
+  put(out, "agencyFeeParts", std::move(parts));
+  put(out, "agencyFeeKrw", r.agencyFeeKrw);
+  put(out, "vatKrw", r.vatKrw);
+  put(out, "withholdingKrw", r.withholdingKrw);
+  put(out, "transferKrw", r.transferKrw);
+  put(out, "autoNotes", strings(r.autoNotes));
   return out;
 }
 
@@ -175,10 +200,13 @@ Json toJson(const Summary& s) {
 }
 
 Json toJson(const SettlementResult& r) {
-  Json out{{"config", toJson(r.config)}, {"rows", list(r.rows)}, {"recipients", list(r.recipients)},
-           {"checks", list(r.checks)}};
+  Json out = objectWithRoom(kResultFields);
+  put(out, "config", toJson(r.config));
+  put(out, "rows", list(r.rows));
+  put(out, "recipients", list(r.recipients));
+  put(out, "checks", list(r.checks));
   if (r.excluded) out["excluded"] = strings(*r.excluded);
-  out["summary"] = toJson(r.summary);
+  put(out, "summary", toJson(r.summary));
   return out;
 }
 
