@@ -52,6 +52,8 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
   if (auto exclude = namesArg(args, "exclude")) o.exclude = *exclude;
   for (const auto& [from, to] : state.aliases) o.aliases[from] = to;
   o.platform = state.enabled ? state.config.platform : std::string();
+  // Accounts marked "(대표)" in the files' BJ cells: the merge finds them, the interpretation needs them.
+  if (auto representatives = namesArg(*imported, "representatives")) o.representatives = *representatives;
   return prepared(tb::import::interpret(imported->value("text", std::string()), o), keepWhole);
 }
 

@@ -59,7 +59,8 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
   Json interpretArgs{{"text", out.imported.value("text", std::string())},
                      {"choices", choices},
                      {"aliases", aliases},
-                     {"platform", state.enabled ? state.config.platform : std::string()}};
+                     {"platform", state.enabled ? state.config.platform : std::string()},
+                     {"representatives", out.imported.value("representatives", Json::array())}};
   auto interpreted = callCommand("import.interpret", interpretArgs, input);
   if (!interpreted) return fail(interpreted.error());
   out.computed = std::move(*interpreted);

@@ -97,3 +97,21 @@ TEST(Recompute, FailuresAreKoreanMessages) {
   // Calculation off: no settlement, no error.
   EXPECT_TRUE(call("engine.recompute", Json{{"session", session}, {"state", Json::object()}})["payout"].is_null());
 }
+
+TEST(Recompute, SettleAndLoadInterpretFilesAsInspectDoes) {
+  // "(대표)" in a BJ cell is found while the files are merged; every path must pass it on.
+  const Json files = Json::array({
+      {{"name", "1회차.csv"}, {"text", "BJ,후원자,하트\n[크루] 별님 (대표),fan1,100\n하늘,fan2,50\n"}},
+      {{"name", "2회차.csv"}, {"text", "BJ,후원자,하트\n별님,fan3,30\n하늘,fan4,20\n"}},
+  });
+  const Json inspected = call("import.inspect", Json{{"files", files}});
+  ASSERT_FALSE(inspected["imported"]["representatives"].empty());
+  const Json state = parityArgs("settle-panda-agencies-p2p.json")["state"];
+  const Json settled = call("engine.settle", Json{{"files", files}, {"state", state}});
+  EXPECT_EQ(settled["computed"], inspected["computed"]);
+  const int64_t session = call("engine.load", Json{{"files", files}, {"state", state}})["session"];
+  const Json fromComputed = call("engine.settle", Json{{"computed", inspected["computed"]}, {"state", state}});
+  const Json fromKept = call("engine.recompute", Json{{"session", session}, {"include", {"rounds", "withholding"}}});
+  EXPECT_EQ(fromKept["payout"], fromComputed["payout"]);
+  EXPECT_EQ(fromKept["rounds"], fromComputed["rounds"]);
+}
