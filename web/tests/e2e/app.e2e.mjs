@@ -219,9 +219,13 @@ test('the offline notice follows the network, and the skip link focuses the main
 
 test('site menus open on hover or click and close on Escape, returning focus to their trigger', async () => {
   const { page } = await openPage('/');
-  // The click-after-hover grace is measured with Date.now(); holding the clock makes
-  // "right after" independent of how busy the machine is (timers still run).
-  await page.clock.setFixedTime(Date.now());
+  // The click-after-hover grace is measured with Date.now(); holding it on this page
+  // makes "right after" independent of how busy the machine is (timers still run).
+  // (page.clock would hold the clock of every later page of the shared context.)
+  await page.evaluate(() => {
+    const now = Date.now();
+    Date.now = () => now;
+  });
   const trigger = page.getByRole('button', { name: '고객 지원' });
   await trigger.hover();
   await page.getByRole('banner').getByRole('link', { name: '자주 묻는 질문' }).waitFor();
