@@ -1,25 +1,30 @@
 #include "cli/engine_reply.h"
 
 #include <iostream>
-#include <vector>
 
 #include "core/api/api.h"
 
 namespace tb::cli {
 
+Result<Json> callCore(const std::string& command, const Json& args, std::span<const uint8_t> input,
+                      std::vector<uint8_t>& bytes, const std::string& failure) {
+  Json reply = Json::parse(tb::api::call(command, args.dump(), input, bytes), nullptr, false);
+  if (reply.is_discarded() || !reply.value("ok", false))
+    return fail(reply.is_object() ? reply.value("error", failure) : failure);
+  return std::move(reply["value"]);
+}
+
 int printEngineCall(const std::string& command, const Json& args, const std::string& asTextField) {
   std::vector<uint8_t> bytes;
-  std::string reply = tb::api::call(command, args.dump(), {}, bytes);
-  Json j = Json::parse(reply, nullptr, false);
-  if (j.is_discarded() || !j.value("ok", false)) {
-    std::cerr << (j.is_object() && j.contains("error") ? j["error"].get<std::string>() : reply) << "\n";
+  auto value = callCore(command, args, {}, bytes, "계산하지 못했어요.");
+  if (!value) {
+    std::cerr << value.error() << "\n";
     return 1;
   }
-  const Json& value = j["value"];
-  if (!asTextField.empty() && value.contains(asTextField) && value[asTextField].is_string())
-    std::cout << value[asTextField].get<std::string>();
+  if (!asTextField.empty() && value->contains(asTextField) && (*value)[asTextField].is_string())
+    std::cout << (*value)[asTextField].get<std::string>();
   else
-    std::cout << value.dump(2) << "\n";
+    std::cout << value->dump(2) << "\n";
   return 0;
 }
 

@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "cli/io.h"
 #include "cli/picked_files.h"
-#include "core/api/api.h"
+#include "cli/engine_reply.h"
 
 namespace tb::cli {
 namespace {
@@ -104,10 +104,9 @@ int runExport(const Args& args) {
     picked.value().input.insert(picked.value().input.end(), sig->begin(), sig->end());
   }
   std::vector<uint8_t> bytes;
-  Json reply = Json::parse(tb::api::call(command, callArgs.dump(), picked->input, bytes), nullptr, false);
-  if (reply.is_discarded() || !reply.value("ok", false)) {
-    std::cerr << (reply.is_object() ? reply.value("error", std::string("파일을 만들지 못했어요.")) : "파일을 만들지 못했어요.")
-              << "\n";
+  auto made = callCore(command, callArgs, picked->input, bytes, "파일을 만들지 못했어요.");
+  if (!made) {
+    std::cerr << made.error() << "\n";
     return 1;
   }
   auto written = writeWholeFile(outPath, bytes);
@@ -116,9 +115,9 @@ int runExport(const Args& args) {
     return 1;
   }
   if (command == "outputs.export") {
-    for (const auto& entry : reply["value"]["entries"]) std::cout << entry.get<std::string>() << "\n";
+    for (const auto& entry : (*made)["entries"]) std::cout << entry.get<std::string>() << "\n";
   } else {
-    std::cout << reply["value"]["name"].get<std::string>() << "\n";
+    std::cout << (*made)["name"].get<std::string>() << "\n";
   }
   return 0;
 }

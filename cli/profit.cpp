@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/io.h"
-#include "core/api/api.h"
+#include "cli/engine_reply.h"
 
 namespace tb::cli {
 namespace {
@@ -19,11 +19,8 @@ Result<std::string> readText(const std::string& path) {
 }
 
 Result<Json> callValue(const std::string& command, const Json& args) {
-  std::vector<uint8_t> out;
-  Json reply = Json::parse(tb::api::call(command, args.dump(), {}, out), nullptr, false);
-  if (reply.is_discarded() || !reply.value("ok", false))
-    return fail(reply.is_object() ? reply.value("error", std::string("계산하지 못했어요.")) : "계산하지 못했어요.");
-  return reply["value"];
+  std::vector<uint8_t> unused;
+  return callCore(command, args, {}, unused, "계산하지 못했어요.");
 }
 
 }  // namespace

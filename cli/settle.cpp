@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "cli/io.h"
 #include "cli/picked_files.h"
-#include "core/api/api.h"
+#include "cli/engine_reply.h"
 
 namespace tb::cli {
 namespace {
@@ -54,13 +54,12 @@ int runSettle(const Args& args) {
                 {"today", today.empty() ? localToday() : today}};
   for (const auto& [k, v] : extra.items()) callArgs[k] = v;
   std::vector<uint8_t> out;
-  Json reply = Json::parse(tb::api::call("engine.settle", callArgs.dump(), picked->input, out), nullptr, false);
-  if (reply.is_discarded() || !reply.value("ok", false)) {
-    std::cerr << (reply.is_object() ? reply.value("error", std::string("정산하지 못했어요.")) : "정산하지 못했어요.")
-              << "\n";
+  auto settled = callCore("engine.settle", callArgs, picked->input, out, "정산하지 못했어요.");
+  if (!settled) {
+    std::cerr << settled.error() << "\n";
     return 1;
   }
-  std::cout << reply["value"].dump(2) << "\n";
+  std::cout << settled->dump(2) << "\n";
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "core/engine/compute.h"
 #include "core/format/korean.h"
 #include "core/outputs/house_style.h"
+#include "core/outputs/round_figures.h"
 #include "core/text/unicode.h"
 #include "core/xlsx/cell_ref.h"
 
@@ -60,16 +61,7 @@ void addRoundsSheet(xlsx::Workbook& book, const engine::Recipient& rc,
   auto writeEntry = [&](int row, const std::string& bj, const std::string& round, const engine::RoundEntry& e) {
     s.setText(row, 1, bj).style.alignment.horizontal = "left";
     s.setText(row, 2, round).style.alignment.horizontal = "center";
-    int c = 3;
-    for (const auto& l : labels) {
-      int64_t v = 0;
-      for (const auto& src : e.sources)
-        if (src.label == l) v = src.grossKrw;
-      moneyCell(s, row, c++, double(v));
-    }
-    moneyCell(s, row, c++, double(e.baseKrw));
-    moneyCell(s, row, c++, pctOf(e.rateBp) / 100, numfmt::kRate);
-    moneyCell(s, row, c, double(e.shareKrw));
+    writeRoundFigures(s, row, 3, labels, e);
   };
   int row = kHeaderRow + 1;
   for (const auto& [m, br] : withRounds) {

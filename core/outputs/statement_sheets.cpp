@@ -8,6 +8,7 @@
 #include "core/format/korean.h"
 #include "core/outputs/donor_sheets.h"
 #include "core/outputs/house_style.h"
+#include "core/outputs/round_figures.h"
 #include "core/text/unicode.h"
 #include "core/xlsx/cell_ref.h"
 
@@ -337,17 +338,8 @@ void fillRounds(xlsx::Worksheet& s, const engine::PayoutRow& p, const engine::Bj
   styleHeaderRow(s, 4, 1, cols, 32);
   auto writeEntry = [&](int row, const engine::RoundEntry& e, const std::string& name, bool total) {
     s.setText(row, 1, name).style.alignment.horizontal = "center";
-    int c = 2;
-    for (const auto& l : labels) {
-      int64_t v = 0;
-      for (const auto& src : e.sources)
-        if (src.label == l) v = src.grossKrw;
-      moneyCell(s, row, c++, double(v));
-    }
-    moneyCell(s, row, c++, double(e.baseKrw));
-    moneyCell(s, row, c++, pctOf(e.rateBp) / 100, numfmt::kRate);
-    int shareCol = c;
-    moneyCell(s, row, c++, double(e.shareKrw));
+    int c = writeRoundFigures(s, row, 2, labels, e);
+    const int shareCol = c - 1;
     int64_t tax = p.taxMode == "withholding33" ? -e.withholdingKrw : e.vatKrw;
     int taxCol = c;
     moneyCell(s, row, c++, double(tax));
