@@ -6,6 +6,8 @@ namespace tb::host {
 namespace {
 
 constexpr guint kSampleEveryMs = 200;
+// Drops wait a moment after the load: the page's module may still be adding its listener.
+constexpr guint kDropAfterLoadMs = 1000;
 constexpr const char* kDefaultExpression =
     "({title: document.title, fileLabel: document.querySelector('[data-testid=file-label]')?.textContent ?? null})";
 
@@ -49,16 +51,22 @@ void TestHooks::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoint
   hooks->loaded_ = true;
   if (!hooks->script_.empty())
     webkit_web_view_evaluate_javascript(view, hooks->script_.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (!hooks->drop_.empty()) {
-    Json drops = Json::parse(hooks->drop_, nullptr, false);
-    if (drops.is_object()) drops = Json::array({drops});
-    for (const auto& drop : drops.is_array() ? drops : Json::array()) {
-      std::vector<std::string> paths;
-      if (drop.is_object() && drop.contains("paths"))
-        for (const auto& p : drop["paths"])
-          if (p.is_string()) paths.push_back(p.get<std::string>());
-      if (drop.is_object()) hooks->drops_.relay(drop.value("x", 0.0), drop.value("y", 0.0), paths);
-    }
+  if (!hooks->drop_.empty())
+    g_timeout_add(kDropAfterLoadMs, [](gpointer self) -> gboolean {
+      static_cast<TestHooks*>(self)->relayDrops();
+      return G_SOURCE_REMOVE;
+    }, hooks);
+}
+
+void TestHooks::relayDrops() {
+  Json drops = Json::parse(drop_, nullptr, false);
+  if (drops.is_object()) drops = Json::array({drops});
+  for (const auto& drop : drops.is_array() ? drops : Json::array()) {
+    std::vector<std::string> paths;
+    if (drop.is_object() && drop.contains("paths"))
+      for (const auto& p : drop["paths"])
+        if (p.is_string()) paths.push_back(p.get<std::string>());
+    if (drop.is_object()) drops_.relay(drop.value("x", 0.0), drop.value("y", 0.0), paths);
   }
 }
 

@@ -23,6 +23,7 @@ class TestHooks {
 
  private:
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  void relayDrops();
   void sample();
   void writeReport();
 

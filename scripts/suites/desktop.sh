@@ -79,6 +79,8 @@ export TB_TEST_SCRIPT="$(cat <<'JS'
              csp: res.headers.get("content-security-policy"), text: text.slice(0, 2000) };
   };
   try {
+    // On a busy machine the page's module may still be starting when the load is reported.
+    for (let i = 0; i < 200 && !window.tbOpen; ++i) await new Promise((done) => setTimeout(done, 50));
     await window.tbOpen();
     r.reread = (await fetch("/__bridge/file/" + "0".repeat(32))).status;
     r.save = await window.tbSave("정산_시험.zip", "PK-시험");
