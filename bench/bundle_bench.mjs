@@ -1,6 +1,6 @@
 // The whole export bundle of a generated season through the WebAssembly
-// module, beside ExcelJS writing the same cells (each BJ's donation rows and
-// summary, and the season summary). Two figures for us: the bundle written
+// module, beside ExcelJS writing the same cells (every workbook of our bundle,
+// loaded into ExcelJS and written again). Two figures for us: the bundle written
 // from a season already loaded with engine.load (the writers and the
 // settlement, no reading), and end to end from the CSV text.
 //   node bench/bundle_bench.mjs build-wasm/wasm [BJs] [rows] [runs] [end-to-end runs]
@@ -11,12 +11,13 @@ import { performance } from 'node:perf_hooks';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import ExcelJS from 'exceljs';
+import JSZip from 'jszip';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const wasmDir = path.resolve(process.argv[2] ?? 'build-wasm/wasm');
 const bjCount = Number(process.argv[3] ?? 40);
 const rowCount = Number(process.argv[4] ?? 200000);
-const RUNS = Number(process.argv[5] ?? 5);
+const RUNS = Number(process.argv[5] ?? 3);
 const END_TO_END_RUNS = Number(process.argv[6] ?? 3);
 const ROUNDS = 8;
 const TODAY = '2026-10-05';
@@ -79,34 +80,31 @@ function exportOnce(args) {
   const c0 = process.cpuUsage();
   const reply = core.call('outputs.export', { state, today: TODAY, ...args });
   if (!reply.ok) throw new Error(reply.error);
-  return { ms: performance.now() - t0, cpu: cpuMs(c0), bytes: reply.bytes.length, files: reply.value.entries.length };
+  return { ms: performance.now() - t0, cpu: cpuMs(c0), bytes: reply.bytes.length, files: reply.value.entries.length,
+    archive: reply.bytes };
 }
 
-async function exceljs() {
+// ExcelJS writing exactly the cells of our bundle: every workbook of one of
+// our archives is loaded into an ExcelJS model (untimed, so ExcelJS is not
+// charged for building its model while ours is), then each is written.
+async function loadOurWorkbooks(zipBytes) {
+  const zip = await JSZip.loadAsync(zipBytes);
+  const books = [];
+  for (const entry of Object.values(zip.files)) {
+    if (entry.dir || !entry.name.endsWith('.xlsx')) continue;
+    const bytes = await entry.async('uint8array');
+    const wb = new ExcelJS.Workbook();
+    await wb.xlsx.load(bytes);
+    books.push({ name: entry.name, bytes: bytes.length, wb });
+  }
+  return books;
+}
+
+async function exceljsSameCells(books) {
   const t0 = performance.now();
   const c0 = process.cpuUsage();
   let bytes = 0;
-  const byBj = new Map(bjs.map((b) => [b, []]));
-  for (const r of rows) byBj.get(r.bj).push(r);
-  for (const [bj, list] of byBj) {
-    const wb = new ExcelJS.Workbook();
-    const sum = wb.addWorksheet('정산 요약');
-    const total = list.reduce((n, r) => n + r.amount, 0);
-    [['그룹(BJ)', bj], ['기간', '-'], ['총 후원 금액', total], ['후원 건수', list.length]].forEach((v) => sum.addRow(v));
-    const det = wb.addWorksheet('후원 상세');
-    det.addRow(['회차', '후원시간', '아이디', '닉네임', '종류', '후원 금액', '기여도', '비고']).font = { bold: true };
-    for (const r of list) {
-      const row = det.addRow([r.round, r.time, r.id, r.nick, r.source, r.amount, r.amount, '']);
-      row.getCell(6).numFmt = '#,##0';
-      row.getCell(7).numFmt = '#,##0';
-      row.eachCell((c) => (c.border = { top: { style: 'thin' }, bottom: { style: 'thin' } }));
-    }
-    bytes += (await wb.xlsx.writeBuffer()).byteLength;
-  }
-  const wb = new ExcelJS.Workbook();
-  const s = wb.addWorksheet('최종 집계');
-  for (const [bj, list] of byBj) s.addRow([bj, list.reduce((n, r) => n + r.amount, 0), list.length]);
-  bytes += (await wb.xlsx.writeBuffer()).byteLength;
+  for (const b of books) bytes += (await b.wb.xlsx.writeBuffer()).byteLength;
   return { ms: performance.now() - t0, cpu: cpuMs(c0), bytes };
 }
 
@@ -124,14 +122,16 @@ const loaded = core.call('engine.load', { computed });
 if (!loaded.ok) throw new Error(loaded.error);
 const fromSession = { session: loaded.value.session, imported: { name: fileName } };
 
-exportOnce(fromSession);  // warm up
+const warm = exportOnce(fromSession);  // warm up, and the workbooks ExcelJS writes
+const books = await loadOurWorkbooks(warm.archive);
+const ourWorkbookBytes = books.reduce((n, b) => n + b.bytes, 0);
 const ours = [], theirs = [], oursCpu = [], theirsCpu = [];
 let oursLast, theirsLast;
 for (let i = 0; i < RUNS; i++) {
   oursLast = exportOnce(fromSession);
   ours.push(oursLast.ms);
   oursCpu.push(oursLast.cpu);
-  theirsLast = await exceljs();
+  theirsLast = await exceljsSameCells(books);
   theirs.push(theirsLast.ms);
   theirsCpu.push(theirsLast.cpu);
 }
@@ -145,12 +145,12 @@ for (let i = 0; i < END_TO_END_RUNS; i++) {
 console.log(`season: ${bjCount} BJs, ${rowCount} donation rows, ${ROUNDS} rounds`);
 console.log(`tallybird (WebAssembly), whole bundle from the loaded season, ${oursLast.files} files: ` +
   `${seconds(median(ours))} (median of ${RUNS}; runs ${ours.map((m) => (m / 1000).toFixed(2)).join(', ')}), ${oursLast.bytes} bytes`);
-console.log(`ExcelJS, detail rows + summaries only: ${seconds(median(theirs))} (median of ${RUNS}; runs ` +
-  `${theirs.map((m) => (m / 1000).toFixed(2)).join(', ')}), ${theirsLast.bytes} bytes`);
+console.log(`ExcelJS writing the same ${books.length} workbooks: ${seconds(median(theirs))} (median of ${RUNS}; runs ` +
+  `${theirs.map((m) => (m / 1000).toFixed(2)).join(', ')}), ${theirsLast.bytes} bytes; ours for them ${ourWorkbookBytes} bytes`);
 console.log(`CPU time (median): tallybird ${seconds(median(oursCpu))}, ExcelJS ${seconds(median(theirsCpu))}, ` +
   `ratio ${(median(theirsCpu) / median(oursCpu)).toFixed(1)}x`);
 console.log(`speed-up, bundle from the loaded season: ${(median(theirs) / median(ours)).toFixed(1)}x; ` +
-  `bytes ours/ExcelJS: ${(oursLast.bytes / theirsLast.bytes).toFixed(3)}`);
+  `workbook bytes ours/ExcelJS: ${(ourWorkbookBytes / theirsLast.bytes).toFixed(3)}`);
 if (END_TO_END_RUNS > 0) {
   console.log(`tallybird end to end from the CSV (read, interpret, settle, write): ${seconds(median(endToEnd))} ` +
     `(median of ${END_TO_END_RUNS}), ${endLast.bytes} bytes; speed-up ${(median(theirs) / median(endToEnd)).toFixed(1)}x`);

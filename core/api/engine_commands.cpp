@@ -47,13 +47,7 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
   // without writing the interpretation out as JSON and reading it back.
   auto imported = readPickedFiles(args, input);
   if (!imported) return fail(imported.error());
-  tb::import::InterpretOptions o;
-  if (auto rounds = namesArg(args, "rounds")) o.rounds = *rounds;
-  if (auto exclude = namesArg(args, "exclude")) o.exclude = *exclude;
-  for (const auto& [from, to] : state.aliases) o.aliases[from] = to;
-  o.platform = state.enabled ? state.config.platform : std::string();
-  // Accounts marked "(대표)" in the files' BJ cells: the merge finds them, the interpretation needs them.
-  if (auto representatives = namesArg(*imported, "representatives")) o.representatives = *representatives;
+  const auto o = seasonInterpretOptions(*imported, state, namesArg(args, "rounds"), namesArg(args, "exclude"));
   return prepared(tb::import::interpret(imported->value("text", std::string()), o), keepWhole);
 }
 

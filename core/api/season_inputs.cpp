@@ -38,6 +38,18 @@ Result<Json> readPickedFiles(const Json& args, std::span<const uint8_t> input) {
   return callCommand("import.readFiles", Json{{"files", args["files"]}}, input);
 }
 
+import::InterpretOptions seasonInterpretOptions(const Json& imported, const engine::PayoutState& state,
+                                                const std::optional<std::vector<std::string>>& rounds,
+                                                const std::optional<std::vector<std::string>>& exclude) {
+  import::InterpretOptions o;
+  if (rounds) o.rounds = *rounds;
+  if (exclude) o.exclude = *exclude;
+  for (const auto& [from, to] : state.aliases) o.aliases[from] = to;
+  o.platform = state.enabled ? state.config.platform : std::string();
+  if (auto representatives = namesArg(imported, "representatives")) o.representatives = *representatives;
+  return o;
+}
+
 Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutState& state,
                                       const std::optional<std::vector<std::string>>& rounds,
                                       const std::optional<std::vector<std::string>>& exclude,
@@ -51,19 +63,8 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
   auto read = readPickedFiles(args, input);
   if (!read) return fail(read.error());
   out.imported = std::move(*read);
-  Json choices = Json::object();
-  if (rounds) choices["rounds"] = *rounds;
-  if (exclude) choices["excluded"] = *exclude;
-  Json aliases = Json::object();
-  for (const auto& [from, to] : state.aliases) aliases[from] = to;
-  Json interpretArgs{{"text", out.imported.value("text", std::string())},
-                     {"choices", choices},
-                     {"aliases", aliases},
-                     {"platform", state.enabled ? state.config.platform : std::string()},
-                     {"representatives", out.imported.value("representatives", Json::array())}};
-  auto interpreted = callCommand("import.interpret", interpretArgs, input);
-  if (!interpreted) return fail(interpreted.error());
-  out.computed = std::move(*interpreted);
+  const auto options = seasonInterpretOptions(out.imported, state, rounds, exclude);
+  out.computed = toJson(import::interpret(out.imported.value("text", std::string()), options));
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "core/base/json.h"
 #include "core/base/result.h"
 #include "core/engine/payout_state.h"
+#include "core/import/interpret.h"
 
 namespace tb::api {
 
@@ -22,6 +23,13 @@ std::optional<std::vector<std::string>> namesArg(const Json& args, const char* k
 // The "files" argument read and merged by import.readFiles (the import result as JSON).
 Result<Json> readPickedFiles(const Json& args, std::span<const uint8_t> input);
 
+// How files read for a settlement are interpreted: the chosen rounds and
+// exclusions, the state's aliases and platform (when the state is enabled),
+// and the accounts the merge found marked "(대표)" in the imported result.
+import::InterpretOptions seasonInterpretOptions(const Json& imported, const engine::PayoutState& state,
+                                                const std::optional<std::vector<std::string>>& rounds,
+                                                const std::optional<std::vector<std::string>>& exclude);
+
 // The import result and the interpretation, both as JSON replies.
 struct SeasonInputs {
   Json imported;
@@ -29,8 +37,7 @@ struct SeasonInputs {
 };
 
 // "computed" when given (with "imported" as passed), otherwise "files" read by
-// import.readFiles and interpreted by import.interpret with the state's
-// aliases and platform.
+// import.readFiles and interpreted with seasonInterpretOptions.
 Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutState& state,
                                       const std::optional<std::vector<std::string>>& rounds,
                                       const std::optional<std::vector<std::string>>& exclude,
