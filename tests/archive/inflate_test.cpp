@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <bit>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,15 @@ std::vector<uint8_t> randomBytes(size_t n, int alphabet, uint32_t seed) {
   std::mt19937 rng(seed);
   std::vector<uint8_t> v(n);
   for (auto& b : v) b = static_cast<uint8_t>(rng() % alphabet);
+  return v;
+}
+
+// Byte k about twice as often as byte k + 1: Huffman codes grow to the
+// longest length DEFLATE allows, past the decoder's one-look-up table.
+std::vector<uint8_t> skewedBytes(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(std::countr_zero(rng() | 0x80000000u));
   return v;
 }
 
@@ -55,6 +65,7 @@ TEST(Inflate, MatchesZlibAcrossLevelsStrategiesAndSizes) {
       {"small alphabet", randomBytes(150'000, 4, 2)},
       {"runs", std::vector<uint8_t>(300'000, 'x')},
       {"repetitive", repetitiveBytes(500'000, 3)},
+      {"skewed", skewedBytes(400'000, 4)},
   };
   const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY, Z_RLE, Z_FILTERED};
   for (const auto& src : sources) {
