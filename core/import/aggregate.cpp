@@ -1,6 +1,8 @@
 #include "core/import/aggregate.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <unordered_set>
 
 #include "core/base/money.h"
@@ -10,16 +12,42 @@
 namespace tb::import {
 namespace {
 
-std::string issueKey(const DonationRow& row, const std::string& group) {
-  std::string key = row.timestamp.value_or("");
-  key += '|';
-  key += row.subjectId;
-  key += '|';
-  key += std::to_string(row.amount);
-  key += '|';
-  key += group;
-  return key;
-}
+// Repeat keys "time|donor|amount|group", written one after another into a
+// single text sized up front, so the set holds views and no key allocates.
+class IssueKeys {
+ public:
+  explicit IssueKeys(const std::vector<DonationRow>& rows) {
+    constexpr size_t kSeparatorsAndAmount = 3 + 20;
+    size_t size = 0;
+    for (const auto& row : rows)
+      size += (row.timestamp ? row.timestamp->size() : 0) + row.subjectId.size() +
+              std::max(row.group.size(), kUnassignedGroup.size()) + kSeparatorsAndAmount;
+    text_.reserve(size);
+    seen_.reserve(rows.size());
+  }
+
+  // False when the same key came before.
+  bool insert(const DonationRow& row, std::string_view group) {
+    const size_t start = text_.size();
+    if (row.timestamp) text_ += *row.timestamp;
+    text_ += '|';
+    text_ += row.subjectId;
+    text_ += '|';
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, row.amount).ptr;
+    text_.append(digits, end);
+    text_ += '|';
+    text_ += group;
+    const std::string_view key(text_.data() + start, text_.size() - start);
+    if (seen_.insert(key).second) return true;
+    text_.resize(start);
+    return false;
+  }
+
+ private:
+  std::string text_;
+  std::unordered_set<std::string_view> seen_;
+};
 
 struct GroupBuild {
   Group group;
@@ -39,8 +67,10 @@ GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptio
 
   GroupResult result;
   OrderedMap<GroupBuild> builds;
-  std::unordered_set<std::string> seenKeys;
-  std::unordered_set<std::string> allSubjects;
+  IssueKeys seenKeys(rows);
+  // Views into rows, which outlive the aggregation.
+  std::unordered_set<std::string_view> allSubjects;
+  allSubjects.reserve(rows.size());
   for (const auto& row : rows) {
     const std::string name = row.group.empty() ? std::string(kUnassignedGroup) : row.group;
     const std::string& shown = !row.subjectNick.empty() ? row.subjectNick : row.subjectId;
@@ -50,7 +80,7 @@ GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptio
     if (row.score && *row.score < 0) issue("음수보정", "하트점수 음수(" + std::to_string(*row.score) + ")");
     if (row.flags.corrected) issue("수정행", "기타=수정");
     if (row.group.empty()) issue("미지정", "참여 그룹 미지정");
-    if (!seenKeys.insert(issueKey(row, name)).second) issue("중복추정", "동일 시각·후원자·금액·그룹 반복");
+    if (!seenKeys.insert(row, name)) issue("중복추정", "동일 시각·후원자·금액·그룹 반복");
 
     if (row.group.empty() && !options.includeUnassigned) continue;
     const bool representative = !row.group.empty() && isRepresentative(name);

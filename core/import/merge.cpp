@@ -10,6 +10,7 @@
 #include "core/import/platforms.h"
 #include "core/import/roles.h"
 #include "core/import/rounds.h"
+#include "core/import/text_ids.h"
 #include "core/text/csv.h"
 #include "core/text/unicode.h"
 
@@ -27,39 +28,56 @@ std::optional<size_t> columnNamed(const std::vector<std::string>& headers, std::
   return std::nullopt;
 }
 
-// Row keys of one file (empty optional: the row has none).
-std::vector<std::optional<std::string>> rowKeys(const ReadFile& file, const std::string& nameRound) {
+// Row keys numbered once: every later count is an array index, not a hash
+// of the whole key again.
+constexpr int32_t kNoKey = -1;
+
+// The key of every row of one file (kNoKey: the row has none).
+std::vector<int32_t> rowKeyIds(const ReadFile& file, const std::string& nameRound, TextIds& ids) {
   const auto& headers = file.table.headers;
-  std::vector<std::optional<std::string>> keys(file.table.rows.size());
+  std::vector<int32_t> out(file.table.rows.size(), kNoKey);
   const CoreColumns core = coreColumns(headers);
-  if (!core.timestamp || !core.amount) return keys;
+  if (!core.timestamp || !core.amount) return out;
   const auto roundCol = columnNamed(headers, kRoundHeader);
+  std::string key;
   for (size_t r = 0; r < file.table.rows.size(); ++r) {
     const auto& row = file.table.rows[r];
     const std::string& stamp = cellAt(row, core.timestamp);
     if (stamp.empty()) continue;
-    std::string key = roundCol ? cellAt(row, roundCol) : nameRound;
+    key = roundCol ? cellAt(row, roundCol) : nameRound;
     for (const std::string* part : {&stamp, &cellAt(row, core.subject), &cellAt(row, core.amount)}) {
       key += '\0';
       key += *part;
     }
     key += '\0';
-    key += text::jsTrim(cellAt(row, core.source));
-    keys[r] = std::move(key);
+    key += text::jsTrimView(cellAt(row, core.source));
+    out[r] = ids.idOf(key);
   }
-  return keys;
+  return out;
 }
 
-// Row keys numbered once: every later count is an array index, not a hash
-// of the whole key again.
-constexpr int32_t kNoKey = -1;
+// How often each key occurs in one file, sorted by key.
+using IdCounts = std::vector<std::pair<int32_t, int64_t>>;
 
-using IdCounts = std::unordered_map<int32_t, int64_t>;
+IdCounts countIds(std::vector<int32_t> ids) {
+  std::erase(ids, kNoKey);
+  std::sort(ids.begin(), ids.end());
+  IdCounts out;
+  for (size_t i = 0; i < ids.size();) {
+    size_t j = i;
+    while (j < ids.size() && ids[j] == ids[i]) ++j;
+    out.emplace_back(ids[i], static_cast<int64_t>(j - i));
+    i = j;
+  }
+  return out;
+}
 
 bool includes(const IdCounts& outer, const IdCounts& inner) {
+  if (inner.size() > outer.size()) return false;
+  auto at = outer.begin();
   for (const auto& [k, n] : inner) {
-    auto it = outer.find(k);
-    if (it == outer.end() || it->second < n) return false;
+    at = std::lower_bound(at, outer.end(), k, [](const auto& p, int32_t key) { return p.first < key; });
+    if (at == outer.end() || at->first != k || at->second < n) return false;
   }
   return true;
 }
@@ -72,22 +90,17 @@ double amountNumber(const std::string& cell) {
 
 void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order) {
   const size_t n = files.size();
-  std::vector<std::vector<std::optional<std::string>>> keys(n);
   std::vector<std::vector<int32_t>> ids(n);
   std::vector<IdCounts> sets(n);
   std::vector<int64_t> totals(n, 0);
-  std::unordered_map<std::string_view, int32_t> idOf;
+  size_t rowCount = 0;
+  for (const auto& f : files) rowCount += f.table.rows.size();
+  TextIds idOf(rowCount);
   for (size_t i = 0; i < n; ++i) {
     // Rounds from the name only ("3회차", "3화"); date labels do not key rows.
-    keys[i] = rowKeys(files[i], roundOfFileName(files[i].report.name));
-    ids[i].assign(keys[i].size(), kNoKey);
-    for (size_t r = 0; r < keys[i].size(); ++r) {
-      if (!keys[i][r]) continue;
-      const int32_t id = idOf.emplace(*keys[i][r], static_cast<int32_t>(idOf.size())).first->second;
-      ids[i][r] = id;
-      ++sets[i][id];
-      ++totals[i];
-    }
+    ids[i] = rowKeyIds(files[i], roundOfFileName(files[i].report.name), idOf);
+    sets[i] = countIds(ids[i]);
+    totals[i] = static_cast<int64_t>(std::count_if(ids[i].begin(), ids[i].end(), [](int32_t id) { return id != kNoKey; }));
   }
   std::vector<size_t> position(n);
   for (size_t p = 0; p < n; ++p) position[order[p]] = p;
@@ -162,7 +175,7 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
   ImportResult result;
 
   // BJ cells repeat on almost every row: each distinct cell is read once.
-  std::unordered_set<std::string> seenGroupCells;
+  std::unordered_set<std::string_view> seenGroupCells;
   for (const auto& file : files) {
     const auto groupCol = coreColumns(file.table.headers).group;
     if (!groupCol) continue;
