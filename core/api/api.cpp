@@ -39,10 +39,11 @@ std::string call(std::string_view command, std::string_view argsJson, std::span<
   try {
     Result<Reply> r = it->run(args, input);
     if (!r) return failure(r.error());
+    outBytes = std::move(r.value().bytes);
+    if (!r.value().valueJson.empty()) return "{\"ok\":true,\"value\":" + r.value().valueJson + "}";
     Json j;
     j["ok"] = true;
     j["value"] = std::move(r.value().value);
-    outBytes = std::move(r.value().bytes);
     return j.dump();
   } catch (const std::exception& e) {
     // A bug, not a user error: keep the module alive and say what broke.

@@ -17,6 +17,9 @@ namespace tb::api {
 struct Reply {
   Json value;
   std::vector<uint8_t> bytes;
+  // When set, the value already written as JSON text (and value unused):
+  // large replies skip building the document.
+  std::string valueJson{};
 };
 
 // args: the command's JSON arguments; input: raw bytes the arguments may

@@ -5,6 +5,7 @@
 #include "core/import/interpret.h"
 #include "core/import/deposit_suspicion.h"
 #include "core/import/presets.h"
+#include "core/import/reply_json.h"
 #include "core/import/roles.h"
 #include "core/import/round_ranks.h"
 #include "core/import/rounds.h"
@@ -67,7 +68,9 @@ Result<Reply> readFilesCommand(const Json& args, std::span<const uint8_t> input)
   if (!files) return fail(files.error());
   auto imported = importFiles(files.value());
   if (!imported) return fail(imported.error());
-  return Reply{toJson(imported.value()), {}};
+  Reply reply;
+  writeJson(reply.valueJson, imported.value());
+  return reply;
 }
 
 InterpretOptions optionsOf(const Json& args) {
@@ -82,13 +85,20 @@ Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
   const std::string csv = args.value("text", std::string());
   FileInterpretation computed = interpret(csv, optionsOf(args));
   if (args.value("compact", false)) computed.rows.clear();
-  return Reply{toJson(computed), {}};
+  Reply reply;
+  writeJson(reply.valueJson, computed);
+  return reply;
 }
 
 Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   auto files = pickedFiles(args, input);
   if (!files) return fail(files.error());
-  auto imported = importFiles(files.value());
+  // compact: the screens of a large season need the totals, not every row
+  // again, nor the merged text.
+  const bool compact = args.value("compact", false);
+  MergedRows merged;
+  merged.withText = !compact;
+  auto imported = importFiles(files.value(), merged);
   if (!imported) return fail(imported.error());
   InterpretOptions o;
   o.representatives = imported.value().representatives;
@@ -101,13 +111,19 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   o.includeUnassigned = args.value("unassigned", false);
   o.includeRepresentative = !args.value("noRepresentative", false);
   if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
-  FileInterpretation computed = interpret(imported.value().text, o);
-  // compact: the screens of a large season need the totals, not every row again.
-  if (args.value("compact", false)) {
+  FileInterpretation computed = merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o);
+  merged.table.reset();
+  if (compact) {
     computed.rows.clear();
     imported.value().text.clear();
   }
-  return Reply{Json{{"imported", toJson(imported.value())}, {"computed", toJson(computed)}}, {}};
+  Reply reply;
+  reply.valueJson = "{\"imported\":";
+  writeJson(reply.valueJson, imported.value());
+  reply.valueJson += ",\"computed\":";
+  writeJson(reply.valueJson, computed);
+  reply.valueJson += '}';
+  return reply;
 }
 
 Result<Reply> detectRolesCommand(const Json& args, std::span<const uint8_t>) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/text/pattern.h"
 #include "core/text/unicode.h"
 
 namespace tb::import {
@@ -16,16 +15,21 @@ const std::string& cellAt(const std::vector<std::string>& row, std::optional<siz
 }  // namespace
 
 bool isTotalLabel(std::string_view cell) {
-  static const text::Pattern kTotal("^(총합|합계|소계|total|sum)$", "i");
-  // Total labels are short and start with 총, 합, 소, t or s: most cells
-  // are ruled out before the pattern runs.
+  // The labels alone in the cell, the Latin ones in any letter case: a case-
+  // insensitive pattern without the u flag folds no other letter into ASCII.
   constexpr size_t kLongestLabel = 32;
   if (cell.empty() || cell.size() > kLongestLabel) return false;
-  const std::string trimmed = text::jsTrim(cell);
-  if (trimmed.empty()) return false;
-  const unsigned char first = static_cast<unsigned char>(trimmed[0]);
-  if (first != 0xEC && first != 0xED && (first | 0x20) != 't' && (first | 0x20) != 's') return false;
-  return kTotal.test(trimmed);
+  const std::string_view s = text::jsTrimView(cell);
+  if (s == "총합" || s == "합계" || s == "소계") return true;
+  auto latin = [&](std::string_view label) {
+    if (s.size() != label.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      if ((c >= 'A' && c <= 'Z' ? c | 0x20 : c) != static_cast<unsigned char>(label[i])) return false;
+    }
+    return true;
+  };
+  return latin("total") || latin("sum");
 }
 
 bool isTotalRow(const std::vector<std::string>& row, const CoreColumns& columns) {

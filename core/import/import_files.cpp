@@ -38,6 +38,11 @@ std::vector<std::string> fileRounds(const std::vector<std::string>& names) {
 }
 
 Result<ImportResult> importFiles(const std::vector<PickedFile>& picked) {
+  MergedRows merged;
+  return importFiles(picked, merged);
+}
+
+Result<ImportResult> importFiles(const std::vector<PickedFile>& picked, MergedRows& merged) {
   if (picked.empty()) return fail("고른 파일이 없어요");
   std::vector<ReadFile> files;
   std::vector<std::string> names;
@@ -56,7 +61,7 @@ Result<ImportResult> importFiles(const std::vector<PickedFile>& picked) {
     if (files[0].mix) result.sdPlatform = decidePlatform(*files[0].mix);
     return result;
   }
-  return mergeFiles(std::move(files), rounds);
+  return mergeFiles(std::move(files), rounds, &merged);
 }
 
 }  // namespace tb::import

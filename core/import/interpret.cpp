@@ -83,8 +83,11 @@ InterpretOptions interpretOptionsFromJson(const Json& c) {
 }
 
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options) {
+  return interpret(parseDonationCsv(csvText), options);
+}
+
+FileInterpretation interpret(const Table& table, const InterpretOptions& options) {
   FileInterpretation fi;
-  const Table table = parseDonationCsv(csvText);
   if (!table.empty())
     for (const auto& h : table[0]) fi.headers.push_back(text::jsTrim(h));
   fi.mapping = options.mapping ? *options.mapping : detectRoles(fi.headers);
@@ -100,12 +103,16 @@ FileInterpretation interpret(std::string_view csvText, const InterpretOptions& o
     if (r.reason == "not-unit") ++fi.unread.notUnit;
   }
   std::vector<DonationRow> rows = std::move(read.rows);
+  // Each row's round, read once.
+  std::vector<std::string> rowRounds(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) rowRounds[i] = roundOf(rows[i]);
 
   // Unassigned donations get stable keys the operator's assignments refer to.
   std::unordered_map<std::string, int> keyCounts;
-  for (auto& row : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    DonationRow& row = rows[i];
     if (!row.group.empty()) continue;
-    const std::string round = roundOf(row);
+    const std::string& round = rowRounds[i];
     const std::string time = text::jsTrim(row.timestamp.value_or(""));
     std::string key = round + "|" + time + "|" + row.subjectId + "|" + std::to_string(row.amount);
     const int n = ++keyCounts[key];
@@ -123,9 +130,10 @@ FileInterpretation interpret(std::string_view csvText, const InterpretOptions& o
       std::vector<std::pair<std::string, int>> labels;
     };
     OrderedMap<OrderedMap<Tally>> tallies;
-    for (const auto& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const DonationRow& row = rows[i];
       if (row.rank.empty() || row.group.empty()) continue;
-      auto& labels = tallies[roundOf(row)][row.group].labels;
+      auto& labels = tallies[rowRounds[i]][row.group].labels;
       auto it = std::find_if(labels.begin(), labels.end(), [&](const auto& p) { return p.first == row.rank; });
       if (it == labels.end()) labels.emplace_back(row.rank, 1);
       else ++it->second;
@@ -162,8 +170,9 @@ FileInterpretation interpret(std::string_view csvText, const InterpretOptions& o
   std::vector<std::string> allRounds;
   {
     std::unordered_set<std::string> seen;
-    for (const auto& row : rows) {
-      const std::string r = roundOf(row);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const DonationRow& row = rows[i];
+      const std::string& r = rowRounds[i];
       if (r.empty()) continue;
       if (seen.insert(r).second) allRounds.push_back(r);
       auto& bjs = fi.roundBjs[r];
@@ -171,7 +180,8 @@ FileInterpretation interpret(std::string_view csvText, const InterpretOptions& o
       const std::string stamp = normaliseTimestamp(row.timestamp.value_or(""));
       if (!stamp.empty()) {
         std::string& date = fi.roundDates[r];
-        if (date.empty() || stamp.substr(0, 10) < date) date = stamp.substr(0, 10);
+        const std::string_view day = std::string_view(stamp).substr(0, 10);
+        if (date.empty() || day < date) date = day;
       }
     }
   }
@@ -179,7 +189,7 @@ FileInterpretation interpret(std::string_view csvText, const InterpretOptions& o
 
   std::vector<size_t> kept;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (options.rounds && !fi.rounds.empty() && !contains(*options.rounds, roundOf(rows[i]))) continue;
+    if (options.rounds && !fi.rounds.empty() && !contains(*options.rounds, rowRounds[i])) continue;
     kept.push_back(i);
   }
 

@@ -25,6 +25,8 @@ struct InterpretOptions {
 };
 
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options);
+// The same for rows already parsed, header row first.
+FileInterpretation interpret(const std::vector<std::vector<std::string>>& table, const InterpretOptions& options);
 
 // Timestamps in many spellings → "YYYY-MM-DD HH:MM:SS"; empty when none.
 std::string normaliseTimestamp(std::string_view text);

@@ -170,7 +170,8 @@ void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order)
 
 }  // namespace
 
-Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<std::string>& rounds) {
+Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<std::string>& rounds,
+                                MergedRows* merged) {
   const size_t n = files.size();
   ImportResult result;
 
@@ -224,8 +225,13 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
   if (anyRound && !columnNamed(unionHeaders, kRoundHeader)) unionHeaders.push_back(std::string(kRoundHeader));
   const auto unionRound = columnNamed(unionHeaders, kRoundHeader);
 
+  // Without headers the text's first line would be blank and parse
+  // differently: those rows are left to the text.
+  const bool withRows = merged && !unionHeaders.empty();
+  const bool withText = !withRows || merged->withText;
+  if (merged) merged->withText = withText;
   std::string csv;
-  {
+  if (withText) {
     // The cells and a round label per row: one allocation for the whole text.
     size_t estimate = 0;
     for (size_t i = 0; i < n; ++i)
@@ -242,23 +248,38 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
     }
     csv += '\n';
   };
-  writeRow(unionHeaders);
+  std::vector<std::vector<std::string>> table;
+  if (withRows) {
+    size_t rowCount = 1;
+    for (const auto& f : files) rowCount += f.table.rows.size();
+    table.reserve(rowCount);
+    table.push_back(unionHeaders);
+  }
+  if (withText) writeRow(unionHeaders);
   std::vector<std::string> keptRounds;
   for (size_t i : order) {
-    const auto& table = files[i].table;
+    auto& source = files[i].table;
     std::vector<std::optional<size_t>> from(unionHeaders.size());
-    for (size_t c = 0; c < unionHeaders.size(); ++c) from[c] = columnNamed(table.headers, unionHeaders[c]);
+    for (size_t c = 0; c < unionHeaders.size(); ++c) from[c] = columnNamed(source.headers, unionHeaders[c]);
     const bool fillRound = unionRound && !from[*unionRound];
     std::vector<std::string_view> out(unionHeaders.size());
-    for (const auto& row : table.rows) {
+    for (auto& row : source.rows) {
       for (size_t c = 0; c < unionHeaders.size(); ++c) out[c] = cellAt(row, from[c]);
       if (fillRound) out[*unionRound] = rounds[i];
-      writeRow(out);
+      if (withText) writeRow(out);
+      // A lone empty cell is a blank line in the text, which parsing skips.
+      if (!withRows || (out.size() == 1 && out[0].empty())) continue;
+      std::vector<std::string>& cells = table.emplace_back(unionHeaders.size());
+      for (size_t c = 0; c < unionHeaders.size(); ++c) {
+        if (fillRound && c == *unionRound) cells[c] = rounds[i];
+        else if (from[c] && *from[c] < row.size()) cells[c] = std::move(row[*from[c]]);
+      }
     }
-    if (!table.rows.empty() && !rounds[i].empty() &&
+    if (!source.rows.empty() && !rounds[i].empty() &&
         std::find(keptRounds.begin(), keptRounds.end(), rounds[i]) == keptRounds.end())
       keptRounds.push_back(rounds[i]);
   }
+  if (withRows) merged->table = std::move(table);
 
   std::optional<PlatformMix> mix;
   for (size_t i = 0; i < n; ++i) {

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/import/file_table.h"
 #include "core/import/import_files.h"
 #include "core/import/interpret.h"
+#include "core/import/rows.h"
 #include "core/text/decode.h"
 
 using namespace tb::import;
@@ -62,6 +64,19 @@ TEST(Files, LoneCsvKeepsItsTextAndCountsTotals) {
   // The total lines stay in the text but are no donations.
   const FileInterpretation fi = interpret(r.text, {});
   for (const auto& p : fi.performers) EXPECT_NE(p.name, "합계");
+}
+
+TEST(Files, TotalLabels) {
+  // Alone in the cell after trimming, Latin labels in any letter case; no
+  // other letter folds into them and no longer cell counts.
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"합계", true},       {" 총합 ", true},     {"\u00a0소계\t", true}, {"TOTAL", true},
+      {"Sum", true},        {"sUm", true},        {"합계 ", true},         {"", false},
+      {"합계금액", false},  {"totals", false},    {"ſum", false},          {"ｓｕｍ", false},
+      {"to tal", false},    {"총 합", false},     {"sum\n", true},
+      {std::string(31, ' ') + "sum", false},  // longer than any label with its padding
+  };
+  for (const auto& [cell, total] : cases) EXPECT_EQ(isTotalLabel(cell), total) << cell;
 }
 
 TEST(Files, WorkbookSheetAndHeaderChoice) {
@@ -159,4 +174,34 @@ TEST(Files, Refusals) {
   Picked mixed{"3회차 후원내역.csv", "weflab_totals.xlsx"};
   EXPECT_EQ(failure(mixed.files),
             "파일마다 칸 이름이 달라 합칠 수 없어요. weflab_totals.xlsx 에는 「후원하트」 칸이 없어요. 같은 곳에서 받은 파일끼리 넣어 주세요.");
+}
+
+TEST(Files, MergedRowsAreTheParsedMergedText) {
+  // The interpretation takes the merge's rows instead of reading its text
+  // again: they must be what parsing the text gives, cell for cell.
+  const std::string quoted = "시간,아이디,금액,BJ,기타\n"
+                             "t1,x,100,홍,\"두\n줄\"\n"
+                             "t2,\"y,\"\"z\"\"\",50,홍,\" 앞뒤 \"\n"
+                             "t3,w,70,,\n";
+  const std::string reordered = "BJ,금액,아이디,시간,메모\n홍,30,v,t4,\"a\r\nb\"\n,,,,\n합계,30,,,\n";
+  const std::vector<std::vector<PickedFile>> cases = {
+      {{"1회차.csv", quoted, std::nullopt}, {"2회차.csv", reordered, std::nullopt}},
+      {{"3회차.csv", quoted, std::nullopt}},
+      {{"a.csv", reordered, std::nullopt}, {"b.csv", reordered, std::nullopt}},
+  };
+  for (const auto& files : cases) {
+    MergedRows merged;
+    auto r = importFiles(files, merged);
+    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(merged.table);
+    EXPECT_EQ(*merged.table, parseDonationCsv(r.value().text)) << files[0].name;
+    EXPECT_EQ(toJson(interpret(*merged.table, {})).dump(), toJson(interpret(r.value().text, {})).dump());
+
+    MergedRows withoutText;
+    withoutText.withText = false;
+    auto again = importFiles(files, withoutText);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again.value().text.empty());
+    EXPECT_EQ(*withoutText.table, *merged.table);
+  }
 }
