@@ -1,9 +1,10 @@
 // Native figures for the export bundle of the bench season, written from a
 // season loaded once with engine.load; the program a profiler runs.
-// Usage: bundle_bench bench/data/bundle-season.json [runs]
+// Usage: bundle_bench bench/data/bundle-season.json [runs] [out.zip]
 // (the JSON is left there by `node bench/bundle_bench.mjs`).
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -38,22 +39,27 @@ int main(int argc, char** argv) {
                                     {"state", season["state"]},
                                     {"today", season["today"]}}
                                .dump();
-  std::vector<double> times;
-  size_t bytes = 0;
+  std::vector<double> times, cpuTimes;
+  std::vector<uint8_t> last;
   for (int i = 0; i < runs; ++i) {
     std::vector<uint8_t> out;
     const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     const std::string reply = tb::api::call("outputs.export", args, {}, out);
+    const std::clock_t c1 = std::clock();
     const auto t1 = std::chrono::steady_clock::now();
     if (reply.rfind("{\"ok\":true", 0) != 0) {
       std::fprintf(stderr, "%s\n", reply.substr(0, 300).c_str());
       return 1;
     }
     times.push_back(std::chrono::duration<double>(t1 - t0).count());
-    bytes = out.size();
+    cpuTimes.push_back(double(c1 - c0) / CLOCKS_PER_SEC);
+    last = std::move(out);
   }
   std::sort(times.begin(), times.end());
-  std::printf("bundle from the loaded season, native: %.3f s (median of %d), %zu bytes\n", times[times.size() / 2],
-              runs, bytes);
+  std::sort(cpuTimes.begin(), cpuTimes.end());
+  std::printf("bundle from the loaded season, native: %.3f s wall, %.3f s CPU (medians of %d), %zu bytes\n",
+              times[times.size() / 2], cpuTimes[cpuTimes.size() / 2], runs, last.size());
+  if (argc > 3) std::ofstream(argv[3], std::ios::binary).write(reinterpret_cast<const char*>(last.data()), long(last.size()));
   return 0;
 }

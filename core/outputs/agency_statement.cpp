@@ -59,8 +59,8 @@ void addRoundsSheet(xlsx::Workbook& book, const engine::Recipient& rc,
   for (int c = 1; c <= cols; ++c) s.setText(kHeaderRow, c, headers[size_t(c - 1)]);
   styleHeaderRow(s, kHeaderRow, 1, cols);
   auto writeEntry = [&](int row, const std::string& bj, const std::string& round, const engine::RoundEntry& e) {
-    s.setText(row, 1, bj).style.alignment.horizontal = "left";
-    s.setText(row, 2, round).style.alignment.horizontal = "center";
+    s.restyle(s.setText(row, 1, bj), [&](xlsx::Style& st) { st.alignment.horizontal = "left"; });
+    s.restyle(s.setText(row, 2, round), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
     writeRoundFigures(s, row, 3, labels, e);
   };
   int row = kHeaderRow + 1;
@@ -140,10 +140,12 @@ Result<xlsx::Workbook> buildAgencyWorkbook(const engine::SettlementResult& resul
   if (!rc->autoNotes.empty()) info.push_back({"자동 메모", joined(rc->autoNotes, " · ")});
   for (const auto& [label, value] : info) {
     auto& l = s.setText(row, 1, label);
-    l.style.font.bold = true;
-    l.style.fill = color::kHeader;
-    l.style.alignment = {"center", "center", false, 0};
-    s.setText(row, 2, value).style.alignment = {"left", "center", true, 1};
+    s.restyle(l, [&](xlsx::Style& st) {
+      st.font.bold = true;
+      st.fill = color::kHeader;
+      st.alignment = {"center", "center", false, 0};
+    });
+    s.restyle(s.setText(row, 2, value), [&](xlsx::Style& st) { st.alignment = {"left", "center", true, 1}; });
     s.merge(row, 2, row, n);
     s.setRowHeight(row, 21);
     ++row;
@@ -160,7 +162,7 @@ Result<xlsx::Workbook> buildAgencyWorkbook(const engine::SettlementResult& resul
   int first = row;
   int shareCol = 5, mcCol = anyMc ? 6 : 0, supCol = anyMc ? 7 : 6, dedCol = supCol + 1, preCol = dedCol + 1;
   for (const auto* m : members) {
-    s.setText(row, 1, m->name).style.alignment.horizontal = "left";
+    s.restyle(s.setText(row, 1, m->name), [&](xlsx::Style& st) { st.alignment.horizontal = "left"; });
     moneyCell(s, row, 2, double(m->grossKrw));
     moneyCell(s, row, 3, double(m->baseKrw));
     moneyCell(s, row, 4, pctOf(m->rateBp) / 100, numfmt::kRate);
@@ -171,20 +173,24 @@ Result<xlsx::Workbook> buildAgencyWorkbook(const engine::SettlementResult& resul
     std::string f = xlsx::cellRef(row, shareCol) + (mcCol ? "+" + xlsx::cellRef(row, mcCol) : "") + "+" +
                     xlsx::cellRef(row, supCol) + "+" + xlsx::cellRef(row, dedCol);
     auto& pre = s.setFormula(row, preCol, f, double(m->preTaxKrw));
-    pre.style.numFmt = numfmt::kMoney;
-    pre.style.alignment.horizontal = "right";
+    s.restyle(pre, [&](xlsx::Style& st) {
+      st.numFmt = numfmt::kMoney;
+      st.alignment.horizontal = "right";
+    });
     styleDataRow(s, row, 1, n);
     ++row;
   }
   int last = row - 1;
-  s.setText(row, 1, "합계").style.alignment.horizontal = "center";
+  s.restyle(s.setText(row, 1, "합계"), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
   for (int c = 2; c <= n; ++c) {
     if (c == 4) continue;
     double v = 0;
     for (int r = first; r <= last; ++r) v += s.find(r, c)->number;
     auto& t = s.setFormula(row, c, "SUM(" + xlsx::cellRef(first, c) + ":" + xlsx::cellRef(last, c) + ")", v);
-    t.style.numFmt = numfmt::kMoney;
-    t.style.alignment.horizontal = "right";
+    s.restyle(t, [&](xlsx::Style& st) {
+      st.numFmt = numfmt::kMoney;
+      st.alignment.horizontal = "right";
+    });
   }
   int totalRow = row;
   styleTotalRow(s, row, 1, n);
@@ -238,10 +244,12 @@ Result<xlsx::Workbook> buildAgencyWorkbook(const engine::SettlementResult& resul
   for (size_t i = 0; i < lines.size(); ++i, ++row) {
     const Out& l = lines[i];
     auto& label = s.setText(row, 1, l.label);
-    label.style.font.bold = true;
-    label.style.fill = color::kHeader;
-    label.style.alignment = {"center", "center", true, 0};
-    if (l.hero) label.style.font.size = 11;
+    s.restyle(label, [&](xlsx::Style& st) {
+      st.font.bold = true;
+      st.fill = color::kHeader;
+      st.alignment = {"center", "center", true, 0};
+      if (l.hero) st.font.size = 11;
+    });
     xlsx::Cell* v;
     if (i == 0) {
       v = &s.setFormula(row, 2, xlsx::cellRef(totalRow, preCol), double(l.value));
@@ -251,20 +259,26 @@ Result<xlsx::Workbook> buildAgencyWorkbook(const engine::SettlementResult& resul
     } else {
       v = &s.setNumber(row, 2, double(l.value));
     }
-    v->style.numFmt = numfmt::kMoney;
-    v->style.alignment = {"right", "center", false, 0};
-    v->style.font.bold = !l.plain;
-    if (l.hero) v->style.font.size = 14;
+    s.restyle(*v, [&](xlsx::Style& st) {
+      st.numFmt = numfmt::kMoney;
+      st.alignment = {"right", "center", false, 0};
+      st.font.bold = !l.plain;
+      if (l.hero) st.font.size = 14;
+    });
     auto& note = s.setText(row, 3, l.note);
-    note.style.font.size = 9;
-    note.style.font.color = color::kMuted;
-    note.style.alignment = {"left", "center", true, 1};
+    s.restyle(note, [&](xlsx::Style& st) {
+      st.font.size = 9;
+      st.font.color = color::kMuted;
+      st.alignment = {"left", "center", true, 1};
+    });
     if (mergeNote) s.merge(row, 3, row, n);
     s.setRowHeight(row, l.hero ? 32 : 22);
     if (l.hero)
       for (int c = 1; c <= n; ++c) {
-        s.cell(row, c).style.fill = color::kHeader;
-        s.cell(row, c).style.border.top = {"double", color::kOutline};
+        s.restyle(row, c, [](xlsx::Style& st) {
+          st.fill = color::kHeader;
+          st.border.top = {"double", color::kOutline};
+        });
       }
   }
   thinGrid(s, tableTop, 1, row - 1, n);

@@ -19,11 +19,15 @@ std::string wonText(int64_t krw) { return format::count(double(krw)) + "원"; }
 
 void labelled(xlsx::Worksheet& s, int row, const LabelledRow& r) {
   auto& l = s.setText(row, 1, r.label);
-  l.style.font.bold = true;
-  l.style.alignment.vertical = "top";
+  s.restyle(l, [&](xlsx::Style& st) {
+    st.font.bold = true;
+    st.alignment.vertical = "top";
+  });
   xlsx::Cell& v = r.isNumber ? s.setNumber(row, 2, r.value) : s.setText(row, 2, r.text);
-  v.style.numFmt = r.numFmt;
-  v.style.alignment = {"left", "top", true, 0};
+  s.restyle(v, [&](xlsx::Style& st) {
+    st.numFmt = r.numFmt;
+    st.alignment = {"left", "top", true, 0};
+  });
 }
 
 }  // namespace
@@ -42,8 +46,10 @@ xlsx::Workbook buildTransferSheets(const std::vector<TransferEntry>& entries, co
     for (int c = 1; c <= 8; ++c) {
       s.setColumnWidth(c, kTransferWidths[c - 1]);
       auto& h = s.setText(1, c, kTransferHeaders[c - 1]);
-      h.style.font.bold = true;
-      h.style.font.size = 10;
+      s.restyle(h, [&](xlsx::Style& st) {
+        st.font.bold = true;
+        st.font.size = 10;
+      });
     }
     std::string receiver = memoText(o.receiverMemo.empty() ? o.title : o.receiverMemo);
     int row = 2;
@@ -54,16 +60,16 @@ xlsx::Workbook buildTransferSheets(const std::vector<TransferEntry>& entries, co
         const engine::Bank* b = engine::findBank(p.bank);
         s.setText(row, 1, b ? std::string(b->name) : p.bank);
         s.setText(row, 2, b ? std::string(b->code) : "");
-        s.setText(row, 3, digits).style.numFmt = "@";  // leading zeros stay
+        s.restyle(s.setText(row, 3, digits), [&](xlsx::Style& st) { st.numFmt = "@"; });  // leading zeros stay
         s.setText(row, 4, p.holder);
       } else {
-        s.cell(row, 3).style.numFmt = "@";
+        s.restyle(row, 3, [&](xlsx::Style& st) { st.numFmt = "@"; });
       }
-      s.setNumber(row, 5, double(e.amount)).style.numFmt = "#,##0";
+      s.restyle(s.setNumber(row, 5, double(e.amount)), [&](xlsx::Style& st) { st.numFmt = "#,##0"; });
       s.setText(row, 6, receiver);
       s.setText(row, 7, memoText(!o.senderMemo.empty() ? o.senderMemo : !e.memo.empty() ? e.memo : e.who));
       s.setText(row, 8, e.who);
-      for (int c = 1; c <= 8; ++c) s.cell(row, c).style.font.size = 10;
+      for (int c = 1; c <= 8; ++c) s.restyle(row, c, [](xlsx::Style& st) { st.font.size = 10; });
       ++row;
     }
   }
@@ -87,16 +93,16 @@ xlsx::Workbook buildTransferSheets(const std::vector<TransferEntry>& entries, co
                     "넘으면 나눠 올려 주세요."});
     }
     ++row;
-    s.setText(row, 1, "확인이 필요한 분").style.font.bold = true;
-    s.setText(row, 2, "내용").style.font.bold = true;
+    s.restyle(s.setText(row, 1, "확인이 필요한 분"), [&](xlsx::Style& st) { st.font.bold = true; });
+    s.restyle(s.setText(row, 2, "내용"), [&](xlsx::Style& st) { st.font.bold = true; });
     ++row;
     if (o.problems.empty()) {
       labelled(s, row, {"없음", "확인할 내용이 없어요. 그대로 은행에 올려도 돼요."});
-      s.cell(row, 1).style.font.bold = false;
+      s.restyle(row, 1, [&](xlsx::Style& st) { st.font.bold = false; });
     }
     for (const auto& p : o.problems) {
       labelled(s, row, {p.who, p.what});
-      s.cell(row, 1).style.font.bold = false;
+      s.restyle(row, 1, [&](xlsx::Style& st) { st.font.bold = false; });
       ++row;
     }
   }

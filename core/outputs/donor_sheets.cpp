@@ -74,22 +74,28 @@ void fillGroupSummary(xlsx::Worksheet& s, const import::Group& g, int64_t unitKr
     const Line& l = lines[i];
     s.setRowHeight(row, 22);
     auto& label = s.setText(row, 1, l.label);
-    label.style.font.bold = true;
-    label.style.fill = color::kHeader;
-    label.style.alignment.horizontal = "center";
-    label.style.alignment.vertical = "center";
+    s.restyle(label, [&](xlsx::Style& st) {
+      st.font.bold = true;
+      st.fill = color::kHeader;
+      st.alignment.horizontal = "center";
+      st.alignment.vertical = "center";
+    });
     if (l.isNumber) {
       auto& v = moneyCell(s, row, 2, l.number, numfmt::kCount);
-      v.style.alignment.vertical = "center";
+      s.restyle(v, [&](xlsx::Style& st) { st.alignment.vertical = "center"; });
       if (i == 2) {
-        v.style.font.size = 11;
-        v.style.font.bold = true;
+        s.restyle(v, [&](xlsx::Style& st) {
+          st.font.size = 11;
+          st.font.bold = true;
+        });
       }
     } else {
       auto& v = s.setText(row, 2, l.text);
-      v.style.alignment.horizontal = "left";
-      v.style.alignment.indent = 1;
-      v.style.alignment.vertical = "center";
+      s.restyle(v, [&](xlsx::Style& st) {
+        st.alignment.horizontal = "left";
+        st.alignment.indent = 1;
+        st.alignment.vertical = "center";
+      });
     }
   }
   thinGrid(s, 5, 1, row - 1, 2);
@@ -121,18 +127,21 @@ int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, in
   int row = headerRow + 1;
   if (g.donors.empty()) {
     auto& c = s.setText(row, 1, "데이터 없음");
-    c.style.font.italic = true;
-    c.style.font.color = color::kMuted;
-    c.style.alignment.horizontal = "center";
+    s.restyle(c, [&](xlsx::Style& st) {
+      st.font.italic = true;
+      st.font.color = color::kMuted;
+      st.alignment.horizontal = "center";
+    });
     s.merge(row, 1, row, last);
     styleDataRow(s, row, 1, last);
     ++row;
   }
+  const uint32_t centered = alignedStyle(s, "center"), left = alignedStyle(s, "left");
   for (const auto& d : g.donors) {
     s.setRowHeight(row, 18);
-    s.setNumber(row, 1, double(d.rank)).style.alignment.horizontal = "center";
-    s.setText(row, 2, d.id).style.alignment.horizontal = "left";
-    s.setText(row, 3, d.nick.empty() ? d.id : d.nick).style.alignment.horizontal = "left";
+    s.setNumber(row, 1, double(d.rank), centered);
+    s.setText(row, 2, d.id, left);
+    s.setText(row, 3, d.nick.empty() ? d.id : d.nick, left);
     moneyCell(s, row, 4, double(d.amount), numfmt::kCount);
     moneyCell(s, row, 5, double(d.amount2), numfmt::kCount);
     moneyCell(s, row, 6, double(d.count), numfmt::kCount);
@@ -145,7 +154,7 @@ int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, in
     ++row;
   }
   auto& total = s.setText(row, 1, "합계");
-  total.style.alignment.horizontal = "center";
+  s.restyle(total, [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
   s.merge(row, 1, row, 3);
   moneyCell(s, row, 4, double(g.totalAmount), numfmt::kCount);
   moneyCell(s, row, 5, double(g.totalAmount2), numfmt::kCount);
@@ -195,12 +204,16 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
   }
   styleHeaderRow(s, 1, 1, last);
   int row = 2;
+  const uint32_t centered = alignedStyle(s, "center");
+  xlsx::Style boldStyle;
+  boldStyle.font.bold = true;
+  const uint32_t bold = s.styleId(boldStyle);
   for (const auto* r : rows) {
     for (int c = 1; c <= last; ++c) {
       switch (cols[size_t(c - 1)].kind) {
         case kRound: {
           const std::string* v = r->passthrough.find(kRoundColumn);
-          s.setText(row, c, v ? *v : "").style.alignment.horizontal = "center";
+          s.setText(row, c, v ? *v : "", centered);
           break;
         }
         case kTime: s.setText(row, c, r->timestamp.value_or("")); break;
@@ -219,7 +232,7 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
         }
         case kNote: {
           auto& n = s.setText(row, c, r->flags.negativeScore ? "보정" : r->flags.corrected ? "수정" : "");
-          if (r->flags.negativeScore) n.style.font.bold = true;
+          if (r->flags.negativeScore) n.styleId = bold;
           break;
         }
       }

@@ -23,6 +23,10 @@ constexpr double kPointsPerPixel = 0.75;
 
 xlsx::BorderEdge thin() { return {"thin", color::kLine}; }
 
+// Edits applied to many cells, remembered per style by the pool (StylePool::derive).
+enum Edit : uint32_t { kThinGrid = 1, kHeaderRow, kTotalRow, kOutlineTop, kOutlineBottom, kOutlineLeft,
+                       kOutlineRight, kMoney, kFinish };
+
 void setMissingBorders(xlsx::Style& st, const xlsx::BorderEdge& e) {
   if (st.border.left.style.empty()) st.border.left = e;
   if (st.border.right.style.empty()) st.border.right = e;
@@ -46,30 +50,40 @@ xlsx::Workbook newWorkbook(const std::string& fontName) {
   return book;
 }
 
+uint32_t alignedStyle(Worksheet& s, const char* horizontal) {
+  xlsx::Style st;
+  st.alignment.horizontal = horizontal;
+  return s.styleId(st);
+}
+
 xlsx::Cell& textCell(Worksheet& s, int row, int col, const std::string& text) { return s.setText(row, col, text); }
 
 xlsx::Cell& moneyCell(Worksheet& s, int row, int col, double value, const char* fmt) {
   xlsx::Cell& c = s.setNumber(row, col, value);
-  c.style.numFmt = fmt;
-  if (c.style.alignment.horizontal.empty()) c.style.alignment.horizontal = "right";
+  c.styleId = s.styles->derive(c.styleId, kMoney, s.styles->textId(fmt), [fmt](xlsx::Style& st) {
+    st.numFmt = fmt;
+    if (st.alignment.horizontal.empty()) st.alignment.horizontal = "right";
+  });
   return c;
 }
 
 void thinGrid(Worksheet& s, int row1, int col1, int row2, int col2) {
   for (int r = row1; r <= row2; ++r)
-    for (int c = col1; c <= col2; ++c) setMissingBorders(s.cell(r, c).style, thin());
+    for (int c = col1; c <= col2; ++c)
+      s.restyle(r, c, kThinGrid, 0, [](xlsx::Style& st) { setMissingBorders(st, thin()); });
 }
 
 void styleHeaderRow(Worksheet& s, int row, int firstCol, int lastCol, double height) {
   s.setRowHeight(row, height);
   for (int c = firstCol; c <= lastCol; ++c) {
-    xlsx::Style& st = s.cell(row, c).style;
-    st.font.bold = true;
-    st.alignment.horizontal = "center";
-    st.alignment.vertical = "center";
-    st.alignment.wrap = true;
-    st.fill = color::kHeader;
-    st.border = {thin(), thin(), thin(), thin()};
+    s.restyle(row, c, kHeaderRow, 0, [](xlsx::Style& st) {
+      st.font.bold = true;
+      st.alignment.horizontal = "center";
+      st.alignment.vertical = "center";
+      st.alignment.wrap = true;
+      st.fill = color::kHeader;
+      st.border = {thin(), thin(), thin(), thin()};
+    });
   }
 }
 
@@ -78,25 +92,27 @@ void styleDataRow(Worksheet& s, int row, int firstCol, int lastCol) { thinGrid(s
 void styleTotalRow(Worksheet& s, int row, int firstCol, int lastCol) {
   s.setRowHeight(row, 22);
   for (int c = firstCol; c <= lastCol; ++c) {
-    xlsx::Style& st = s.cell(row, c).style;
-    st.font.bold = true;
-    st.fill = color::kHeader;
-    st.border.left = thin();
-    st.border.right = thin();
-    st.border.bottom = thin();
-    st.border.top = {"double", color::kOutline};
+    s.restyle(row, c, kTotalRow, 0, [](xlsx::Style& st) {
+      st.font.bold = true;
+      st.fill = color::kHeader;
+      st.border.left = thin();
+      st.border.right = thin();
+      st.border.bottom = thin();
+      st.border.top = {"double", color::kOutline};
+    });
   }
 }
 
 void outline(Worksheet& s, int row1, int col1, int row2, int col2, const char* style) {
   xlsx::BorderEdge e{style, color::kOutline};
+  const uint32_t styleText = s.styles->textId(style);
   for (int c = col1; c <= col2; ++c) {
-    s.cell(row1, c).style.border.top = e;
-    s.cell(row2, c).style.border.bottom = e;
+    s.restyle(row1, c, kOutlineTop, styleText, [&](xlsx::Style& st) { st.border.top = e; });
+    s.restyle(row2, c, kOutlineBottom, styleText, [&](xlsx::Style& st) { st.border.bottom = e; });
   }
   for (int r = row1; r <= row2; ++r) {
-    s.cell(r, col1).style.border.left = e;
-    s.cell(r, col2).style.border.right = e;
+    s.restyle(r, col1, kOutlineLeft, styleText, [&](xlsx::Style& st) { st.border.left = e; });
+    s.restyle(r, col2, kOutlineRight, styleText, [&](xlsx::Style& st) { st.border.right = e; });
   }
 }
 
@@ -114,20 +130,26 @@ std::string spacedTitle(const std::string& title) {
 
 void titleBlock(Worksheet& s, int cols, const std::string& tag, const std::string& title, const std::string& sub) {
   auto& a = s.setText(1, 1, "■ " + tag);
-  a.style.font.size = 9;
-  a.style.alignment.horizontal = "left";
-  a.style.alignment.vertical = "center";
+  s.restyle(a, [&](xlsx::Style& st) {
+    st.font.size = 9;
+    st.alignment.horizontal = "left";
+    st.alignment.vertical = "center";
+  });
   s.setRowHeight(1, 16);
   auto& b = s.setText(2, 1, spacedTitle(title));
-  b.style.font.size = 20;
-  b.style.font.bold = true;
-  b.style.alignment.horizontal = "center";
-  b.style.alignment.vertical = "center";
+  s.restyle(b, [&](xlsx::Style& st) {
+    st.font.size = 20;
+    st.font.bold = true;
+    st.alignment.horizontal = "center";
+    st.alignment.vertical = "center";
+  });
   s.setRowHeight(2, 36);
   auto& c = s.setText(3, 1, sub.empty() ? "" : "( " + sub + " )");
-  c.style.font.size = 10;
-  c.style.alignment.horizontal = "center";
-  c.style.alignment.vertical = "center";
+  s.restyle(c, [&](xlsx::Style& st) {
+    st.font.size = 10;
+    st.alignment.horizontal = "center";
+    st.alignment.vertical = "center";
+  });
   s.setRowHeight(3, 18);
   if (cols > 1)
     for (int r = 1; r <= 3; ++r) s.merge(r, 1, r, cols);
@@ -135,10 +157,12 @@ void titleBlock(Worksheet& s, int cols, const std::string& tag, const std::strin
 
 void sectionHeading(Worksheet& s, int row, int cols, const std::string& text) {
   auto& c = s.setText(row, 1, text);
-  c.style.font.size = 11;
-  c.style.font.bold = true;
-  c.style.alignment.horizontal = "left";
-  c.style.alignment.vertical = "bottom";
+  s.restyle(c, [&](xlsx::Style& st) {
+    st.font.size = 11;
+    st.font.bold = true;
+    st.alignment.horizontal = "left";
+    st.alignment.vertical = "bottom";
+  });
   s.setRowHeight(row, 21);
   if (cols > 1) s.merge(row, 1, row, cols);
 }
@@ -148,11 +172,13 @@ int notesBlock(Worksheet& s, int row, int cols, const std::vector<std::string>& 
   for (const auto& note : notes) {
     std::string t = note.rfind("※", 0) == 0 ? note : "※ " + note;
     auto& c = s.setText(row, 1, t);
-    c.style.font.size = 9;
-    c.style.alignment.wrap = true;
-    c.style.alignment.indent = 1;
-    c.style.alignment.horizontal = "left";
-    c.style.alignment.vertical = "center";
+    s.restyle(c, [&](xlsx::Style& st) {
+      st.font.size = 9;
+      st.alignment.wrap = true;
+      st.alignment.indent = 1;
+      st.alignment.horizontal = "left";
+      st.alignment.vertical = "center";
+    });
     double lines = std::ceil(double(text::codePointCount(t)) / double(std::max(1, charsPerLine)));
     s.setRowHeight(row, std::max(16.0, lines * 13 + 5));
     if (cols > 1) s.merge(row, 1, row, cols);
@@ -172,24 +198,29 @@ std::string koreanLongDate(const std::string& iso) {
 
 int statementBlock(Worksheet& s, int row, int cols, const std::string& statement, const std::string& madeOn,
                    const std::vector<Signer>& signers) {
-  auto& st = s.setText(row, 1, statement);
-  st.style.font.size = 11;
-  st.style.alignment.horizontal = "center";
-  st.style.alignment.vertical = "center";
+  s.restyle(s.setText(row, 1, statement), [](xlsx::Style& st) {
+    st.font.size = 11;
+    st.alignment.horizontal = "center";
+    st.alignment.vertical = "center";
+  });
   s.setRowHeight(row, 24);
   if (cols > 1) s.merge(row, 1, row, cols);
   ++row;
   auto& d = s.setText(row, 1, koreanLongDate(madeOn));
-  d.style.alignment.horizontal = "right";
-  d.style.alignment.vertical = "center";
+  s.restyle(d, [&](xlsx::Style& st) {
+    st.alignment.horizontal = "right";
+    st.alignment.vertical = "center";
+  });
   s.setRowHeight(row, 22);
   if (cols > 1) s.merge(row, 1, row, cols);
   ++row;
   int firstSigner = row;
   for (const auto& g : signers) {
     auto& c = s.setText(row, 1, g.role + " :  " + (g.name.empty() ? "______________" : g.name) + "   (서명 또는 인)");
-    c.style.alignment.horizontal = "right";
-    c.style.alignment.vertical = "center";
+    s.restyle(c, [&](xlsx::Style& st) {
+      st.alignment.horizontal = "right";
+      st.alignment.vertical = "center";
+    });
     s.setRowHeight(row, 24);
     if (cols > 1) s.merge(row, 1, row, cols);
     ++row;
@@ -250,16 +281,18 @@ void housePage(Worksheet& s, const PageOptions& p) {
 }
 
 void finishSheet(Worksheet& s, const std::string& fontName) {
-  for (auto& [r, row] : s.rows) {
-    for (auto& [c, cell] : row.cells) {
-      xlsx::Font& f = cell.style.font;
-      if (!f.size) f.size = kBodyFontSize;
-      if (!f.color) f.color = color::kInk;
-      if (!f.name) f.name = fontName;
-      xlsx::Alignment& a = cell.style.alignment;
-      if ((a.horizontal == "left" || a.horizontal == "right") && a.indent == 0) a.indent = 1;
-    }
-  }
+  xlsx::StylePool& pool = *s.styles;
+  const uint32_t font = pool.textId(fontName);
+  auto finish = [&](xlsx::Style& st) {
+    xlsx::Font& f = st.font;
+    if (!f.size) f.size = kBodyFontSize;
+    if (!f.color) f.color = color::kInk;
+    if (!f.name) f.name = fontName;
+    xlsx::Alignment& a = st.alignment;
+    if ((a.horizontal == "left" || a.horizontal == "right") && a.indent == 0) a.indent = 1;
+  };
+  for (auto& [r, row] : s.rows)
+    for (auto& [c, cell] : row.cells) cell.styleId = pool.derive(cell.styleId, kFinish, font, finish);
 }
 
 std::string fontForUserAgent(const std::string& userAgent) {

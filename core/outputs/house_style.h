@@ -104,6 +104,10 @@ double columnPixels(const Worksheet& s, int col);
 // space collapses, cut to 28 characters, "미지정" when empty, " (n)" when taken.
 std::string groupSheetName(const std::string& name, const std::vector<std::string>& used);
 
+// The id of the plain style aligned horizontally ("left", "center", "right"),
+// for rows of fresh cells styled alike.
+uint32_t alignedStyle(Worksheet& s, const char* horizontal);
+
 // Sets a cell with a style in one go.
 xlsx::Cell& textCell(Worksheet& s, int row, int col, const std::string& text);
 xlsx::Cell& moneyCell(Worksheet& s, int row, int col, double value, const char* fmt = numfmt::kMoney);

@@ -44,10 +44,12 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
     int row = 6;
     for (size_t i = 0; i < result.groups.size(); ++i, ++row) {
       const auto& g = result.groups[i];
-      s.setNumber(row, 1, double(i + 1)).style.alignment.horizontal = "center";
+      s.restyle(s.setNumber(row, 1, double(i + 1)), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
       auto& link = s.setText(row, 2, groupDisplayName(g));
-      link.style.alignment.horizontal = "left";
-      link.style.font.underline = true;
+      s.restyle(link, [&](xlsx::Style& st) {
+        st.alignment.horizontal = "left";
+        st.font.underline = true;
+      });
       s.links.push_back({row, 2, xlsx::quotedSheetName(names[i]) + "!A1"});
       moneyCell(s, row, 3, double(g.totalAmount), numfmt::kCount);
       moneyCell(s, row, 4, double(g.totalAmount2), numfmt::kCount);
@@ -56,7 +58,7 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
       moneyCell(s, row, 7, double(g.totalAmount) / grand, numfmt::kShare);
       styleDataRow(s, row, 1, 7);
     }
-    s.setText(row, 1, "총 합계").style.alignment.horizontal = "center";
+    s.restyle(s.setText(row, 1, "총 합계"), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
     s.merge(row, 1, row, 2);
     moneyCell(s, row, 3, double(result.totals.totalAmount), numfmt::kCount);
     moneyCell(s, row, 4, double(result.totals.totalAmount2), numfmt::kCount);
@@ -104,14 +106,14 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
     styleHeaderRow(s, 1, 1, 6);
     int row = 2;
     for (const auto& issue : result.issues) {
-      s.setText(row, 1, issue.type).style.alignment.horizontal = "center";
+      s.restyle(s.setText(row, 1, issue.type), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
       s.setText(row, 2, issue.group);
       s.setText(row, 3, issue.subject);
       moneyCell(s, row, 4, double(issue.amount), numfmt::kIssueAmount);
-      s.setNumber(row, 5, double(issue.rowIndex)).style.alignment.horizontal = "right";
-      s.setText(row, 6, issue.note).style.alignment.wrap = true;
+      s.restyle(s.setNumber(row, 5, double(issue.rowIndex)), [&](xlsx::Style& st) { st.alignment.horizontal = "right"; });
+      s.restyle(s.setText(row, 6, issue.note), [&](xlsx::Style& st) { st.alignment.wrap = true; });
       styleDataRow(s, row, 1, 6);
-      for (int c = 1; c <= 6; ++c) s.cell(row, c).style.fill = issueFill(issue.type);
+      for (int c = 1; c <= 6; ++c) s.restyle(row, c, [&](xlsx::Style& st) { st.fill = issueFill(issue.type); });
       ++row;
     }
     if (!result.issues.empty()) outline(s, 1, 1, row - 1, 6);

@@ -29,10 +29,12 @@ void centreOrIndent(xlsx::Worksheet& s, int row, int cols) {
   for (int c = 1; c <= cols; ++c) {
     xlsx::Cell& cell = s.cell(row, c);
     if (c == 1) {
-      cell.style.alignment.horizontal = "center";
+      s.restyle(cell, [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
     } else if (cell.kind == xlsx::Cell::Kind::text) {
-      cell.style.alignment.horizontal = "left";
-      cell.style.alignment.indent = 1;
+      s.restyle(cell, [&](xlsx::Style& st) {
+        st.alignment.horizontal = "left";
+        st.alignment.indent = 1;
+      });
     }
   }
 }
@@ -97,21 +99,26 @@ xlsx::Workbook buildRoundLedgerWorkbook(const std::vector<import::DonationRow>& 
     const double widths[] = {10, 16, 15, 15, 15, 16, 7};
     for (int c = 1; c <= 7; ++c) s.setColumnWidth(c, widths[c - 1]);
     auto& head = s.setText(1, 1, o.title + " 회차별 엑셀표");
-    head.style.font.size = 16;
-    head.style.font.bold = true;
-    head.style.alignment.horizontal = "center";
-    head.style.alignment.vertical = "center";
+    s.restyle(head, [&](xlsx::Style& st) {
+      st.font.size = 16;
+      st.font.bold = true;
+      st.alignment.horizontal = "center";
+      st.alignment.vertical = "center";
+    });
     s.merge(1, 1, 1, 7);
     s.setRowHeight(1, 32);
-    for (int c = 1; c <= 7; ++c) s.cell(1, c).style.border.bottom = {"medium", color::kOutline};
+    for (int c = 1; c <= 7; ++c)
+      s.restyle(1, c, [](xlsx::Style& st) { st.border.bottom = {"medium", color::kOutline}; });
     std::string note = o.contribution == "amount+bonus"
                            ? "기여도 = 후원 금액 + 위플랩 기여도 칸(1+1 · 배수 같은 추가 기여도). 순위용 숫자예요. 지급 금액과는 상관없어요."
                        : o.contribution == "column" ? "기여도 = 파일의 기여도 칸. 순위용 숫자예요. 지급 금액과는 상관없어요."
                        : o.contribution == "none"   ? "파일에 기여도 칸이 없어 후원 금액으로 순위를 매겼어요."
                                                     : "기여도는 순위용 숫자예요. 지급 금액과는 상관없어요.";
     auto& n = s.setText(2, 1, note);
-    n.style.font.size = 9;
-    n.style.alignment.wrap = true;
+    s.restyle(n, [&](xlsx::Style& st) {
+      st.font.size = 9;
+      st.alignment.wrap = true;
+    });
     s.merge(2, 1, 2, 7);
     s.setRowHeight(2, 18);
 
@@ -127,9 +134,11 @@ xlsx::Workbook buildRoundLedgerWorkbook(const std::vector<import::DonationRow>& 
         if (!date.empty()) heading += "  ·  " + date + " 방송";
       }
       auto& h = s.setText(row, 1, heading);
-      h.style.font.size = 11;
-      h.style.font.bold = true;
-      h.style.alignment.vertical = "center";
+      s.restyle(h, [&](xlsx::Style& st) {
+        st.font.size = 11;
+        st.font.bold = true;
+        st.alignment.vertical = "center";
+      });
       s.merge(row, 1, row, 7);
       s.setRowHeight(row, 24);
       ++row;
@@ -180,7 +189,7 @@ xlsx::Workbook buildRoundLedgerWorkbook(const std::vector<import::DonationRow>& 
         sumAcc += accumulated[g];
         ++row;
       }
-      s.setText(row, 1, "합계").style.alignment.horizontal = "center";
+      s.restyle(s.setText(row, 1, "합계"), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
       s.merge(row, 1, row, 2);
       moneyCell(s, row, 3, double(sumWeb), numfmt::kCount);
       moneyCell(s, row, 4, double(sumAccount), numfmt::kCount);
@@ -193,7 +202,7 @@ xlsx::Workbook buildRoundLedgerWorkbook(const std::vector<import::DonationRow>& 
     if (loneCount > 0) {
       auto& lone = s.setText(row, 1, "스트리머가 빈 후원 " + std::to_string(loneCount) + "건 " +
                                          format::count(double(loneWon)) + "원은 위 표에 넣지 않았어요");
-      lone.style.font.size = 9;
+      s.restyle(lone, [&](xlsx::Style& st) { st.font.size = 9; });
       s.merge(row, 1, row, 7);
     }
     housePage(s, {});
@@ -208,8 +217,10 @@ xlsx::Workbook buildRoundLedgerWorkbook(const std::vector<import::DonationRow>& 
     for (int c = 2; c <= cols; ++c) s.setColumnWidth(c, 14);
     auto& head = s.setText(1, 1, matrix == 0 ? o.title + " 회차별 기여도 (순위용, 지급과 상관없음)"
                                              : o.title + " 회차별 점수 (웹후원 + 계좌후원, 원)");
-    head.style.font.size = 16;
-    head.style.font.bold = true;
+    s.restyle(head, [&](xlsx::Style& st) {
+      st.font.size = 16;
+      st.font.bold = true;
+    });
     s.merge(1, 1, 1, std::max(cols, 2));
     s.setText(3, 1, "회차");
     for (size_t k = 0; k < order.size(); ++k) s.setText(3, 2 + int(k), groups[order[k]]);
@@ -231,7 +242,7 @@ xlsx::Workbook buildRoundLedgerWorkbook(const std::vector<import::DonationRow>& 
       styleDataRow(s, row, 1, cols);
       ++row;
     }
-    s.setText(row, 1, "총합").style.alignment.horizontal = "center";
+    s.restyle(s.setText(row, 1, "총합"), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
     for (size_t k = 0; k < order.size(); ++k) moneyCell(s, row, 2 + int(k), double(totals[k]), numfmt::kCount);
     styleTotalRow(s, row, 1, cols);
     outline(s, 3, 1, row, cols);

@@ -77,10 +77,12 @@ std::string p2pSiteLists(const engine::P2pSummary& p2p) {
   return out;
 }
 
-xlsx::Cell& setAlign(xlsx::Cell& c, const char* h, bool wrap = false) {
-  c.style.alignment.horizontal = h;
-  c.style.alignment.vertical = "center";
-  c.style.alignment.wrap = wrap;
+xlsx::Cell& setAlign(xlsx::Worksheet& s, xlsx::Cell& c, const char* h, bool wrap = false) {
+  s.restyle(c, [&](xlsx::Style& st) {
+    st.alignment.horizontal = h;
+    st.alignment.vertical = "center";
+    st.alignment.wrap = wrap;
+  });
   return c;
 }
 
@@ -98,9 +100,11 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
                              format::percent(pctOf(sum.companyNetBp)) + codeGroupsText(sum) +
                              " · 세금 방식은 받는 곳마다 · 엔터피 줄 = 소속 BJ 지급 기준 금액 × 엔터피 % · 회사 몫 = 그 BJ 후원 "
                              "회사 수령 − 세전 지급 − 엔터피 · 기울임 지급률 = 아직 정하지 않아 0%로 계산");
-  note.style.font.size = 9;
-  note.style.alignment.wrap = true;
-  note.style.alignment.vertical = "center";
+  s.restyle(note, [&](xlsx::Style& st) {
+    st.font.size = 9;
+    st.alignment.wrap = true;
+    st.alignment.vertical = "center";
+  });
   s.merge(5, 1, 5, kCols);
   s.setRowHeight(5, 28);
   for (int c = 1; c <= kCols; ++c) s.setText(kHeaderRow, c, kFinalHeaders[c - 1].text);
@@ -111,17 +115,17 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
   for (const auto& p : r.rows) {
     bool fixed = p.basis == "none";
     auto& name = s.setText(row, cBj, p.name + (p.isRepresentative ? " ★" : ""));
-    setAlign(name, "left");
-    setAlign(s.setText(row, cAgency, p.paidToAgency ? p.payee : (p.agency.empty() ? "개인" : p.agency)), "left");
-    setAlign(s.setText(row, cBasis, p.isMcOnly ? "MC비" : fixed ? "고정" : p.basisLabel), "center");
+    setAlign(s, name, "left");
+    setAlign(s, s.setText(row, cAgency, p.paidToAgency ? p.payee : (p.agency.empty() ? "개인" : p.agency)), "left");
+    setAlign(s, s.setText(row, cBasis, p.isMcOnly ? "MC비" : fixed ? "고정" : p.basisLabel), "center");
     moneyCell(s, row, cQty, double(p.quantity), numfmt::kCount);
     if (fixed) {
-      setAlign(s.setText(row, cBase, "-"), "right");
-      setAlign(s.setText(row, cRate, "-"), "right");
+      setAlign(s, s.setText(row, cBase, "-"), "right");
+      setAlign(s, s.setText(row, cRate, "-"), "right");
     } else {
       money(cBase, p.baseKrw);
       auto& rate = moneyCell(s, row, cRate, pctOf(p.rateBp) / 100, numfmt::kRate);
-      if (p.rateFrom == "unset") rate.style.font.italic = true;
+      if (p.rateFrom == "unset") s.restyle(rate, [](xlsx::Style& st) { st.font.italic = true; });
     }
     money(cShare, p.shareKrw);
     money(cMc, p.mcFeeKrw);
@@ -129,21 +133,25 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
     money(cDeduction, -p.deductionTotal);
     std::string rs = std::to_string(row);
     s.setFormula(row, cPreTax, "G" + rs + "+H" + rs + "+I" + rs + "+J" + rs, double(p.preTaxKrw));
-    s.cell(row, cPreTax).style.numFmt = numfmt::kMoney;
-    s.cell(row, cPreTax).style.alignment.horizontal = "right";
+    s.restyle(row, cPreTax, [&](xlsx::Style& st) {
+      st.numFmt = numfmt::kMoney;
+      st.alignment.horizontal = "right";
+    });
     money(cAgencyFee, 0);
-    setAlign(s.setText(row, cTaxMode, p.taxModeLabel), "center");
+    setAlign(s, s.setText(row, cTaxMode, p.taxModeLabel), "center");
     money(cVat, p.vatKrw);
     money(cWithholding, -(p.incomeTax + p.localTax));
     auto& net = s.setFormula(row, cNet, "K" + rs + "+N" + rs + "+O" + rs, double(p.netPay));
-    net.style.numFmt = numfmt::kMoney;
-    net.style.alignment.horizontal = "right";
-    net.style.font.bold = true;
+    s.restyle(net, [&](xlsx::Style& st) {
+      st.numFmt = numfmt::kMoney;
+      st.alignment.horizontal = "right";
+      st.font.bold = true;
+    });
     money(cCompany, p.companyShareKrw);
     std::string noteText = p.note.value_or("");
     std::string autoText = joined(p.autoNotes, " · ");
-    setAlign(s.setText(row, cNote, noteText), "left", true);
-    setAlign(s.setText(row, cAuto, autoText), "left", true);
+    setAlign(s, s.setText(row, cNote, noteText), "left", true);
+    setAlign(s, s.setText(row, cAuto, autoText), "left", true);
     int lines = std::max(linesNeeded(noteText, 20), linesNeeded(autoText, 36));
     s.setRowHeight(row, std::max(18, 14 * lines));
     styleDataRow(s, row, 1, kCols);
@@ -151,20 +159,22 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
   }
   for (const auto& rc : r.recipients) {
     if (rc.kind != "agency" || rc.agencyFeeKrw == 0) continue;
-    setAlign(s.setText(row, cBj, "엔터피"), "left").style.font.italic = true;
-    setAlign(s.setText(row, cAgency, rc.name), "left");
-    setAlign(s.setText(row, cBasis, "엔터피"), "center");
+    s.restyle(setAlign(s, s.setText(row, cBj, "엔터피"), "left"), [](xlsx::Style& st) { st.font.italic = true; });
+    setAlign(s, s.setText(row, cAgency, rc.name), "left");
+    setAlign(s, s.setText(row, cBasis, "엔터피"), "center");
     if (rc.agencyFeeParts.size() <= 1) moneyCell(s, row, cRate, pctOf(rc.agencyFeeBp) / 100, numfmt::kRate);
     money(cAgencyFee, rc.agencyFeeKrw);
-    setAlign(s.setText(row, cTaxMode, rc.taxModeLabel), "center");
+    setAlign(s, s.setText(row, cTaxMode, rc.taxModeLabel), "center");
     money(cVat, rc.feeVatKrw);
     money(cWithholding, -(rc.feeIncomeTax + rc.feeLocalTax));
     std::string rs = std::to_string(row);
     auto& net = s.setFormula(row, cNet, "L" + rs + "+N" + rs + "+O" + rs,
                              double(rc.agencyFeeKrw + rc.feeVatKrw - rc.feeIncomeTax - rc.feeLocalTax));
-    net.style.numFmt = numfmt::kMoney;
-    net.style.alignment.horizontal = "right";
-    net.style.font.bold = true;
+    s.restyle(net, [&](xlsx::Style& st) {
+      st.numFmt = numfmt::kMoney;
+      st.alignment.horizontal = "right";
+      st.font.bold = true;
+    });
     s.setRowHeight(row, 18);
     styleDataRow(s, row, 1, kCols);
     ++row;
@@ -172,7 +182,7 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
   int first = kHeaderRow + 1, last = row - 1;
   int dataRows = last - first + 1;
   auto& total = s.setText(row, cBj, "합계");
-  total.style.alignment.horizontal = "center";
+  s.restyle(total, [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
   for (int col : {cBase, cShare, cMc, cSupport, cDeduction, cPreTax, cAgencyFee, cVat, cWithholding, cNet, cCompany}) {
     double value = 0;
     for (int rr = first; rr <= last; ++rr)
@@ -182,8 +192,10 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
                                                 "SUM(" + xlsx::cellRef(first, col) + ":" + xlsx::cellRef(last, col) + ")",
                                                 value)
                                  : s.setNumber(row, col, value);
-    c.style.numFmt = numfmt::kMoney;
-    c.style.alignment.horizontal = "right";
+    s.restyle(c, [&](xlsx::Style& st) {
+      st.numFmt = numfmt::kMoney;
+      st.alignment.horizontal = "right";
+    });
   }
   styleTotalRow(s, row, 1, kCols);
   outline(s, kHeaderRow, 1, row, kCols);
@@ -192,11 +204,13 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
   row += 2;
   int plTop = row;
   auto& heading = s.setText(row, 1, "시즌 손익");
-  heading.style.font.size = 11;
-  heading.style.font.bold = true;
-  heading.style.fill = color::kHeader;
-  heading.style.alignment.horizontal = "center";
-  heading.style.alignment.vertical = "center";
+  s.restyle(heading, [&](xlsx::Style& st) {
+    st.font.size = 11;
+    st.font.bold = true;
+    st.fill = color::kHeader;
+    st.alignment.horizontal = "center";
+    st.alignment.vertical = "center";
+  });
   s.merge(row, 1, row, kCols);
   s.setRowHeight(row, 22);
   ++row;
@@ -204,29 +218,37 @@ void fillFinal(xlsx::Worksheet& s, const engine::SettlementResult& r, const Seas
   auto line = [&](const std::string& label, std::optional<double> value, const std::string& noteText, Kind kind,
                   const char* fmt = numfmt::kMoney, const std::string& textValue = "") {
     auto& l = s.setText(row, 1, label);
-    l.style.fill = color::kHeader;
-    l.style.font.bold = kind != info;
-    l.style.alignment = {"left", "center", false, kind == info ? 2 : 1};
+    s.restyle(l, [&](xlsx::Style& st) {
+      st.fill = color::kHeader;
+      st.font.bold = kind != info;
+      st.alignment = {"left", "center", false, kind == info ? 2 : 1};
+    });
     s.merge(row, 1, row, 2);
     xlsx::Cell& v = value ? moneyCell(s, row, 3, *value, fmt) : s.setText(row, 3, textValue);
-    v.style.alignment.horizontal = "right";
-    v.style.alignment.vertical = "center";
-    if (kind == sub) v.style.font.bold = true;
+    s.restyle(v, [&](xlsx::Style& st) {
+      st.alignment.horizontal = "right";
+      st.alignment.vertical = "center";
+    });
+    if (kind == sub) s.restyle(v, [](xlsx::Style& st) { st.font.bold = true; });
     if (kind == hero) {
-      v.style.font.bold = true;
-      v.style.font.size = 12;
+      s.restyle(v, [&](xlsx::Style& st) {
+        st.font.bold = true;
+        st.font.size = 12;
+      });
     }
     s.merge(row, 3, row, 5);
     auto& n = s.setText(row, 6, noteText);
-    n.style.font.size = 9;
-    n.style.font.color = color::kMuted;
-    n.style.alignment = {"left", "center", true, 1};
+    s.restyle(n, [&](xlsx::Style& st) {
+      st.font.size = 9;
+      st.font.color = color::kMuted;
+      st.alignment = {"left", "center", true, 1};
+    });
     s.merge(row, 6, row, kCols);
     s.setRowHeight(row, kind == hero ? 24 : 19);
     if (kind == hero) {
       for (int c = 1; c <= kCols; ++c) {
-        s.cell(row, c).style.fill = color::kHeader;
-        s.cell(row, c).style.border.top = {"double", color::kOutline};
+        s.restyle(row, c, [&](xlsx::Style& st) { st.fill = color::kHeader; });
+        s.restyle(row, c, [&](xlsx::Style& st) { st.border.top = {"double", color::kOutline}; });
       }
     }
     ++row;
@@ -299,26 +321,28 @@ void fillTransfers(xlsx::Worksheet& s, const engine::SettlementResult& r, const 
   for (size_t i = 0; i < r.recipients.size(); ++i, ++row) {
     const auto& rc = r.recipients[i];
     bool agency = rc.kind == "agency";
-    s.setNumber(row, 1, double(i + 1)).style.alignment.horizontal = "center";
-    s.setText(row, 2, rc.name).style.alignment.horizontal = "left";
+    s.restyle(s.setNumber(row, 1, double(i + 1)), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
+    s.restyle(s.setText(row, 2, rc.name), [&](xlsx::Style& st) { st.alignment.horizontal = "left"; });
     auto& kind = s.setText(row, 3, agency ? "엔터" : "개인");
-    kind.style.alignment.horizontal = "center";
-    kind.style.font.bold = agency;
-    setAlign(s.setText(row, 4, agency ? joined(rc.members, ", ") : ""), "left", true);
-    setAlign(s.setText(row, 5, rc.account), "left");
-    setAlign(s.setText(row, 6, rc.bizNo), "left");
-    setAlign(s.setText(row, 7, rc.taxModeLabel), "center");
+    s.restyle(kind, [&](xlsx::Style& st) {
+      st.alignment.horizontal = "center";
+      st.font.bold = agency;
+    });
+    setAlign(s, s.setText(row, 4, agency ? joined(rc.members, ", ") : ""), "left", true);
+    setAlign(s, s.setText(row, 5, rc.account), "left");
+    setAlign(s, s.setText(row, 6, rc.bizNo), "left");
+    setAlign(s, s.setText(row, 7, rc.taxModeLabel), "center");
     moneyCell(s, row, 8, double(rc.preTaxKrw));
     moneyCell(s, row, 9, double(rc.agencyFeeKrw));
     moneyCell(s, row, 10, double(rc.vatKrw));
     moneyCell(s, row, 11, -double(rc.withholdingKrw));
-    moneyCell(s, row, 12, double(rc.transferKrw)).style.font.bold = true;
+    s.restyle(moneyCell(s, row, 12, double(rc.transferKrw)), [](xlsx::Style& st) { st.font.bold = true; });
     std::string noteText = rc.note.value_or("");
     std::string autoText = joined(rc.autoNotes, " · ");
-    setAlign(s.setText(row, 13, noteText), "left", true);
+    setAlign(s, s.setText(row, 13, noteText), "left", true);
     auto& a = s.setText(row, 14, autoText);
-    setAlign(a, "left", true);
-    a.style.font.bold = rc.transferKrw < 0 || (rc.transferKrw > 0 && text::jsTrim(rc.account).empty());
+    setAlign(s, a, "left", true);
+    s.restyle(a, [&](xlsx::Style& st) { st.font.bold = rc.transferKrw < 0 || (rc.transferKrw > 0 && text::jsTrim(rc.account).empty()); });
     int lines = std::max(linesNeeded(noteText, 40), linesNeeded(autoText, 60));
     s.setRowHeight(row, std::max(agency && rc.members.size() > 2 ? 32 : 20, 15 * lines));
     styleDataRow(s, row, 1, cols);
@@ -328,7 +352,7 @@ void fillTransfers(xlsx::Worksheet& s, const engine::SettlementResult& r, const 
     wh += rc.withholdingKrw;
     transfer += rc.transferKrw;
   }
-  s.setText(row, 1, "합계").style.alignment.horizontal = "center";
+  s.restyle(s.setText(row, 1, "합계"), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
   s.merge(row, 1, row, 7);
   moneyCell(s, row, 8, double(pre));
   moneyCell(s, row, 9, double(fee));
@@ -356,19 +380,21 @@ void fillWithholding(xlsx::Worksheet& s, const engine::WithholdingReport& w, con
   int row = 6;
   if (w.lines.empty()) {
     auto& c = s.setText(row, 1, "3.3% 원천징수하고 보내는 곳이 없어요");
-    c.style.font.italic = true;
-    c.style.font.color = color::kMuted;
-    c.style.alignment.horizontal = "center";
+    s.restyle(c, [&](xlsx::Style& st) {
+      st.font.italic = true;
+      st.font.color = color::kMuted;
+      st.alignment.horizontal = "center";
+    });
     s.merge(row, 1, row, cols);
     styleDataRow(s, row, 1, cols);
     ++row;
   }
   for (size_t i = 0; i < w.lines.size(); ++i, ++row) {
     const auto& l = w.lines[i];
-    s.setNumber(row, 1, double(i + 1)).style.alignment.horizontal = "center";
-    setAlign(s.setText(row, 2, l.name), "left");
-    setAlign(s.setText(row, 3, l.kind == "agency" ? "엔터" : "개인"), "center");
-    setAlign(s.setText(row, 4, joined(l.members, ", ")), "left", true);
+    s.restyle(s.setNumber(row, 1, double(i + 1)), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
+    setAlign(s, s.setText(row, 2, l.name), "left");
+    setAlign(s, s.setText(row, 3, l.kind == "agency" ? "엔터" : "개인"), "center");
+    setAlign(s, s.setText(row, 4, joined(l.members, ", ")), "left", true);
     moneyCell(s, row, 5, double(l.paidKrw));
     moneyCell(s, row, 6, double(l.incomeTax));
     moneyCell(s, row, 7, double(l.localTax));
@@ -377,7 +403,7 @@ void fillWithholding(xlsx::Worksheet& s, const engine::WithholdingReport& w, con
     s.setRowHeight(row, l.members.size() > 2 ? 32 : 20);
     styleDataRow(s, row, 1, cols);
   }
-  s.setText(row, 1, "합계").style.alignment.horizontal = "center";
+  s.restyle(s.setText(row, 1, "합계"), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
   s.merge(row, 1, row, 4);
   moneyCell(s, row, 5, double(w.paidKrw));
   moneyCell(s, row, 6, double(w.incomeTax));
@@ -416,20 +442,22 @@ void fillChecks(xlsx::Worksheet& s, const std::vector<engine::Check>& checks) {
   styleHeaderRow(s, 1, 1, 4);
   int row = 2;
   for (const auto& ch : checks) {
-    setAlign(s.setText(row, 1, checkTypeLabel(ch.type)), "center");
-    setAlign(s.setText(row, 2, ch.name), "left");
+    setAlign(s, s.setText(row, 1, checkTypeLabel(ch.type)), "center");
+    setAlign(s, s.setText(row, 2, ch.name), "left");
     moneyCell(s, row, 3, double(ch.amount), numfmt::kCheckAmount);
-    setAlign(s.setText(row, 4, ch.note), "left", true);
+    setAlign(s, s.setText(row, 4, ch.note), "left", true);
     s.setRowHeight(row, text::codePointCount(ch.note) > 40 ? 30 : 20);
     styleDataRow(s, row, 1, 4);
-    for (int c = 1; c <= 4; ++c) s.cell(row, c).style.fill = checkFill(ch.type);
+    for (int c = 1; c <= 4; ++c) s.restyle(row, c, [&](xlsx::Style& st) { st.fill = checkFill(ch.type); });
     ++row;
   }
   if (checks.empty()) {
     auto& c = s.setText(2, 1, "확인할 항목 없음");
-    c.style.font.italic = true;
-    c.style.font.color = color::kMuted;
-    c.style.alignment.horizontal = "center";
+    s.restyle(c, [&](xlsx::Style& st) {
+      st.font.italic = true;
+      st.font.color = color::kMuted;
+      st.alignment.horizontal = "center";
+    });
     s.merge(2, 1, 2, 4);
   } else {
     outline(s, 1, 1, row - 1, 4);

@@ -256,25 +256,31 @@ void fillStatement(xlsx::Worksheet& s, const engine::PayoutRow& p, const engine:
     }
     for (const auto& l : sec.lines) {
       auto& label = s.setText(row, 1, l.label);
-      label.style.fill = color::kHeader;
-      label.style.font.bold = l.tone != Tone::line;
-      label.style.alignment = l.tone == Tone::line ? xlsx::Alignment{"left", "center", true, 2}
-                                                   : xlsx::Alignment{"center", "center", true, 0};
-      if (l.tone == Tone::hero) label.style.font.size = 11;
+      s.restyle(label, [&](xlsx::Style& st) {
+        st.fill = color::kHeader;
+        st.font.bold = l.tone != Tone::line;
+        st.alignment = l.tone == Tone::line ? xlsx::Alignment{"left", "center", true, 2}
+                                            : xlsx::Alignment{"center", "center", true, 0};
+        if (l.tone == Tone::hero) st.font.size = 11;
+      });
       xlsx::Cell* value;
       if (l.number) {
         std::optional<std::string> f = l.formula.empty() ? std::nullopt : resolve(l.formula, keyRows);
         value = f ? &s.setFormula(row, 2, *f, *l.number) : &s.setNumber(row, 2, *l.number);
-        value->style.numFmt = l.numFmt;
-        value->style.alignment = {"right", "center", false, 0};
+        s.restyle(*value, [&](xlsx::Style& st) {
+          st.numFmt = l.numFmt;
+          st.alignment = {"right", "center", false, 0};
+        });
       } else {
         value = &s.setText(row, 2, l.text);
-        value->style.alignment = {"left", "center", l.wide, 1};
+        s.restyle(*value, [&](xlsx::Style& st) { st.alignment = {"left", "center", l.wide, 1}; });
       }
-      if (l.tone == Tone::sub || l.tone == Tone::money) value->style.font.bold = true;
+      if (l.tone == Tone::sub || l.tone == Tone::money) s.restyle(*value, [](xlsx::Style& st) { st.font.bold = true; });
       if (l.tone == Tone::hero) {
-        value->style.font.bold = true;
-        value->style.font.size = 14;
+        s.restyle(*value, [&](xlsx::Style& st) {
+          st.font.bold = true;
+          st.font.size = 14;
+        });
       }
       if (!l.key.empty()) keyRows[l.key] = row;
       double height = l.tone == Tone::hero || text::codePointCount(l.note) > kLongNoteChars ? 28 : 19;
@@ -283,15 +289,18 @@ void fillStatement(xlsx::Worksheet& s, const engine::PayoutRow& p, const engine:
         height = std::max(19.0, std::ceil(double(text::codePointCount(l.text)) / kWideCharsPerLine) * 16);
       } else {
         auto& n = s.setText(row, 3, l.note);
-        n.style.font.size = 9;
-        n.style.font.color = color::kMuted;
-        n.style.alignment = {"left", "center", true, 1};
+        s.restyle(n, [&](xlsx::Style& st) {
+          st.font.size = 9;
+          st.font.color = color::kMuted;
+          st.alignment = {"left", "center", true, 1};
+        });
       }
       s.setRowHeight(row, height);
       if (l.tone == Tone::sub || l.tone == Tone::hero)
-        for (int c = 1; c <= 3; ++c) s.cell(row, c).style.border.top = {"double", color::kOutline};
+        for (int c = 1; c <= 3; ++c)
+          s.restyle(row, c, [](xlsx::Style& st) { st.border.top = {"double", color::kOutline}; });
       if (l.tone == Tone::hero)
-        for (int c = 1; c <= 3; ++c) s.cell(row, c).style.fill = color::kHeader;
+        for (int c = 1; c <= 3; ++c) s.restyle(row, c, [](xlsx::Style& st) { st.fill = color::kHeader; });
       ++row;
     }
     thinGrid(s, top, 1, row - 1, 3);
@@ -337,7 +346,7 @@ void fillRounds(xlsx::Worksheet& s, const engine::PayoutRow& p, const engine::Bj
   for (int c = 1; c <= cols; ++c) s.setText(4, c, headers[size_t(c - 1)]);
   styleHeaderRow(s, 4, 1, cols, 32);
   auto writeEntry = [&](int row, const engine::RoundEntry& e, const std::string& name, bool total) {
-    s.setText(row, 1, name).style.alignment.horizontal = "center";
+    s.restyle(s.setText(row, 1, name), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
     int c = writeRoundFigures(s, row, 2, labels, e);
     const int shareCol = c - 1;
     int64_t tax = p.taxMode == "withholding33" ? -e.withholdingKrw : e.vatKrw;
@@ -347,8 +356,10 @@ void fillRounds(xlsx::Worksheet& s, const engine::PayoutRow& p, const engine::Bj
       moneyCell(s, row, c, double(e.shareKrw + tax));
     } else {
       auto& f = s.setFormula(row, c, xlsx::cellRef(row, shareCol) + "+" + xlsx::cellRef(row, taxCol), double(e.shareKrw + tax));
-      f.style.numFmt = numfmt::kMoney;
-      f.style.alignment.horizontal = "right";
+      s.restyle(f, [&](xlsx::Style& st) {
+        st.numFmt = numfmt::kMoney;
+        st.alignment.horizontal = "right";
+      });
     }
   };
   int row = 5;

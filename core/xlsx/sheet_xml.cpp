@@ -98,13 +98,7 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
     out += "</cols>";
   }
   out += "<sheetData>";
-  // Cells down a column mostly share one style: the last one seen per column
-  // answers before the style table is asked.
-  struct RecentStyle {
-    Style style;
-    int index = -1;
-  };
-  std::vector<RecentStyle> recent;
+  const StylePool& pool = *s.styles;
   std::vector<std::string> columns;
   for (const auto& [r, row] : s.rows) {
     if (row.cells.empty() && !row.height) continue;
@@ -120,24 +114,16 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
     }
     out += '>';
     for (const auto& [col, cell] : row.cells) {
-      if (size_t(col) >= columns.size()) {
-        columns.resize(size_t(col) + 1);
-        recent.resize(size_t(col) + 1);
-      }
+      if (size_t(col) >= columns.size()) columns.resize(size_t(col) + 1);
       std::string& name = columns[size_t(col)];
       if (name.empty()) name = columnName(col);
       out += "<c r=\"";
       out += name;
       out.append(rowNum, rowLen);
       out += '"';
-      RecentStyle& last = recent[size_t(col)];
-      if (last.index < 0 || !(last.style == cell.style)) {
-        last.index = styles.indexOf(cell.style);
-        last.style = cell.style;
-      }
-      if (last.index) {
+      if (const int xf = styles.indexOf(pool, cell.styleId)) {
         out += " s=\"";
-        appendInt(out, last.index);
+        appendInt(out, xf);
         out += '"';
       }
       switch (cell.kind) {

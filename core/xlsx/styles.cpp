@@ -1,6 +1,7 @@
 #include "core/xlsx/styles.h"
 
 #include "core/base/jsnumber.h"
+#include "core/xlsx/style_pool.h"
 #include "core/xlsx/xml_text.h"
 
 namespace tb::xlsx {
@@ -101,57 +102,25 @@ int StyleTable::numFmtId(const std::string& code) {
   return id;
 }
 
-namespace {
-
-void packOptional(std::string& k, const std::optional<std::string>& v) {
-  k += v ? '1' : '0';
-  if (v) k += *v;
-  k += '\x1f';
-}
-
-template <class T>
-void packValue(std::string& k, const std::optional<T>& v) {
-  k += v ? '1' : '0';
-  if (v) k.append(reinterpret_cast<const char*>(&*v), sizeof(T));
-  k += '\x1f';
-}
-
-void packEdge(std::string& k, const BorderEdge& e) {
-  k += e.style;
-  k += '\x1e';
-  k += e.color;
-  k += '\x1f';
-}
-
-}  // namespace
-
 int StyleTable::indexOf(const Style& s) {
   std::string& k = keyBuffer_;
-  k.clear();
-  packOptional(k, s.font.name);
-  packValue(k, s.font.size);
-  packValue(k, s.font.bold);
-  packValue(k, s.font.italic);
-  packValue(k, s.font.underline);
-  packOptional(k, s.font.color);
-  k += s.fill;
-  k += '\x1f';
-  packEdge(k, s.border.left);
-  packEdge(k, s.border.right);
-  packEdge(k, s.border.top);
-  packEdge(k, s.border.bottom);
-  k += s.alignment.horizontal;
-  k += '\x1f';
-  k += s.alignment.vertical;
-  k += '\x1f';
-  k += s.alignment.wrap ? '1' : '0';
-  k.append(reinterpret_cast<const char*>(&s.alignment.indent), sizeof(int));
-  k += s.numFmt;
+  packStyleKey(s, k);
   auto hit = quick_.find(k);
   if (hit != quick_.end()) return hit->second;
   int id = fullIndexOf(s);
   quick_.emplace(k, id);
   return id;
+}
+
+int StyleTable::indexOf(const StylePool& pool, uint32_t id) {
+  if (&pool != lastPool_) {
+    lastPool_ = &pool;
+    lastPooled_ = &pooled_[&pool];
+  }
+  std::vector<int>& known = *lastPooled_;
+  if (id >= known.size()) known.resize(pool.size(), -1);
+  if (known[id] < 0) known[id] = indexOf(pool.at(id));
+  return known[id];
 }
 
 int StyleTable::fullIndexOf(const Style& s) {

@@ -1,11 +1,13 @@
 // The workbook's style records: fonts, fills, borders, number formats and
 // cell formats, each written once however many cells share it.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "core/xlsx/workbook.h"
+#include "core/xlsx/style.h"
+#include "core/xlsx/style_pool.h"
 
 namespace tb::xlsx {
 
@@ -15,6 +17,8 @@ class StyleTable {
 
   // The cell-format index for a style; equal styles share one index.
   int indexOf(const Style& style);
+  // The same for a style of a pool, each pool style converted once.
+  int indexOf(const StylePool& pool, uint32_t id);
 
   // xl/styles.xml with every record handed out so far.
   std::string stylesXml() const;
@@ -38,6 +42,10 @@ class StyleTable {
   // Style fields packed into one key → cell-format index, so repeated styles skip the XML.
   std::unordered_map<std::string, int> quick_;
   std::string keyBuffer_;
+  // Cell-format index by pool style id (-1: not yet asked), per pool.
+  std::unordered_map<const StylePool*, std::vector<int>> pooled_;
+  const StylePool* lastPool_ = nullptr;
+  std::vector<int>* lastPooled_ = nullptr;
 };
 
 }  // namespace tb::xlsx

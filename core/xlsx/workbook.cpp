@@ -1,15 +1,50 @@
 #include "core/xlsx/workbook.h"
 
+#include <algorithm>
+
 #include "core/xlsx/cell_ref.h"
 #include "core/xlsx/sheet_names.h"
 
 namespace tb::xlsx {
+namespace {
+
+// Position of key in a vector of (key, value) pairs kept ascending.
+template <class Pairs>
+auto lowerBound(Pairs& pairs, int key) {
+  return std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& p, int k) { return p.first < k; });
+}
+
+}  // namespace
+
+Cell& Row::at(int col) {
+  if (cells.empty() || cells.back().first < col) return cells.emplace_back(col, Cell{}).second;
+  auto it = lowerBound(cells, col);
+  if (it == cells.end() || it->first != col) it = cells.emplace(it, col, Cell{});
+  return it->second;
+}
+
+const Cell* Row::find(int col) const {
+  auto it = lowerBound(cells, col);
+  return it == cells.end() || it->first != col ? nullptr : &it->second;
+}
+
+Row& Worksheet::row(int r) {
+  if (rows.empty() || rows.back().first < r) return rows.emplace_back(r, Row{}).second;
+  if (rows.back().first == r) return rows.back().second;
+  auto it = lowerBound(rows, r);
+  if (it == rows.end() || it->first != r) it = rows.emplace(it, r, Row{});
+  return it->second;
+}
 
 const Cell* Worksheet::find(int row, int col) const {
-  auto r = rows.find(row);
-  if (r == rows.end()) return nullptr;
-  auto c = r->second.cells.find(col);
-  return c == r->second.cells.end() ? nullptr : &c->second;
+  auto r = lowerBound(rows, row);
+  if (r == rows.end() || r->first != row) return nullptr;
+  return r->second.find(col);
+}
+
+const Style& Worksheet::styleAt(int row, int col) const {
+  const Cell* c = find(row, col);
+  return styles->at(c ? c->styleId : StylePool::kPlain);
 }
 
 Cell& Worksheet::setText(int row, int col, std::string text) {
@@ -26,6 +61,18 @@ Cell& Worksheet::setNumber(int row, int col, double value) {
   c.number = value;
   c.text.clear();
   c.formula.clear();
+  return c;
+}
+
+Cell& Worksheet::setText(int row, int col, std::string text, uint32_t styleId) {
+  Cell& c = setText(row, col, std::move(text));
+  c.styleId = styleId;
+  return c;
+}
+
+Cell& Worksheet::setNumber(int row, int col, double value, uint32_t styleId) {
+  Cell& c = setNumber(row, col, value);
+  c.styleId = styleId;
   return c;
 }
 
@@ -49,6 +96,7 @@ Worksheet& Workbook::addSheet(const std::string& name) {
   for (const auto& s : sheets) used.push_back(s.name);
   sheets.emplace_back();
   sheets.back().name = uniqueSheetName(name, used);
+  sheets.back().styles = styles;
   return sheets.back();
 }
 

@@ -1,52 +1,19 @@
-// The workbook being written: sheets, cells with their own style records,
-// merges, sizes, links, images and page setup. Turned into bytes by writer.h.
+// The workbook being written: sheets, cells pointing into the workbook's
+// style pool, merges, sizes, links, images and page setup. Turned into bytes
+// by writer.h.
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/xlsx/style.h"
+#include "core/xlsx/style_pool.h"
+
 namespace tb::xlsx {
-
-// Font properties left unset fall back to the workbook's default font.
-struct Font {
-  std::optional<std::string> name;
-  std::optional<double> size;
-  std::optional<bool> bold;
-  std::optional<bool> italic;
-  std::optional<bool> underline;
-  std::optional<std::string> color;  // ARGB
-  bool operator==(const Font&) const = default;
-};
-
-struct BorderEdge {
-  std::string style;  // "", "thin", "medium", "double", ...
-  std::string color;  // ARGB
-  bool operator==(const BorderEdge&) const = default;
-};
-
-struct Border {
-  BorderEdge left, right, top, bottom;
-  bool operator==(const Border&) const = default;
-};
-
-struct Alignment {
-  std::string horizontal;  // "", "left", "center", "right"
-  std::string vertical;    // "", "top", "center", "bottom"
-  bool wrap = false;
-  int indent = 0;
-  bool operator==(const Alignment&) const = default;
-};
-
-struct Style {
-  Font font;
-  std::string fill;    // ARGB of a solid fill, "" for none
-  Border border;
-  Alignment alignment;
-  std::string numFmt;  // "" for General
-  bool operator==(const Style&) const = default;
-};
 
 struct Cell {
   enum class Kind : uint8_t { empty, text, number, formula };
@@ -55,12 +22,17 @@ struct Cell {
   double number = 0;    // the number, or a formula's cached number
   std::string formula;  // without the leading "="
   bool cachedText = false;
-  Style style;
+  uint32_t styleId = StylePool::kPlain;  // in the sheet's style pool
 };
 
+// Cells in column order; writers mostly append, so placing one is usually a
+// push at the end. A Cell& stays valid only until the next cell of its row is placed.
 struct Row {
   std::optional<double> height;
-  std::map<int, Cell> cells;  // by column, 1-based
+  std::vector<std::pair<int, Cell>> cells;  // by column, 1-based, ascending
+
+  Cell& at(int col);
+  const Cell* find(int col) const;
 };
 
 struct Image {
@@ -93,7 +65,8 @@ struct PageSetup {
 struct Worksheet {
   std::string name;
   std::string tabColor;  // ARGB or ""
-  std::map<int, Row> rows;  // by row, 1-based
+  std::vector<std::pair<int, Row>> rows;  // by row, 1-based, ascending
+  std::shared_ptr<StylePool> styles = std::make_shared<StylePool>();  // the workbook's once added to one
   std::map<int, double> columnWidths;
   std::optional<double> defaultRowHeight;
   std::vector<std::string> merges;  // "A1:C1"
@@ -108,26 +81,61 @@ struct Worksheet {
   int printTitleFirstRow = 0;  // 0: no print titles
   int printTitleLastRow = 0;
 
-  Cell& cell(int row, int col) { return rows[row].cells[col]; }
+  Row& row(int r);
+  Cell& cell(int r, int col) { return row(r).at(col); }
   const Cell* find(int row, int col) const;
-  // User text always lands as text, never as a formula.
+  // User text always lands as text, never as a formula. Without a style id
+  // the cell keeps the style it had.
   Cell& setText(int row, int col, std::string text);
   Cell& setNumber(int row, int col, double value);
+  Cell& setText(int row, int col, std::string text, uint32_t styleId);
+  Cell& setNumber(int row, int col, double value, uint32_t styleId);
   // Formula written with the value it evaluates to, so readers that do not
   // calculate still see the figure.
   Cell& setFormula(int row, int col, std::string formula, double cached);
   void merge(int row1, int col1, int row2, int col2);
-  void setRowHeight(int row, double height) { rows[row].height = height; }
+  void setRowHeight(int r, double height) { row(r).height = height; }
   void setColumnWidth(int col, double width) { columnWidths[col] = width; }
-  int lastRow() const { return rows.empty() ? 0 : rows.rbegin()->first; }
+  int lastRow() const { return rows.empty() ? 0 : rows.back().first; }
+
+  // Styles: ids come from the sheet's pool (shared by the workbook's sheets).
+  uint32_t styleId(const Style& style) { return styles->intern(style); }
+  const Style& styleOf(const Cell& cell) const { return styles->at(cell.styleId); }
+  // The style of the cell at (row, col); the plain style when there is none.
+  const Style& styleAt(int row, int col) const;
+  // Changes one cell's style (made if missing); for cells styled one by one.
+  template <class Edit>
+  Cell& restyle(int r, int col, Edit&& edit) {
+    Cell& c = cell(r, col);
+    Style s = styles->at(c.styleId);
+    edit(s);
+    c.styleId = styles->intern(s);
+    return c;
+  }
+  // A cell already in hand (keep no other Cell& of its row across the call).
+  template <class Edit>
+  Cell& restyle(Cell& c, Edit&& edit) {
+    Style s = styles->at(c.styleId);
+    edit(s);
+    c.styleId = styles->intern(s);
+    return c;
+  }
+  // The same for an edit applied to many cells, remembered by (op, arg) (see StylePool::derive).
+  template <class Edit>
+  Cell& restyle(int r, int col, uint32_t op, uint32_t arg, Edit&& edit) {
+    Cell& c = cell(r, col);
+    c.styleId = styles->derive(c.styleId, op, arg, edit);
+    return c;
+  }
 };
 
 struct Workbook {
   std::string creator;
   Font defaultFont;  // name and size used wherever a cell sets none
   std::vector<Worksheet> sheets;
+  std::shared_ptr<StylePool> styles = std::make_shared<StylePool>();
 
-  // Adds a sheet under a valid name that no other sheet has (see sheet_names.h).
+  // Adds a sheet (sharing the workbook's style pool) under a valid name that no other sheet has (see sheet_names.h).
   Worksheet& addSheet(const std::string& name);
 };
 

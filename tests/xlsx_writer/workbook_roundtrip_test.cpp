@@ -25,18 +25,19 @@ Workbook sample() {
   s.setColumnWidth(1, 24);
   s.setColumnWidth(2, 22);
   s.defaultRowHeight = 20;
-  s.setText(1, 1, "지 급 명 세 서").style.font.bold = true;
+  s.restyle(s.setText(1, 1, "지 급 명 세 서"), [](Style& st) { st.font.bold = true; });
   s.merge(1, 1, 1, 3);
   s.setRowHeight(1, 36);
   s.setText(2, 1, "=1+2");  // user text that looks like a formula
   s.setText(3, 1, "  앞뒤 공백  ");
-  Cell& a = s.setNumber(4, 2, 1234567);
-  a.style.numFmt = "#,##0;-#,##0";
-  a.style.fill = "FFF2F2F2";
-  a.style.border.top = {"double", "FF000000"};
-  a.style.alignment = {"right", "center", true, 1};
+  s.restyle(s.setNumber(4, 2, 1234567), [](Style& st) {
+    st.numFmt = "#,##0;-#,##0";
+    st.fill = "FFF2F2F2";
+    st.border.top = {"double", "FF000000"};
+    st.alignment = {"right", "center", true, 1};
+  });
   s.setNumber(5, 2, -7654);
-  s.setFormula(6, 2, "B4+B5", 1234567 - 7654).style.font.color = "FF404040";
+  s.restyle(s.setFormula(6, 2, "B4+B5", 1234567 - 7654), [](Style& st) { st.font.color = "FF404040"; });
   s.frozenRows = 5;
   s.printTitleFirstRow = 5;
   s.printTitleLastRow = 5;

@@ -66,10 +66,11 @@ TEST(XmlPieces, EqualStylesShareOneRecord) {
 TEST(XmlPieces, ColumnStylesThatChangeDownTheColumnKeepTheirOwnRecord) {
   // Cells down a column share a style until one differs; each must still get its own index.
   Worksheet s;
-  s.setNumber(1, 1, 1).style.font.bold = true;
-  s.setNumber(2, 1, 2).style.font.bold = true;
-  s.setNumber(3, 1, 3).style.numFmt = "#,##0";
-  s.setNumber(4, 1, 4).style.font.bold = true;
+  auto bolden = [](Style& st) { st.font.bold = true; };
+  s.restyle(s.setNumber(1, 1, 1), bolden);
+  s.restyle(s.setNumber(2, 1, 2), bolden);
+  s.restyle(s.setNumber(3, 1, 3), [](Style& st) { st.numFmt = "#,##0"; });
+  s.restyle(s.setNumber(4, 1, 4), bolden);
   StyleTable styles(Font{});
   SharedStrings strings;
   std::string xml = worksheetXml(s, true, styles, strings, "");

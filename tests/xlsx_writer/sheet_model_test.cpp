@@ -1,0 +1,78 @@
+// The sheet model: cells placed in any order come out in column and row
+// order, styles are shared records, and remembered edits give what a direct
+// edit gives.
+#include <gtest/gtest.h>
+
+#include "core/xlsx/sheet_xml.h"
+#include "core/xlsx/styles.h"
+#include "core/xlsx/workbook.h"
+
+namespace {
+
+using namespace tb::xlsx;
+
+std::string cellRefsInOrder(const std::string& xml) {
+  std::string refs;
+  for (size_t at = xml.find("<c r=\""); at != std::string::npos; at = xml.find("<c r=\"", at + 1)) {
+    size_t end = xml.find('"', at + 6);
+    refs += xml.substr(at + 6, end - at - 6) + " ";
+  }
+  return refs;
+}
+
+TEST(SheetModel, CellsPlacedOutOfOrderAreWrittenInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> placed;  // (row, col) in placing order
+    const char* written;
+  };
+  const Case cases[] = {
+      {"appended", {{1, 1}, {1, 2}, {2, 1}}, "A1 B1 A2 "},
+      {"column before the last", {{1, 3}, {1, 1}, {1, 2}}, "A1 B1 C1 "},
+      {"row before the last", {{5, 1}, {2, 2}, {3, 1}, {1, 1}}, "A1 B2 A3 A5 "},
+      {"same cell twice", {{1, 2}, {1, 1}, {1, 2}}, "A1 B1 "},
+  };
+  for (const auto& c : cases) {
+    Worksheet s;
+    for (auto [r, col] : c.placed) s.setNumber(r, col, r * 10 + col);
+    StyleTable styles(Font{});
+    SharedStrings strings;
+    EXPECT_EQ(cellRefsInOrder(worksheetXml(s, true, styles, strings, "")), c.written) << c.name;
+    for (auto [r, col] : c.placed) EXPECT_EQ(s.find(r, col)->number, r * 10 + col) << c.name;
+    EXPECT_EQ(s.find(4, 1), nullptr) << c.name;
+  }
+}
+
+TEST(SheetModel, StylesAreSharedAndEditsRememberedPerStyle) {
+  Workbook book;
+  book.addSheet("a");
+  book.addSheet("b");
+  Worksheet& a = book.sheets[0];
+  Worksheet& b = book.sheets[1];
+  EXPECT_EQ(a.styles, b.styles);  // one pool per workbook
+
+  Style bold;
+  bold.font.bold = true;
+  const uint32_t boldId = a.styleId(bold);
+  EXPECT_EQ(b.styleId(bold), boldId);
+  EXPECT_NE(boldId, StylePool::kPlain);
+
+  // The same remembered edit on different styles gives each its own result,
+  // equal to editing directly.
+  auto right = [](Style& st) { st.alignment.horizontal = "right"; };
+  a.setNumber(1, 1, 1);
+  a.setNumber(1, 2, 2, boldId);
+  a.restyle(1, 1, 7, 0, right);
+  a.restyle(1, 2, 7, 0, right);
+  Style plainRight, boldRight = bold;
+  right(plainRight);
+  right(boldRight);
+  EXPECT_EQ(a.styleAt(1, 1), plainRight);
+  EXPECT_EQ(a.styleAt(1, 2), boldRight);
+  EXPECT_EQ(a.styleAt(9, 9), Style{});
+  // Applying it again to a result leaves the result alone.
+  a.restyle(1, 2, 7, 0, right);
+  EXPECT_EQ(a.styleAt(1, 2), boldRight);
+}
+
+}  // namespace
