@@ -32,6 +32,21 @@ const std::string* memoOf(const import::DonationRow& r, MemoHeaders& known) {
   return nullptr;
 }
 
+// Rows of one file carry their passthrough cells in the same order: the
+// position a header was found at last is tried first.
+const std::string* findRemembered(const import::OrderedMap<std::string>& cells, std::string_view header,
+                                  size_t& hint) {
+  const auto& items = cells.items();
+  if (hint < items.size() && items[hint].first == header) return &items[hint].second;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].first == header) {
+      hint = i;
+      return &items[i].second;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string unitLabel(int64_t unitKrw) { return unitKrw == 1 ? "후원 금액" : "후원하트"; }
@@ -172,13 +187,21 @@ int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, in
 void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::DonationRow*>& rows, int64_t unitKrw) {
   bool hasRound = false, hasSource = false, hasScore = false, hasMemo = false;
   MemoHeaders memoHeaders;
+  struct Found {
+    const std::string* round;
+    const std::string* memo;
+  };
+  std::vector<Found> found;  // per row, looked up once for both passes
+  found.reserve(rows.size());
+  size_t roundHint = 0;
   for (const auto* r : rows) {
-    const std::string* round = r->passthrough.find(kRoundColumn);
+    const std::string* round = findRemembered(r->passthrough, kRoundColumn, roundHint);
     hasRound |= round && !round->empty();
     hasSource |= !r->source.empty();
     hasScore |= r->score.has_value();
     const std::string* memo = memoOf(*r, memoHeaders);
     hasMemo |= memo && !memo->empty();
+    found.push_back({round, memo});
   }
   enum Kind { kRound, kTime, kId, kNick, kSource, kAmount, kScore, kContribution, kMemo, kNote };
   struct Col {
@@ -208,11 +231,12 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
   xlsx::Style boldStyle;
   boldStyle.font.bold = true;
   const uint32_t bold = s.styleId(boldStyle);
-  for (const auto* r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const import::DonationRow* r = rows[i];
     for (int c = 1; c <= last; ++c) {
       switch (cols[size_t(c - 1)].kind) {
         case kRound: {
-          const std::string* v = r->passthrough.find(kRoundColumn);
+          const std::string* v = found[i].round;
           s.setText(row, c, v ? *v : "", centered);
           break;
         }
@@ -226,7 +250,7 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
           break;
         case kContribution: moneyCell(s, row, c, double(r->amount2), numfmt::kCount); break;
         case kMemo: {
-          const std::string* m = memoOf(*r, memoHeaders);
+          const std::string* m = found[i].memo;
           s.setText(row, c, m ? *m : "");
           break;
         }

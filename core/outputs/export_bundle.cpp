@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "core/engine/accounts.h"
 #include "core/format/korean.h"
@@ -47,6 +48,19 @@ struct Shared {
     return o;
   }
   PageContext pageContext() const { return {title, in->madeOn, &in->rounds, in->computed->roundDates}; }
+
+  // The donation rows of one group, in file order; all groups are sorted out
+  // in one pass the first time any is asked for.
+  const std::vector<const import::DonationRow*>& rowsOf(const std::string& group) {
+    if (!rowsByGroup) {
+      rowsByGroup.emplace();
+      for (const auto& r : in->computed->rows) (*rowsByGroup)[r.group].push_back(&r);
+    }
+    static const std::vector<const import::DonationRow*> kNone;
+    auto it = rowsByGroup->find(group);
+    return it == rowsByGroup->end() ? kNone : it->second;
+  }
+  std::optional<std::unordered_map<std::string, std::vector<const import::DonationRow*>>> rowsByGroup;
 };
 
 // An agency statement needs a member paid through the agency.
@@ -101,9 +115,7 @@ std::vector<PlannedFile> planExport(const ExportInput& in, ExportScope scope) {
     for (const auto& g : fi.result.groups) {
       plan.push_back({"BJ별_정산/" + safeFileName(g.name) + ".xlsx", [sh, &g] {
                         const ExportInput& in = *sh->in;
-                        std::vector<const import::DonationRow*> rows;
-                        for (const auto& r : in.computed->rows)
-                          if (r.group == g.name) rows.push_back(&r);
+                        const auto& rows = sh->rowsOf(g.name);
                         StatementOptions o = sh->statementOptions(g.name);
                         o.roundDates = in.computed->roundDates;
                         const engine::PayoutRow* row = nullptr;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "core/base/jsnumber.h"
 #include "core/xlsx/cell_ref.h"
@@ -12,6 +14,53 @@ namespace tb::xlsx {
 namespace {
 
 constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
+// Most a row's tag or a cell other than a formula can take: the tags, a
+// reference, a style index and a number in JavaScript's digits.
+constexpr size_t kCellRoom = 128;
+constexpr size_t kRoomStep = size_t(1) << 16;
+
+// Appends through a pointer into room made in large steps; the cells of a
+// sheet are many and small, and each string append checks its capacity.
+class CellAppender {
+ public:
+  explicit CellAppender(std::string& out) : out_(out) { sync(); }
+  CellAppender(const CellAppender&) = delete;
+  CellAppender& operator=(const CellAppender&) = delete;
+
+  // Makes room for n more bytes.
+  void room(size_t n) {
+    if (size_t(end_ - p_) >= n) return;
+    const size_t used = size_t(p_ - out_.data());
+    out_.resize(used + std::max(n, kRoomStep));
+    p_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+  void put(char c) { *p_++ = c; }
+  void put(std::string_view s) {
+    std::memcpy(p_, s.data(), s.size());
+    p_ += s.size();
+  }
+  void putInt(int64_t v) { p_ = std::to_chars(p_, end_, v).ptr; }
+  void putNumber(double x) {
+    if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < kExactIntegerLimit) {
+      putInt(int64_t(x));
+    } else {
+      put(numberText(x));
+    }
+  }
+  // The string with what was put so far (call before using it again directly).
+  std::string& done() {
+    out_.resize(size_t(p_ - out_.data()));
+    return out_;
+  }
+  // Continues after appends made to the string directly.
+  void sync() { p_ = end_ = out_.data() + out_.size(); }
+
+ private:
+  std::string& out_;
+  char* p_ = nullptr;
+  char* end_ = nullptr;
+};
 
 void appendInt(std::string& out, int64_t v) {
   char buf[24];
@@ -100,62 +149,74 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
   out += "<sheetData>";
   const StylePool& pool = *s.styles;
   std::vector<std::string> columns;
+  CellAppender put(out);
   for (const auto& [r, row] : s.rows) {
     if (row.cells.empty() && !row.height) continue;
     char rowNum[16];
-    const size_t rowLen = size_t(std::to_chars(rowNum, rowNum + sizeof rowNum, r).ptr - rowNum);
-    out += "<row r=\"";
-    out.append(rowNum, rowLen);
-    out += '"';
-    if (row.height) out += " ht=\"" + numberText(*row.height) + "\" customHeight=\"1\"";
+    const std::string_view rowText(rowNum, size_t(std::to_chars(rowNum, rowNum + sizeof rowNum, r).ptr - rowNum));
+    put.room(kCellRoom);
+    put.put("<row r=\"");
+    put.put(rowText);
+    put.put('"');
+    if (row.height) {
+      put.put(" ht=\"");
+      put.putNumber(*row.height);
+      put.put("\" customHeight=\"1\"");
+    }
     if (row.cells.empty()) {
-      out += "/>";
+      put.put("/>");
       continue;
     }
-    out += '>';
+    put.put('>');
     for (const auto& [col, cell] : row.cells) {
       if (size_t(col) >= columns.size()) columns.resize(size_t(col) + 1);
       std::string& name = columns[size_t(col)];
       if (name.empty()) name = columnName(col);
-      out += "<c r=\"";
-      out += name;
-      out.append(rowNum, rowLen);
-      out += '"';
+      put.room(kCellRoom);
+      put.put("<c r=\"");
+      put.put(name);
+      put.put(rowText);
+      put.put('"');
       if (const int xf = styles.indexOf(pool, cell.styleId)) {
-        out += " s=\"";
-        appendInt(out, xf);
-        out += '"';
+        put.put(" s=\"");
+        put.putInt(xf);
+        put.put('"');
       }
       switch (cell.kind) {
         case Cell::Kind::empty:
-          out += "/>";
+          put.put("/>");
           break;
         case Cell::Kind::text:
-          out += " t=\"s\"><v>";
-          appendInt(out, strings.indexOfCellText(cell.text));
-          out += "</v></c>";
+          put.put(" t=\"s\"><v>");
+          put.putInt(strings.indexOfCellText(cell.text));
+          put.put("</v></c>");
           break;
         case Cell::Kind::number:
-          out += "><v>";
-          appendNumber(out, cell.number);
-          out += "</v></c>";
+          put.put("><v>");
+          put.putNumber(cell.number);
+          put.put("</v></c>");
           break;
-        case Cell::Kind::formula:
-          if (cell.cachedText) out += " t=\"str\"";
-          out += "><f>";
-          appendEscaped(out, xmlSafe(cell.formula));
-          out += "</f><v>";
+        case Cell::Kind::formula: {
+          std::string& text = put.done();
+          if (cell.cachedText) text += " t=\"str\"";
+          text += "><f>";
+          appendEscaped(text, xmlSafe(cell.formula));
+          text += "</f><v>";
           if (cell.cachedText) {
-            out += cellText(cell.text);
+            text += cellText(cell.text);
           } else {
-            appendNumber(out, cell.number);
+            appendNumber(text, cell.number);
           }
-          out += "</v></c>";
+          text += "</v></c>";
+          put.sync();
           break;
+        }
       }
     }
-    out += "</row>";
+    put.room(kCellRoom);
+    put.put("</row>");
   }
+  put.done();
   out += "</sheetData>";
   if (!s.merges.empty()) {
     out += "<mergeCells count=\"" + std::to_string(s.merges.size()) + "\">";

@@ -6,6 +6,8 @@
 #include "core/xlsx/sheet_xml.h"
 #include "core/xlsx/styles.h"
 #include "core/xlsx/workbook.h"
+#include "core/xlsx/writer.h"
+#include "tests/xlsx_writer/read_back_support.h"
 
 namespace {
 
@@ -73,6 +75,32 @@ TEST(SheetModel, StylesAreSharedAndEditsRememberedPerStyle) {
   // Applying it again to a result leaves the result alone.
   a.restyle(1, 2, 7, 0, right);
   EXPECT_EQ(a.styleAt(1, 2), boldRight);
+}
+
+TEST(SheetModel, LargeSheetWithFormulasAmongCellsReadsBackCellForCell) {
+  // Far past one step of the writer's room, with formula cells (written by
+  // another path) and fractional numbers between the plain ones.
+  constexpr int kRows = 6000;
+  Workbook book;
+  book.addSheet("큰 시트");
+  Worksheet& s = book.sheets[0];
+  for (int r = 1; r <= kRows; ++r) {
+    s.setNumber(r, 1, r + 0.25);
+    s.setText(r, 2, "행 " + std::to_string(r));
+    if (r % 7 == 0) s.setFormula(r, 3, "A" + std::to_string(r) + "*2", (r + 0.25) * 2);
+    if (r % 5 == 0) s.setRowHeight(r, 20);
+    s.setNumber(r, 4, -r);
+  }
+  const auto rows = readback::readFirstSheet(workbookToBuffer(book, "2026-01-02"));
+  ASSERT_EQ(rows.size(), size_t(kRows));
+  for (int r = 1; r <= kRows; ++r) {
+    const auto& row = rows[size_t(r - 1)];
+    ASSERT_EQ(row.size(), 4u) << r;
+    EXPECT_EQ(row[0].number, r + 0.25) << r;
+    EXPECT_EQ(row[1].text, "행 " + std::to_string(r)) << r;
+    EXPECT_EQ(row[2].number, r % 7 == 0 ? (r + 0.25) * 2 : 0) << r;
+    EXPECT_EQ(row[3].number, -r) << r;
+  }
 }
 
 }  // namespace
