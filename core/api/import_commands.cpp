@@ -83,8 +83,9 @@ InterpretOptions optionsOf(const Json& args) {
 
 Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
   const std::string csv = args.value("text", std::string());
-  FileInterpretation computed = interpret(csv, optionsOf(args));
-  if (args.value("compact", false)) computed.rows.clear();
+  InterpretOptions options = optionsOf(args);
+  options.withRows = !args.value("compact", false);
+  FileInterpretation computed = interpret(csv, options);
   Reply reply;
   writeJson(reply.valueJson, computed);
   return reply;
@@ -111,12 +112,10 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   o.includeUnassigned = args.value("unassigned", false);
   o.includeRepresentative = !args.value("noRepresentative", false);
   if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
+  o.withRows = !compact;
   FileInterpretation computed = merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o);
   merged.table.reset();
-  if (compact) {
-    computed.rows.clear();
-    imported.value().text.clear();
-  }
+  if (compact) imported.value().text.clear();
   Reply reply;
   reply.valueJson = "{\"imported\":";
   writeJson(reply.valueJson, imported.value());

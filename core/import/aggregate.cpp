@@ -8,45 +8,36 @@
 #include "core/base/money.h"
 #include "core/import/names.h"
 #include "core/import/rows.h"
+#include "core/import/text_ids.h"
 
 namespace tb::import {
 namespace {
 
-// Repeat keys "time|donor|amount|group", written one after another into a
-// single text sized up front, so the set holds views and no key allocates.
+// Repeat keys "time|donor|amount|group", numbered as they come: a key is
+// built in one reused buffer and kept only the first time.
 class IssueKeys {
  public:
-  explicit IssueKeys(const std::vector<DonationRow>& rows) {
-    constexpr size_t kSeparatorsAndAmount = 3 + 20;
-    size_t size = 0;
-    for (const auto& row : rows)
-      size += (row.timestamp ? row.timestamp->size() : 0) + row.subjectId.size() +
-              std::max(row.group.size(), kUnassignedGroup.size()) + kSeparatorsAndAmount;
-    text_.reserve(size);
-    seen_.reserve(rows.size());
-  }
+  explicit IssueKeys(size_t rows) : seen_(rows) {}
 
   // False when the same key came before.
   bool insert(const DonationRow& row, std::string_view group) {
-    const size_t start = text_.size();
-    if (row.timestamp) text_ += *row.timestamp;
-    text_ += '|';
-    text_ += row.subjectId;
-    text_ += '|';
+    key_.clear();
+    if (row.timestamp) key_ += *row.timestamp;
+    key_ += '|';
+    key_ += row.subjectId;
+    key_ += '|';
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, row.amount).ptr;
-    text_.append(digits, end);
-    text_ += '|';
-    text_ += group;
-    const std::string_view key(text_.data() + start, text_.size() - start);
-    if (seen_.insert(key).second) return true;
-    text_.resize(start);
-    return false;
+    key_.append(digits, std::to_chars(digits, digits + sizeof digits, row.amount).ptr);
+    key_ += '|';
+    key_ += group;
+    const size_t before = seen_.size();
+    seen_.idOf(key_);
+    return seen_.size() > before;
   }
 
  private:
-  std::string text_;
-  std::unordered_set<std::string_view> seen_;
+  std::string key_;
+  TextIds seen_;
 };
 
 struct GroupBuild {
@@ -67,10 +58,8 @@ GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptio
 
   GroupResult result;
   OrderedMap<GroupBuild> builds;
-  IssueKeys seenKeys(rows);
-  // Views into rows, which outlive the aggregation.
-  std::unordered_set<std::string_view> allSubjects;
-  allSubjects.reserve(rows.size());
+  IssueKeys seenKeys(rows.size());
+  TextIds allSubjects(rows.size());
   for (const auto& row : rows) {
     const std::string name = row.group.empty() ? std::string(kUnassignedGroup) : row.group;
     const std::string& shown = !row.subjectNick.empty() ? row.subjectNick : row.subjectId;
@@ -106,7 +95,7 @@ GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptio
     d.count += positive;
     d.bySource[row.source] += row.amount;
     if (!row.subjectNick.empty()) d.nick = row.subjectNick;
-    allSubjects.insert(row.subjectId);
+    allSubjects.idOf(row.subjectId);
   }
 
   for (auto& [name, b] : builds) {

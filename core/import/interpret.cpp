@@ -92,7 +92,7 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
     for (const auto& h : table[0]) fi.headers.push_back(text::jsTrim(h));
   fi.mapping = options.mapping ? *options.mapping : detectRoles(fi.headers);
 
-  ReadRows read = readRows(table, fi.mapping, {options.representatives, options.platform});
+  ReadRows read = readRows(table, fi.mapping, {options.representatives, options.platform, options.withRows});
   fi.contribution = read.contribution;
   fi.unitKrw = read.unitKrw;
   fi.streamDonate = read.streamDonate;
@@ -252,7 +252,7 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
     }
   }
   fi.rowCount = static_cast<int64_t>(counted.size());
-  fi.rows = std::move(counted);
+  if (options.withRows) fi.rows = std::move(counted);
   return fi;
 }
 

@@ -22,6 +22,7 @@ struct InterpretOptions {
   std::string platform;
   std::vector<std::string> exclude;
   std::optional<RoleMapping> mapping;  // the operator's override
+  bool withRows = true;                 // false: the rows are left out of the result
 };
 
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options);

@@ -185,7 +185,7 @@ ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRows
     for (size_t c : noteCols)
       if (cellAt(cells, c).find("수정") != std::string::npos) row.flags.corrected = true;
     row.flags.negativeScore = row.score && *row.score < 0;
-    row.raw = cells;
+    if (options.keepRaw) row.raw = cells;
     out.rows.push_back(std::move(row));
   }
 

@@ -13,6 +13,7 @@ namespace tb::import {
 struct ReadRowsOptions {
   std::vector<std::string> representatives;
   std::string platform;  // the payout state's platform, or empty
+  bool keepRaw = true;   // false: rows go unshown, their cells are not copied again
 };
 
 struct ReadRows {

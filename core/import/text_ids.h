@@ -8,29 +8,29 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 namespace tb::import {
 
 class TextIds {
  public:
-  explicit TextIds(size_t expected = 0) { index_.reserve(expected); }
+  explicit TextIds(size_t expected = 0) { resize(slotsFor(expected)); }
 
   int32_t idOf(std::string_view text) {
-    auto it = index_.find(text);
-    if (it != index_.end()) return it->second;
+    if ((texts_.size() + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
+    const size_t hash = std::hash<std::string_view>{}(text);
+    size_t i = hash & mask_;
+    for (;; i = (i + 1) & mask_) {
+      const int32_t id = slots_[i];
+      if (id < 0) break;
+      if (hashes_[static_cast<size_t>(id)] == hash && texts_[static_cast<size_t>(id)] == text) return id;
+    }
     const int32_t id = static_cast<int32_t>(texts_.size());
-    const std::string_view kept = keep(text);
-    texts_.push_back(kept);
-    index_.emplace(kept, id);
+    texts_.push_back(keep(text));
+    hashes_.push_back(hash);
+    slots_[i] = id;
     return id;
-  }
-
-  // -1 when the text was never numbered.
-  int32_t find(std::string_view text) const {
-    auto it = index_.find(text);
-    return it == index_.end() ? -1 : it->second;
   }
 
   std::string_view text(int32_t id) const { return texts_[static_cast<size_t>(id)]; }
@@ -38,6 +38,24 @@ class TextIds {
 
  private:
   static constexpr size_t kBlockSize = size_t{1} << 20;
+  static constexpr size_t kFewestSlots = 16;
+
+  // Open addressing, at most half full: a power of two at least twice the count.
+  static size_t slotsFor(size_t count) {
+    size_t n = kFewestSlots;
+    while (n < count * 2) n *= 2;
+    return n;
+  }
+
+  void resize(size_t slots) {
+    slots_.assign(slots, -1);
+    mask_ = slots - 1;
+    for (size_t id = 0; id < texts_.size(); ++id) {
+      size_t i = hashes_[id] & mask_;
+      while (slots_[i] >= 0) i = (i + 1) & mask_;
+      slots_[i] = static_cast<int32_t>(id);
+    }
+  }
 
   std::string_view keep(std::string_view text) {
     if (text.empty()) return {};
@@ -56,7 +74,9 @@ class TextIds {
   size_t used_ = 0;
   size_t capacity_ = 0;
   std::vector<std::string_view> texts_;
-  std::unordered_map<std::string_view, int32_t> index_;
+  std::vector<size_t> hashes_;
+  std::vector<int32_t> slots_;
+  size_t mask_ = 0;
 };
 
 }  // namespace tb::import
