@@ -48,11 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool raw = input.starts_with("PK") || input.starts_with("\xD0\xCF\x11\xE0");
   std::vector<uint8_t> bytes = raw ? std::vector<uint8_t>(data, data + size) : wrap(input);
   auto workbook = tb::xlsx::readWorkbook(bytes);
-  if (!workbook.ok()) return 0;
-  for (const auto& sheet : workbook->sheets) {
+  // The importers' reading (texts without cells) refuses and reads alike.
+  auto texts = tb::xlsx::readWorkbookTexts(bytes);
+  if (workbook.ok() != texts.ok()) __builtin_trap();
+  if (!workbook.ok()) {
+    if (workbook.error() != texts.error()) __builtin_trap();
+    return 0;
+  }
+  if (texts->sheets.size() != workbook->sheets.size()) __builtin_trap();
+  for (size_t i = 0; i < workbook->sheets.size(); ++i) {
+    const auto& sheet = workbook->sheets[i];
     for (const auto& row : sheet.rows)
       if (row.size() != sheet.columnCount) __builtin_trap();
-    (void)tb::xlsx::sheetTexts(sheet, workbook->date1904);
+    if (tb::xlsx::sheetTexts(sheet, workbook->date1904) != texts->sheets[i].rows) __builtin_trap();
   }
   return 0;
 }

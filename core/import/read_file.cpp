@@ -47,16 +47,16 @@ ReadFile readCsv(const std::string& name, std::string textIn) {
 }
 
 Result<ReadFile> readXlsx(const std::string& name, std::span<const uint8_t> bytes) {
-  auto workbook = xlsx::readWorkbook(bytes);
+  auto workbook = xlsx::readWorkbookTexts(bytes);
   if (!workbook)
     return fail(name + ": 엑셀 파일을 열지 못했어요. 파일이 손상됐거나 엑셀(.xlsx) 형식이 아니에요. 원래 오류: " +
                 workbook.error());
-  const auto& book = workbook.value();
+  auto& book = workbook.value();
   int64_t bestScore = -1;
   std::optional<size_t> best;
   std::vector<FileTable> tables;
   for (size_t i = 0; i < book.sheets.size(); ++i) {
-    tables.push_back(tableFromSheetRows(xlsx::sheetTexts(book.sheets[i], book.date1904)));
+    tables.push_back(tableFromSheetRows(std::move(book.sheets[i].rows)));
     const int64_t score = sheetScore(tables.back());
     if (score > bestScore) {
       bestScore = score;

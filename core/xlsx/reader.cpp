@@ -111,9 +111,11 @@ std::string numberText(double x) {
   return jsNumberString(x);
 }
 
-}  // namespace
-
-Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
+// Opens the workbook and hands each worksheet's XML, in workbook order, to
+// readSheet(name, xml, context), which answers how much of the cell budget
+// the sheet took. date1904 receives the workbook's date system.
+template <class ReadSheet>
+Result<bool> readWorksheets(std::span<const uint8_t> bytes, bool& date1904, ReadSheet&& readSheet) {
   if (startsWith(bytes, kOleSignature)) {
     if (containsEncryptedPackage(bytes))
       return fail("암호가 걸린 엑셀 파일이에요. 엑셀에서 암호를 해제하고 저장한 뒤 다시 골라 주세요");
@@ -154,8 +156,7 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
     dateStyles = std::move(styles).value();
   }
 
-  Workbook workbook;
-  workbook.date1904 = info->date1904;
+  date1904 = info->date1904;
   SheetContext context{sharedStrings, dateStyles, info->date1904, kMaxWorkbookCells};
   for (const auto& entry : info->sheets) {
     auto rel = std::find_if(rels->begin(), rels->end(), [&](const Relationship& r) { return r.id == entry.relationshipId; });
@@ -163,13 +164,42 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
     if (rel == rels->end() || !endsWith(rel->type, kWorksheet)) continue;
     auto xml = package.read(rel->target, true);
     if (!xml) return fail(xml.error());
-    Sheet sheet;
-    sheet.name = entry.name;
-    auto read = readWorksheet(textOf(*xml), context, sheet);
-    if (!read) return fail(fmt::format("시트 '{}': {}", entry.name, read.error()));
-    context.cellBudget -= uint64_t{sheet.rows.size()} * sheet.columnCount;
-    workbook.sheets.push_back(std::move(sheet));
+    Result<uint64_t> used = readSheet(entry.name, textOf(*xml), context);
+    if (!used) return fail(fmt::format("시트 '{}': {}", entry.name, used.error()));
+    context.cellBudget -= *used;
   }
+  return true;
+}
+
+}  // namespace
+
+Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
+  Workbook workbook;
+  auto read = readWorksheets(bytes, workbook.date1904,
+                             [&](const std::string& name, std::string_view xml, const SheetContext& context) -> Result<uint64_t> {
+                               Sheet sheet;
+                               sheet.name = name;
+                               if (auto r = readWorksheet(xml, context, sheet); !r) return fail(r.error());
+                               const uint64_t used = uint64_t{sheet.rows.size()} * sheet.columnCount;
+                               workbook.sheets.push_back(std::move(sheet));
+                               return used;
+                             });
+  if (!read) return fail(read.error());
+  return workbook;
+}
+
+Result<WorkbookTexts> readWorkbookTexts(std::span<const uint8_t> bytes) {
+  WorkbookTexts workbook;
+  auto read = readWorksheets(bytes, workbook.date1904,
+                             [&](const std::string& name, std::string_view xml, const SheetContext& context) -> Result<uint64_t> {
+                               SheetTexts sheet;
+                               sheet.name = name;
+                               uint64_t used = 0;
+                               if (auto r = readWorksheetTexts(xml, context, sheet, used); !r) return fail(r.error());
+                               workbook.sheets.push_back(std::move(sheet));
+                               return used;
+                             });
+  if (!read) return fail(read.error());
   return workbook;
 }
 
@@ -198,16 +228,11 @@ std::vector<std::vector<std::string>> sheetTexts(const Sheet& sheet, bool date19
     texts.reserve(sheet.columnCount);
     bool any = false;
     for (size_t c = 0; c < sheet.columnCount; ++c) {
-      if (c >= row.size() || row[c].kind == CellKind::Empty) {
+      if (c >= row.size()) {
         texts.emplace_back();
         continue;
       }
-      const Cell& cell = row[c];
-      // Texts are trimmed in place; only numbers, dates and booleans need formatting.
-      if (cell.kind == CellKind::Text || cell.kind == CellKind::Error)
-        texts.emplace_back(text::jsTrimView(cell.text));
-      else
-        texts.push_back(text::jsTrim(cellText(cell, date1904)));
+      texts.push_back(cellImportText(row[c].kind, row[c].number, row[c].text, date1904));
       any = any || !texts.back().empty();
     }
     if (any) out.push_back(std::move(texts));

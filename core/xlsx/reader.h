@@ -34,6 +34,17 @@ struct Workbook {
   bool date1904 = false;
 };
 
+// A sheet as the importers read it: what sheetTexts gives.
+struct SheetTexts {
+  std::string name;
+  std::vector<std::vector<std::string>> rows;
+};
+
+struct WorkbookTexts {
+  std::vector<SheetTexts> sheets;  // in workbook order
+  bool date1904 = false;
+};
+
 // Refuses with a Korean message: not a ZIP, not a workbook, encrypted,
 // old .xls, limits exceeded (see core/xlsx/limits.h).
 Result<Workbook> readWorkbook(std::span<const uint8_t> bytes);
@@ -45,5 +56,9 @@ std::string cellText(const Cell& cell, bool date1904);
 
 // The sheet as text rows: each non-empty row, cells 1..columnCount, trimmed.
 std::vector<std::vector<std::string>> sheetTexts(const Sheet& sheet, bool date1904);
+
+// readWorkbook and then sheetTexts of every sheet, without building the
+// cells on the way: the same texts, the same refusals.
+Result<WorkbookTexts> readWorkbookTexts(std::span<const uint8_t> bytes);
 
 }  // namespace tb::xlsx::inline reading

@@ -1,10 +1,12 @@
 #include "core/xlsx/worksheet.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include <fmt/format.h>
 
+#include "core/text/unicode.h"
 #include "core/xlsx/limits.h"
 #include "core/xlsx/serial_date.h"
 #include "core/xlsx/xml_pull.h"
@@ -61,24 +63,153 @@ bool parseNumber(std::string_view text, double& out) {
   return end == buffer + text.size();
 }
 
+// The cell's t attribute; anything unknown reads as a number, like "n".
+enum class CellType : uint8_t { Number, Shared, Inline, Str, Boolean, Error, Date };
+
+CellType cellType(std::string_view t) {
+  if (t == "s") return CellType::Shared;
+  if (t == "inlineStr") return CellType::Inline;
+  if (t == "str") return CellType::Str;
+  if (t == "b") return CellType::Boolean;
+  if (t == "e") return CellType::Error;
+  if (t == "d") return CellType::Date;
+  return CellType::Number;
+}
+
+// A finished cell; text views the builder's buffers or a shared string.
+struct CellValue {
+  CellKind kind = CellKind::Empty;
+  double number = 0;
+  std::string_view text;
+};
+
+// How a sheet keeps its cells: typed cells, or the import texts.
+struct CellGrid {
+  using Item = Cell;
+  std::vector<std::vector<Cell>>& rows;
+  bool date1904;
+  Cell make(const CellValue& v) const { return Cell{v.kind, v.number, std::string(v.text)}; }
+};
+
+struct TextGrid {
+  using Item = std::string;
+  std::vector<std::vector<std::string>>& rows;
+  bool date1904;
+  std::string make(const CellValue& v) const { return cellImportText(v.kind, v.number, v.text, date1904); }
+};
+
 enum class Capture { None, Value, InlineText };
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool endsName(char c) { return isSpace(c) || c == '/' || c == '>' || c == '='; }
+
+// The first '<' at or after from, or end.
+size_t nextTag(std::string_view xml, size_t from) {
+  const char* base = xml.data();
+  const size_t size = xml.size();
+  while (from < size && base[from] != '<') ++from;
+  return from;
+}
+
+// The attributes of a row or cell tag the reader uses, read the way the
+// pull parser reads them (first of each local name wins).
+struct TagAttributes {
+  std::string_view r, t, s;
+  bool hasR = false, hasT = false, hasS = false;
+  bool selfClosing = false;
+  size_t end = 0;  // just past the tag
+};
+
+// Reads the attributes of the tag whose name ends at i. False for anything
+// the plain reading does not cover (an entity in a value, a malformed tag):
+// the pull parser then takes the tag and decides.
+bool readTagAttributes(std::string_view xml, size_t i, TagAttributes& out) {
+  const size_t size = xml.size();
+  const char* d = xml.data();
+  for (;;) {
+    while (i < size && isSpace(d[i])) ++i;
+    if (i >= size) return false;
+    if (d[i] == '>') {
+      out.end = i + 1;
+      return true;
+    }
+    if (d[i] == '/') {
+      if (i + 1 >= size || d[i + 1] != '>') return false;
+      out.selfClosing = true;
+      out.end = i + 2;
+      return true;
+    }
+    const size_t nameStart = i;
+    size_t colon = std::string_view::npos;
+    while (i < size && !endsName(d[i])) {
+      if (d[i] == ':') colon = i;
+      ++i;
+    }
+    if (i == nameStart) return false;
+    const std::string_view local =
+        colon == std::string_view::npos ? xml.substr(nameStart, i - nameStart) : xml.substr(colon + 1, i - colon - 1);
+    while (i < size && isSpace(d[i])) ++i;
+    if (i >= size || d[i] != '=') return false;
+    ++i;
+    while (i < size && isSpace(d[i])) ++i;
+    if (i >= size || (d[i] != '"' && d[i] != '\'')) return false;
+    const char quote = d[i++];
+    const size_t valueStart = i;
+    while (i < size && d[i] != quote) {
+      if (d[i] == '&') return false;
+      ++i;
+    }
+    if (i >= size) return false;
+    const std::string_view value = xml.substr(valueStart, i - valueStart);
+    ++i;
+    if (local.size() != 1) continue;
+    if (local[0] == 'r' && !out.hasR) {
+      out.r = value;
+      out.hasR = true;
+    } else if (local[0] == 't' && !out.hasT) {
+      out.t = value;
+      out.hasT = true;
+    } else if (local[0] == 's' && !out.hasS) {
+      out.s = value;
+      out.hasS = true;
+    }
+  }
+}
+
+// True when xml holds the tag name at i ("<c", "<row") followed by what
+// ends a name.
+bool startsTag(std::string_view xml, size_t i, std::string_view open) {
+  return xml.size() > i + open.size() && xml.compare(i, open.size(), open) == 0 && endsName(xml[i + open.size()]);
+}
+
+bool startsWith(std::string_view xml, size_t i, std::string_view s) {
+  return xml.size() >= i + s.size() && xml.compare(i, s.size(), s) == 0;
+}
+
+template <class Grid>
 class SheetBuilder {
  public:
-  SheetBuilder(const SheetContext& context, Sheet& sheet) : context_(context), sheet_(sheet) {}
+  SheetBuilder(const SheetContext& context, Grid grid) : context_(context), grid_(grid) {}
 
   Result<bool> run(std::string_view xml) {
     XmlPull xmlPull(xml);
     bool inSheetData = false;
     int phoneticDepth = 0;
     for (;;) {
+      // Rows and plain cells are read straight from the text; the pull
+      // parser takes everything else (and anything unusual) in between.
+      if (inSheetData && !inCell_ && capture_ == Capture::None && xmlPull.canResume()) {
+        auto stop = plainRows(xml, xmlPull.offset());
+        if (!stop) return fail(stop.error());
+        xmlPull.resumeAt(*stop);
+      }
       auto event = xmlPull.next();
       if (event == XmlPull::Event::Done) break;
       if (event == XmlPull::Event::Failed) return fail(xmlPull.error());
       if (event == XmlPull::Event::Text) {
         if (capture_ == Capture::Value || (capture_ == Capture::InlineText && phoneticDepth == 0)) {
           std::string& target = capture_ == Capture::Value ? value_ : inline_;
-          if (!xmlPull.appendText(target)) return fail("XML 문자 참조가 잘못됐어요");
+          if (!xmlPull.appendText(target)) return fail(kBadReference);
         }
         continue;
       }
@@ -89,9 +220,13 @@ class SheetBuilder {
           continue;
         }
         if (name == "c") {
-          if (auto r = startCell(xmlPull); !r) return r;
+          std::string_view r = xmlPull.attributeView("r", scratchR_);
+          std::string_view t = xmlPull.attributeView("t", scratchT_);
+          std::string_view s = xmlPull.attributeView("s", scratchS_);
+          if (auto started = startCell(r, t, s); !started) return started;
         } else if (name == "row") {
-          if (auto r = startRow(xmlPull); !r) return r;
+          const bool hasRef = xmlPull.attribute("r", scratchR_) && !scratchR_.empty();
+          if (auto started = startRow(hasRef, scratchR_); !started) return started;
         } else if (inCell_ && name == "v") {
           capture_ = Capture::Value;
         } else if (inCell_ && name == "t" && inInline_) {
@@ -110,34 +245,83 @@ class SheetBuilder {
         } else if (name == "is") {
           inInline_ = false;
         } else if (name == "c") {
-          if (auto r = finishCell(); !r) return r;
+          if (auto finished = finishCell(); !finished) return finished;
         } else if (name == "sheetData") {
           break;  // nothing after the cells matters here
         }
       }
     }
-    return finishSheet();
+    return true;
   }
 
+  uint32_t columnCount() const { return maxColumn_; }
+
  private:
+  static constexpr const char* kBadReference = "XML 문자 참조가 잘못됐어요";
+
   const SheetContext& context_;
-  Sheet& sheet_;
+  Grid grid_;
   uint32_t row_ = 0;         // current row, 1-based
   uint32_t lastColumn_ = 0;  // column of the previous cell in this row
   uint32_t maxColumn_ = 0;
   bool inCell_ = false, inInline_ = false;
   Capture capture_ = Capture::None;
   CellRef cellRef_;
-  std::string type_, value_, inline_, scratch_;
+  CellType type_ = CellType::Number;
+  std::string value_, inline_, scratchR_, scratchT_, scratchS_;
   uint64_t style_ = kNoStyle;
   static constexpr uint64_t kMaxStyle = UINT32_MAX;  // far past any style table
 
-  Result<bool> startRow(const XmlPull& xmlPull) {
-    if (xmlPull.attribute("r", scratch_) && !scratch_.empty()) {
-      CellRef ref;
-      if (!parseRef(scratch_, ref) || ref.column != 0 || ref.row == 0)
-        return fail(fmt::format("행 번호가 잘못됐어요 ({})", scratch_));
-      row_ = ref.row;
+  // Reads, from pos on, the rows and cells written the plain way:
+  // <row …>, </row>, <c …/>, <c …></c> and <c …><v>text</v></c>, with any
+  // text between them (ignored, as the pull parser ignores it there). Stops
+  // at the first tag of another kind or shape, before it, and leaves that
+  // tag to the pull parser; each cell is taken whole or not at all, so both
+  // readings give the same cells and the same refusals.
+  Result<size_t> plainRows(std::string_view xml, size_t pos) {
+    for (;;) {
+      pos = nextTag(xml, pos);
+      if (pos >= xml.size()) return pos;
+      if (startsTag(xml, pos, "<c")) {
+        TagAttributes tag;
+        if (!readTagAttributes(xml, pos + 2, tag)) return pos;
+        size_t end = tag.end;
+        std::string_view text;
+        if (!tag.selfClosing) {
+          end = nextTag(xml, end);
+          if (startsWith(xml, end, "<v>")) {
+            const size_t textStart = end + 3;
+            end = nextTag(xml, textStart);
+            text = xml.substr(textStart, end - textStart);
+            if (!startsWith(xml, end, "</v>")) return pos;
+            end = nextTag(xml, end + 4);
+          }
+          if (!startsWith(xml, end, "</c>")) return pos;
+          end += 4;
+        }
+        if (auto started = startCell(tag.r, tag.t, tag.s); !started) return fail(started.error());
+        if (!text.empty() && !appendDecoded(text, value_)) return fail(kBadReference);
+        if (auto finished = finishCell(); !finished) return fail(finished.error());
+        pos = end;
+      } else if (startsTag(xml, pos, "<row")) {
+        TagAttributes tag;
+        if (!readTagAttributes(xml, pos + 4, tag)) return pos;
+        if (auto started = startRow(!tag.r.empty(), tag.r); !started) return fail(started.error());
+        pos = tag.end;
+      } else if (startsWith(xml, pos, "</row>")) {
+        pos += 6;
+      } else {
+        return pos;
+      }
+    }
+  }
+
+  Result<bool> startRow(bool hasRef, std::string_view ref) {
+    if (hasRef) {
+      CellRef parsed;
+      if (!parseRef(ref, parsed) || parsed.column != 0 || parsed.row == 0)
+        return fail(fmt::format("행 번호가 잘못됐어요 ({})", ref));
+      row_ = parsed.row;
     } else {
       if (row_ >= kMaxRows) return fail("행이 엑셀 표의 범위를 넘어요");
       ++row_;
@@ -146,14 +330,15 @@ class SheetBuilder {
     return true;
   }
 
-  Result<bool> startCell(const XmlPull& xmlPull) {
+  // r, t and s as the tag gives them (empty when absent).
+  Result<bool> startCell(std::string_view r, std::string_view t, std::string_view s) {
     inCell_ = true;
     inInline_ = false;
     capture_ = Capture::None;
     value_.clear();
     inline_.clear();
     if (row_ == 0) row_ = 1;  // a cell outside any row element
-    if (const std::string_view r = xmlPull.attributeView("r", scratch_); !r.empty()) {
+    if (!r.empty()) {
       CellRef ref;
       if (!parseRef(r, ref) || ref.column == 0)
         return fail(fmt::format("셀 위치가 잘못됐거나 엑셀 표의 범위를 넘어요 ({})", r));
@@ -164,8 +349,8 @@ class SheetBuilder {
       cellRef_ = {row_, lastColumn_ + 1};
     }
     lastColumn_ = cellRef_.column;
-    type_.assign(xmlPull.attributeView("t", scratch_));
-    style_ = styleIndex(xmlPull.attributeView("s", scratch_));
+    type_ = cellType(t);
+    style_ = styleIndex(s);
     return true;
   }
 
@@ -191,52 +376,62 @@ class SheetBuilder {
   Result<bool> finishCell() {
     inCell_ = false;
     capture_ = Capture::None;
-    Cell cell;
-    if (type_ == "s") {
-      double index;
-      if (value_.empty()) return true;
-      if (!parseNumber(value_, index) || index < 0 || index >= static_cast<double>(context_.sharedStrings.size()))
-        return fail(fmt::format("공유 문자열 번호가 범위를 벗어나요 ({})", value_));
-      cell.kind = CellKind::Text;
-      cell.text = context_.sharedStrings[static_cast<size_t>(index)];
-    } else if (type_ == "inlineStr") {
-      cell.kind = CellKind::Text;
-      cell.text = inline_.empty() ? value_ : inline_;
-    } else if (type_ == "str") {
-      if (value_.empty()) return true;
-      cell.kind = CellKind::Text;
-      cell.text = value_;
-    } else if (type_ == "b") {
-      if (value_.empty()) return true;
-      cell.kind = CellKind::Boolean;
-      cell.number = (value_ == "1" || value_ == "true") ? 1 : 0;
-    } else if (type_ == "e") {
-      if (value_.empty()) return true;
-      cell.kind = CellKind::Error;
-      cell.text = value_;
-    } else if (type_ == "d") {
-      if (value_.empty()) return true;
-      if (auto serial = isoDateSerial(value_, context_.date1904)) {
-        cell.kind = CellKind::Date;
-        cell.number = *serial;
-      } else {
+    CellValue cell;
+    switch (type_) {
+      case CellType::Shared: {
+        double index;
+        if (value_.empty()) return true;
+        if (!parseNumber(value_, index) || index < 0 ||
+            index >= static_cast<double>(context_.sharedStrings.size()))
+          return fail(fmt::format("공유 문자열 번호가 범위를 벗어나요 ({})", value_));
+        cell.kind = CellKind::Text;
+        cell.text = context_.sharedStrings[static_cast<size_t>(index)];
+        break;
+      }
+      case CellType::Inline:
+        cell.kind = CellKind::Text;
+        cell.text = inline_.empty() ? value_ : inline_;
+        break;
+      case CellType::Str:
+        if (value_.empty()) return true;
         cell.kind = CellKind::Text;
         cell.text = value_;
-      }
-    } else {  // "n" or absent
-      if (value_.empty()) return true;
-      if (parseNumber(value_, cell.number)) {
-        cell.kind = isDateStyle() ? CellKind::Date : CellKind::Number;
-      } else {
-        cell.kind = CellKind::Text;
+        break;
+      case CellType::Boolean:
+        if (value_.empty()) return true;
+        cell.kind = CellKind::Boolean;
+        cell.number = (value_ == "1" || value_ == "true") ? 1 : 0;
+        break;
+      case CellType::Error:
+        if (value_.empty()) return true;
+        cell.kind = CellKind::Error;
         cell.text = value_;
-      }
+        break;
+      case CellType::Date:
+        if (value_.empty()) return true;
+        if (auto serial = isoDateSerial(value_, context_.date1904)) {
+          cell.kind = CellKind::Date;
+          cell.number = *serial;
+        } else {
+          cell.kind = CellKind::Text;
+          cell.text = value_;
+        }
+        break;
+      case CellType::Number:
+        if (value_.empty()) return true;
+        if (parseNumber(value_, cell.number)) {
+          cell.kind = isDateStyle() ? CellKind::Date : CellKind::Number;
+        } else {
+          cell.kind = CellKind::Text;
+          cell.text = value_;
+        }
+        break;
     }
-    return place(std::move(cell));
+    return place(cell);
   }
 
-  Result<bool> place(Cell cell) {
-    auto& rows = sheet_.rows;
+  Result<bool> place(const CellValue& cell) {
+    auto& rows = grid_.rows;
     uint32_t r = cellRef_.row, c = cellRef_.column;
     uint32_t rowCount = std::max<uint32_t>(r, static_cast<uint32_t>(rows.size()));
     uint32_t columnCount = std::max(maxColumn_, c);
@@ -246,24 +441,49 @@ class SheetBuilder {
                               kMaxWorkbookCells));
     if (rows.size() < r) rows.resize(r);
     auto& row = rows[r - 1];
+    // Rows are as wide as the widest so far: room for that at once.
+    if (row.capacity() == 0) row.reserve(columnCount);
     if (row.size() < c) row.resize(c);
-    row[c - 1] = std::move(cell);
+    row[c - 1] = grid_.make(cell);
     maxColumn_ = columnCount;
-    return true;
-  }
-
-  Result<bool> finishSheet() {
-    sheet_.columnCount = maxColumn_;
-    for (auto& row : sheet_.rows) row.resize(maxColumn_);
     return true;
   }
 };
 
 }  // namespace
 
+std::string cellImportText(CellKind kind, double number, std::string_view text, bool date1904) {
+  if (kind == CellKind::Empty) return {};
+  // Texts are trimmed in place; only numbers, dates and booleans need formatting.
+  if (kind == CellKind::Text || kind == CellKind::Error) return std::string(text::jsTrimView(text));
+  return text::jsTrim(cellText(Cell{kind, number, {}}, date1904));
+}
+
 Result<bool> readWorksheet(std::string_view xml, const SheetContext& context, Sheet& sheet) {
-  SheetBuilder builder(context, sheet);
-  return builder.run(xml);
+  SheetBuilder<CellGrid> builder(context, CellGrid{sheet.rows, context.date1904});
+  if (auto read = builder.run(xml); !read) return read;
+  sheet.columnCount = builder.columnCount();
+  for (auto& row : sheet.rows) row.resize(sheet.columnCount);
+  return true;
+}
+
+Result<bool> readWorksheetTexts(std::string_view xml, const SheetContext& context, SheetTexts& sheet,
+                                uint64_t& gridCells) {
+  auto& rows = sheet.rows;
+  SheetBuilder<TextGrid> builder(context, TextGrid{rows, context.date1904});
+  if (auto read = builder.run(xml); !read) return read;
+  const size_t columns = builder.columnCount();
+  gridCells = uint64_t{rows.size()} * columns;
+  // Every row as wide as the sheet; rows without any text leave.
+  size_t kept = 0;
+  for (auto& row : rows) {
+    if (std::all_of(row.begin(), row.end(), [](const std::string& t) { return t.empty(); })) continue;
+    row.resize(columns);
+    if (&rows[kept] != &row) rows[kept] = std::move(row);
+    ++kept;
+  }
+  rows.resize(kept);
+  return true;
 }
 
 }  // namespace tb::xlsx::inline reading

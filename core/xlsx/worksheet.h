@@ -1,5 +1,6 @@
-// Streams one worksheet's XML into rows of typed cells, placing each cell
-// by its reference (or after the previous one when it has none).
+// Streams one worksheet's XML into rows of typed cells, or straight into the
+// trimmed cell texts the importers read, placing each cell by its reference
+// (or after the previous one when it has none).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,5 +21,15 @@ struct SheetContext {
 
 // Fills sheet.rows and sheet.columnCount; sheet.name is left alone.
 Result<bool> readWorksheet(std::string_view xml, const SheetContext& context, Sheet& sheet);
+
+// The texts sheetTexts would give for the same sheet, without building the
+// cells. gridCells receives what the sheet takes of the cell budget (its
+// rows, empty ones included, times its column count).
+Result<bool> readWorksheetTexts(std::string_view xml, const SheetContext& context, SheetTexts& sheet,
+                                uint64_t& gridCells);
+
+// One cell's text for importing, trimmed (see sheetTexts); text views the
+// cell's own text for Text and Error cells.
+std::string cellImportText(CellKind kind, double number, std::string_view text, bool date1904);
 
 }  // namespace tb::xlsx::inline reading

@@ -30,6 +30,13 @@ class XmlPull {
   // Why the last next() gave Failed.
   const std::string& error() const { return error_; }
 
+  // Where the next event starts. Between events (no End of a self-closing
+  // tag pending, no failure) a caller may read a stretch of the document
+  // itself and continue the parser after it.
+  size_t offset() const { return pos_; }
+  bool canResume() const { return !pendingEnd_ && error_.empty(); }
+  void resumeAt(size_t offset) { pos_ = offset; }
+
  private:
   struct Attribute {
     std::string_view local, raw;

@@ -35,8 +35,11 @@ TEST(WorkbookCorpus, ReadsLikeOpenpyxl) {
     fs::path workbookPath = fs::path(TB_FIXTURES) / "xlsx" / stem.substr(0, sep) / (stem.substr(sep + 2) + ".xlsx");
     std::ifstream jsonIn(entry.path());
     auto expected = Json::parse(jsonIn);
-    auto workbook = readWorkbook(readFile(workbookPath));
+    const auto bytes = readFile(workbookPath);
+    auto workbook = readWorkbook(bytes);
+    auto texts = readWorkbookTexts(bytes);
     ++files;
+    ASSERT_EQ(texts.ok(), workbook.ok()) << workbookPath;
     if (expected.contains("openpyxlError")) {
       if (!workbook.ok()) EXPECT_FALSE(workbook.error().empty());
       continue;
@@ -50,6 +53,7 @@ TEST(WorkbookCorpus, ReadsLikeOpenpyxl) {
       EXPECT_EQ(sheet.name, sheets[i]["name"].get<std::string>()) << workbookPath;
       auto want = sheets[i]["rows"].get<std::vector<std::vector<std::string>>>();
       EXPECT_EQ(trimmedRows(sheet, workbook->date1904), want) << workbookPath << " sheet " << sheet.name;
+      EXPECT_EQ(texts->sheets.at(i).rows, sheetTexts(sheet, workbook->date1904)) << workbookPath << " " << sheet.name;
     }
   }
   EXPECT_GE(files, 70u);

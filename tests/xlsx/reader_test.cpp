@@ -38,14 +38,21 @@ std::vector<uint8_t> makeWorkbook(const Parts& p) {
   return buildZip(parts);
 }
 
-// Texts of the only sheet, with the refusal message in place of rows.
+// Texts of the only sheet, with the refusal message in place of rows. The
+// importers' reading (texts without cells) must give exactly the same.
 std::vector<std::vector<std::string>> textsOf(const Parts& p, std::string* error = nullptr) {
-  auto wb = readWorkbook(makeWorkbook(p));
+  const auto bytes = makeWorkbook(p);
+  auto wb = readWorkbook(bytes);
+  auto texts = readWorkbookTexts(bytes);
+  EXPECT_EQ(wb.ok(), texts.ok()) << p.sheet;
   if (!wb) {
     if (error) *error = wb.error();
+    if (!texts.ok()) EXPECT_EQ(texts.error(), wb.error()) << p.sheet;
     return {{"<error>", wb.error()}};
   }
-  return sheetTexts(wb->sheets.at(0), wb->date1904);
+  auto rows = sheetTexts(wb->sheets.at(0), wb->date1904);
+  if (texts.ok()) EXPECT_EQ(texts->sheets.at(0).rows, rows) << p.sheet;
+  return rows;
 }
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -65,6 +72,53 @@ TEST(WorkbookReader, PlacesCellsByReferenceOrAfterThePreviousOne) {
   EXPECT_EQ(sheet.columnCount, 4u);
   ASSERT_EQ(sheet.rows.size(), 5u);  // empty rows kept in the grid
   EXPECT_EQ(sheetTexts(sheet, false), (Rows{{"1", "", "3", "4"}, {"5", "", "7", ""}, {"", "x", "", ""}}));
+}
+
+// Rows and cells written the plain way are read straight from the text;
+// any other markup among them goes through the full XML reading. Mixed in
+// one sheet, both must place the same cells.
+TEST(WorkbookReader, ReadsPlainAndUnusualCellMarkupAlike) {
+  struct Case {
+    const char* label;
+    const char* rows;
+    Rows want;
+  };
+  const Case cases[] = {
+      {"plain", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v> a </v></c><c r=\"B1\"><v>2</v></c></row>", {{"a", "2"}}},
+      {"no references", "<row><c t=\"str\"><v>a</v></c><c/><c><v>3</v></c></row>", {{"a", "", "3"}}},
+      {"comment between cells", "<row><c t=\"str\"><v>a</v></c><!-- x --><c t=\"str\"><v>b</v></c></row>",
+       {{"a", "b"}}},
+      {"comment inside a value", "<row><c t=\"str\"><v>a<!-- x -->b</v></c><c><v>1</v></c></row>", {{"ab", "1"}}},
+      {"prefixed names", "<x:row><x:c t=\"str\"><x:v>a</x:v></x:c></x:row><row><c t=\"str\"><v>b</v></c></row>",
+       {{"a"}, {"b"}}},
+      {"entities in a value and a reference",
+       "<row><c r=\"&#66;1\" t=\"str\"><v>a &amp; b</v></c><c t=\"str\"><v>&lt;c&gt;</v></c></row>",
+       {{"", "a & b", "<c>"}}},
+      {"CDATA value", "<row><c t=\"str\"><v><![CDATA[<x> & y]]></v></c><c><v>1</v></c></row>", {{"<x> & y", "1"}}},
+      {"empty and self-closed values", "<row><c t=\"str\"><v></v></c><c t=\"str\"><v/></c><c><v>1</v></c></row>",
+       {{"", "", "1"}}},
+      {"spaces and line breaks in tags",
+       "<row\n r = '2' >\n <c\tr='B2'\tt='str' ><v>a</v>\n</c ><c r=\"C2\"><v>1</v ></c></row >",
+       {{"", "a", "1"}}},
+      {"first of a repeated attribute", "<row><c t=\"str\" t=\"n\" r=\"B1\" r=\"A1\"><v>a</v></c></row>",
+       {{"", "a"}}},
+      {"prefixed attributes", "<row><c x:r=\"B1\" x:t=\"str\"><v>a</v></c></row>", {{"", "a"}}},
+      {"formula and inline text",
+       "<row><c><f>1+1</f><v>2</v></c><c t=\"inlineStr\"><is><t>x</t></is></c><c t=\"str\"><v>y</v></c></row>",
+       {{"2", "x", "y"}}},
+      {"text between tags", "<row> \n<c t=\"str\">z<v>a</v>z</c>z</row>z<row><c><v>1</v></c></row>", {{"a"}, {"1"}}},
+      {"self-closing rows and rows going back",
+       "<row r=\"3\"><c><v>3</v></c></row><row r=\"2\"/><row r=\"1\"><c r=\"B1\"><v>1</v></c></row>",
+       {{"", "1"}, {"3", ""}}},
+      {"a cell written twice", "<row><c r=\"A1\"><v>1</v></c><c r=\"A1\" t=\"str\"><v>b</v></c></row>", {{"b"}}},
+      {"a stray cell end", "<row><c r=\"B1\" t=\"str\"><v>a</v></c></c><c><v>1</v></c></row>", {{"", "a", "1"}}},
+      {"a cell outside any row", "<c t=\"str\"><v>a</v></c><row><c><v>1</v></c></row>", {{"a"}, {"1"}}},
+  };
+  for (const auto& c : cases) {
+    Parts p;
+    p.sheet = std::string("<sheetData>") + c.rows + "</sheetData>";
+    EXPECT_EQ(textsOf(p), c.want) << c.label;
+  }
 }
 
 TEST(WorkbookReader, ReadsEveryCellType) {
@@ -178,6 +232,9 @@ TEST(WorkbookReader, RefusesWhatItCannotOrShouldNotRead) {
     auto wb = readWorkbook(c.bytes);
     ASSERT_FALSE(wb.ok()) << c.label;
     EXPECT_NE(wb.error().find(c.messagePart), std::string::npos) << c.label << ": " << wb.error();
+    auto texts = readWorkbookTexts(c.bytes);
+    ASSERT_FALSE(texts.ok()) << c.label;
+    EXPECT_EQ(texts.error(), wb.error()) << c.label;
   }
 }
 
