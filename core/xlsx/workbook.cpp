@@ -8,9 +8,15 @@
 namespace tb::xlsx {
 namespace {
 
-// Position of key in a vector of (key, value) pairs kept ascending.
+// Position of key in a vector of (key, value) pairs kept ascending. Rows
+// and their cells mostly run without gaps, so the key's place counted from
+// the first one is tried before searching.
 template <class Pairs>
 auto lowerBound(Pairs& pairs, int key) {
+  if (!pairs.empty() && key >= pairs.front().first) {
+    const size_t guess = size_t(key - pairs.front().first);
+    if (guess < pairs.size() && pairs[guess].first == key) return pairs.begin() + std::ptrdiff_t(guess);
+  }
   return std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& p, int k) { return p.first < k; });
 }
 
