@@ -177,7 +177,7 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
       if (seen.insert(r).second) allRounds.push_back(r);
       auto& bjs = fi.roundBjs[r];
       if (!row.group.empty()) addUnique(bjs, row.group);
-      const std::string stamp = normaliseTimestamp(row.timestamp.value_or(""));
+      const std::string stamp = normaliseTimestamp(row.timestamp ? std::string_view(*row.timestamp) : std::string_view());
       if (!stamp.empty()) {
         std::string& date = fi.roundDates[r];
         const std::string_view day = std::string_view(stamp).substr(0, 10);

@@ -181,6 +181,7 @@ ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRows
     if (scoreCol) row.score = readAmount(cellAt(cells, scoreCol));
     if (timeCol) row.timestamp = cellAt(cells, timeCol);
     row.source = std::move(source);
+    row.passthrough.reserve(passCols.size());
     for (size_t c : passCols) row.passthrough[headers[c]] = cellAt(cells, c);
     for (size_t c : noteCols)
       if (cellAt(cells, c).find("수정") != std::string::npos) row.flags.corrected = true;

@@ -36,6 +36,7 @@ class OrderedMap {
     return i ? &items_[*i].second : nullptr;
   }
   bool contains(std::string_view key) const { return position(key).has_value(); }
+  void reserve(size_t n) { items_.reserve(n); }
   void erase(std::string_view key) {
     auto i = position(key);
     if (!i) return;

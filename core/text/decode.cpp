@@ -124,10 +124,11 @@ DecodedText decodeText(std::span<const uint8_t> bytes) {
     return {decodeUtf16(bytes.subspan(2), false), "utf-16le"};
   if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
     return {decodeUtf16(bytes.subspan(2), true), "utf-16be"};
-  // A UTF-8 mark stays in the text (as U+FEFF); the CSV reader drops it.
+  // Well-formed UTF-8 reads back as itself; a UTF-8 mark stays in the text
+  // (as U+FEFF) and the CSV reader drops it.
+  if (isStrictUtf8(bytes)) return {std::string(asChars(bytes)), "utf-8"};
   const bool utf8Mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-  if (utf8Mark || isStrictUtf8(bytes)) {
-    if (!utf8Mark) return {std::string(asChars(bytes)), "utf-8"};
+  if (utf8Mark) {
     // After a mark the rest is taken as UTF-8 even when malformed.
     std::string out;
     out.reserve(bytes.size());
