@@ -287,11 +287,17 @@ class SheetBuilder {
         if (!readTagAttributes(xml, pos + 2, tag)) return pos;
         size_t end = tag.end;
         std::string_view text;
+        bool entity = false;
         if (!tag.selfClosing) {
           end = nextTag(xml, end);
           if (startsWith(xml, end, "<v>")) {
             const size_t textStart = end + 3;
-            end = nextTag(xml, textStart);
+            end = textStart;
+            const char* d = xml.data();
+            while (end < xml.size() && d[end] != '<') {
+              entity = entity || d[end] == '&';
+              ++end;
+            }
             text = xml.substr(textStart, end - textStart);
             if (!startsWith(xml, end, "</v>")) return pos;
             end = nextTag(xml, end + 4);
@@ -300,7 +306,11 @@ class SheetBuilder {
           end += 4;
         }
         if (auto started = startCell(tag.r, tag.t, tag.s); !started) return fail(started.error());
-        if (!text.empty() && !appendDecoded(text, value_)) return fail(kBadReference);
+        if (!entity) {
+          value_.assign(text);
+        } else if (!appendDecoded(text, value_)) {
+          return fail(kBadReference);
+        }
         if (auto finished = finishCell(); !finished) return fail(finished.error());
         pos = end;
       } else if (startsTag(xml, pos, "<row")) {
@@ -455,7 +465,12 @@ class SheetBuilder {
 std::string cellImportText(CellKind kind, double number, std::string_view text, bool date1904) {
   if (kind == CellKind::Empty) return {};
   // Texts are trimmed in place; only numbers, dates and booleans need formatting.
-  if (kind == CellKind::Text || kind == CellKind::Error) return std::string(text::jsTrimView(text));
+  if (kind == CellKind::Text || kind == CellKind::Error) {
+    // Visible ASCII at both ends: nothing JavaScript's trim would take.
+    auto visible = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!text.empty() && visible(text.front()) && visible(text.back())) return std::string(text);
+    return std::string(text::jsTrimView(text));
+  }
   return text::jsTrim(cellText(Cell{kind, number, {}}, date1904));
 }
 

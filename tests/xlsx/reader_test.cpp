@@ -112,6 +112,8 @@ TEST(WorkbookReader, ReadsPlainAndUnusualCellMarkupAlike) {
        {{"", "1"}, {"3", ""}}},
       {"a cell written twice", "<row><c r=\"A1\"><v>1</v></c><c r=\"A1\" t=\"str\"><v>b</v></c></row>", {{"b"}}},
       {"a stray cell end", "<row><c r=\"B1\" t=\"str\"><v>a</v></c></c><c><v>1</v></c></row>", {{"", "a", "1"}}},
+      {"spaces JavaScript trims", "<row><c t=\"str\"><v>a\u00A0</v></c><c t=\"str\"><v>\u3000b\t</v></c></row>",
+       {{"a", "b"}}},
       {"a cell outside any row", "<c t=\"str\"><v>a</v></c><row><c><v>1</v></c></row>", {{"a"}, {"1"}}},
   };
   for (const auto& c : cases) {
