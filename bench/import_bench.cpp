@@ -2,8 +2,12 @@
 // eight CSV files through the same command the interface calls.
 // Prints medians of wall and CPU seconds (the CPU time is what the work costs
 // on a machine other programs share).
-// Usage: import_bench DIR [runs]   (DIR holds "{n}회차 후원내역.{csv,xlsx}")
+// Usage: import_bench DIR [runs] [csv]   (DIR holds "{n}회차 후원내역.{csv,xlsx}")
+// "csv" measures the CSV inspection alone. With TB_BENCH_REPLIES=OUTDIR the
+// CSV replies (compact and whole, and import.readFiles) are written there
+// once, for comparing byte by byte across changes.
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -29,17 +33,39 @@ struct Seconds {
   double cpu = -1;
 };
 
-Seconds medianSeconds(const std::string& command, const std::string& dir, const std::string& ext, int runs,
-                     bool compact) {
+struct Season {
   std::vector<uint8_t> input;
   tb::Json files = tb::Json::array();
+};
+
+Season readSeason(const std::string& dir, const std::string& ext) {
+  Season season;
   for (int r = 1; r <= kRounds; ++r) {
     const std::string name = std::to_string(r) + "회차 후원내역." + ext;
     const auto bytes = readAll(dir + "/" + name);
-    files.push_back({{"name", name}, {"bytes", {{"offset", input.size()}, {"length", bytes.size()}}}});
-    input.insert(input.end(), bytes.begin(), bytes.end());
+    season.files.push_back({{"name", name}, {"bytes", {{"offset", season.input.size()}, {"length", bytes.size()}}}});
+    season.input.insert(season.input.end(), bytes.begin(), bytes.end());
   }
-  tb::Json args{{"files", files}};
+  return season;
+}
+
+void writeReplies(const std::string& dir, const std::string& outDir) {
+  const Season season = readSeason(dir, "csv");
+  auto save = [&](const std::string& file, const std::string& command, tb::Json args) {
+    std::vector<uint8_t> out;
+    const std::string reply = tb::api::call(command, args.dump(), season.input, out);
+    std::ofstream(outDir + "/" + file, std::ios::binary) << reply;
+  };
+  save("inspect-compact.json", "import.inspect", {{"files", season.files}, {"compact", true}});
+  save("inspect-whole.json", "import.inspect", {{"files", season.files}});
+  save("read-files.json", "import.readFiles", {{"files", season.files}});
+}
+
+Seconds medianSeconds(const std::string& command, const std::string& dir, const std::string& ext, int runs,
+                     bool compact) {
+  const Season season = readSeason(dir, ext);
+  const std::vector<uint8_t>& input = season.input;
+  tb::Json args{{"files", season.files}};
   if (compact) args["compact"] = true;
   const std::string argsText = args.dump();
   std::vector<double> wall, cpu;
@@ -75,9 +101,13 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const bool csvOnly = argc > 3 && std::string(argv[3]) == "csv";
+  if (const char* outDir = std::getenv("TB_BENCH_REPLIES")) writeReplies(dir, outDir);
   std::printf("{");
-  print("xlsxRead", medianSeconds("import.readFiles", dir, "xlsx", runs, false), false);
-  print("xlsxInspect", medianSeconds("import.inspect", dir, "xlsx", runs, true), false);
+  if (!csvOnly) {
+    print("xlsxRead", medianSeconds("import.readFiles", dir, "xlsx", runs, false), false);
+    print("xlsxInspect", medianSeconds("import.inspect", dir, "xlsx", runs, true), false);
+  }
   print("csvInspect", medianSeconds("import.inspect", dir, "csv", runs, true), true);
   std::printf("}\n");
   return 0;

@@ -2,84 +2,135 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
 #include "core/base/money.h"
 #include "core/import/names.h"
-#include "core/import/rows.h"
+#include "core/import/pair_ids.h"
 #include "core/import/text_ids.h"
 
 namespace tb::import {
 namespace {
 
-// Repeat keys "time|donor|amount|group", numbered as they come: a key is
-// built in one reused buffer and kept only the first time.
-class IssueKeys {
+// Repeat keys "time|donor|amount|group". When none of the three texts holds
+// a "|", the key splits back into its parts alone, so the parts' numbers
+// stand for it; keys with a "|" inside a part are compared as whole texts,
+// and the two kinds never meet (their texts differ in the count of "|").
+class RepeatKeys {
  public:
-  explicit IssueKeys(size_t rows) : seen_(rows) {}
+  RepeatKeys(const RecordTexts& texts, size_t rows)
+      : texts_(texts), barred_(texts.size(), -1), parts_(rows), keys_(rows) {}
 
   // False when the same key came before.
-  bool insert(const DonationRow& row, std::string_view group) {
+  bool insert(const RowRecord& row, int32_t name) {
+    const int32_t time = row.timestamp == kNoText ? kEmptyText : row.timestamp;
+    if (!barred(time) && !barred(row.subjectId) && !barred(name)) {
+      const int32_t parts = parts_.idOf(static_cast<uint32_t>(time), static_cast<uint32_t>(row.subjectId)).first;
+      const uint64_t withName = (static_cast<uint64_t>(parts) << 32) | static_cast<uint32_t>(name);
+      return keys_.idOf(withName, static_cast<uint64_t>(row.amount)).second;
+    }
     key_.clear();
-    if (row.timestamp) key_ += *row.timestamp;
+    key_ += texts_.text(time);
     key_ += '|';
-    key_ += row.subjectId;
+    key_ += texts_.text(row.subjectId);
     key_ += '|';
     char digits[24];
     key_.append(digits, std::to_chars(digits, digits + sizeof digits, row.amount).ptr);
     key_ += '|';
-    key_ += group;
-    const size_t before = seen_.size();
-    seen_.idOf(key_);
-    return seen_.size() > before;
+    key_ += texts_.text(name);
+    const size_t before = barredKeys_.size();
+    barredKeys_.idOf(key_);
+    return barredKeys_.size() > before;
   }
 
  private:
+  bool barred(int32_t id) {
+    int8_t& b = barred_[static_cast<size_t>(id)];
+    if (b < 0) b = texts_.text(id).find('|') != std::string_view::npos ? 1 : 0;
+    return b == 1;
+  }
+
+  const RecordTexts& texts_;
+  std::vector<int8_t> barred_;
+  PairIds parts_;
+  PairIds keys_;
   std::string key_;
-  TextIds seen_;
+  TextIds barredKeys_;
+};
+
+struct DonorBuild {
+  int32_t id = kEmptyText;
+  int32_t nick = kEmptyText;
+  int64_t amount = 0;
+  int64_t amount2 = 0;
+  int64_t count = 0;
+  std::vector<std::pair<int32_t, int64_t>> bySource;  // source text, units; first seen first
 };
 
 struct GroupBuild {
   Group group;
-  OrderedMap<Donor> donors;
+  std::vector<int32_t> sources;  // source slots, first seen first
+  std::vector<int32_t> donors;   // donor slots, first seen first
 };
 
 }  // namespace
 
-GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptions& options) {
-  std::unordered_set<std::string> representativeGroups;
-  for (const auto& row : rows)
-    if (row.representative) representativeGroups.insert(row.group);
-  auto isRepresentative = [&](const std::string& name) {
-    if (options.isRepresentative) return options.isRepresentative(name);
-    return name.rfind("대표", 0) == 0 || representativeGroups.count(name) > 0;
+GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& rows,
+                             const std::vector<uint32_t>& which, bool includeRepresentative, bool includeUnassigned,
+                             const std::function<bool(std::string_view)>& isRepresentative) {
+  const int32_t unassigned = texts.idOf(kUnassignedGroup);
+  std::vector<int8_t> representativeName(texts.size(), -1);
+  auto isRepresentativeId = [&](int32_t name) {
+    int8_t& r = representativeName[static_cast<size_t>(name)];
+    if (r < 0) r = isRepresentative(texts.text(name)) ? 1 : 0;
+    return r == 1;
   };
 
   GroupResult result;
-  OrderedMap<GroupBuild> builds;
-  IssueKeys seenKeys(rows.size());
-  TextIds allSubjects(rows.size());
-  for (const auto& row : rows) {
-    const std::string name = row.group.empty() ? std::string(kUnassignedGroup) : row.group;
-    const std::string& shown = !row.subjectNick.empty() ? row.subjectNick : row.subjectId;
+  RepeatKeys seenKeys(texts, which.size());
+  std::vector<char> subjectSeen(texts.size(), 0);
+  int64_t subjectCount = 0;
+  std::vector<int32_t> buildOf(texts.size(), -1);
+  std::vector<GroupBuild> builds;
+  PairIds sourcePairs, donorPairs(which.size());
+  std::vector<SourceTotal> sourceTotals;
+  std::vector<int32_t> sourceNames;
+  std::vector<DonorBuild> donors;
+
+  for (uint32_t i : which) {
+    const RowRecord& row = rows[i];
+    const int32_t name = row.group == kEmptyText ? unassigned : row.group;
     auto issue = [&](std::string type, std::string note) {
-      result.issues.push_back({row.rowIndex, std::move(type), name, shown, row.amount, std::move(note)});
+      const int32_t shown = row.subjectNick != kEmptyText ? row.subjectNick : row.subjectId;
+      result.issues.push_back({row.rowIndex, std::move(type), texts.str(name), texts.str(shown), row.amount, std::move(note)});
     };
     if (row.score && *row.score < 0) issue("음수보정", "하트점수 음수(" + std::to_string(*row.score) + ")");
     if (row.flags.corrected) issue("수정행", "기타=수정");
-    if (row.group.empty()) issue("미지정", "참여 그룹 미지정");
+    if (row.group == kEmptyText) issue("미지정", "참여 그룹 미지정");
     if (!seenKeys.insert(row, name)) issue("중복추정", "동일 시각·후원자·금액·그룹 반복");
 
-    if (row.group.empty() && !options.includeUnassigned) continue;
-    const bool representative = !row.group.empty() && isRepresentative(name);
-    if (representative && !options.includeRepresentative) continue;
+    if (row.group == kEmptyText && !includeUnassigned) continue;
+    const bool representative = row.group != kEmptyText && isRepresentativeId(name);
+    if (representative && !includeRepresentative) continue;
 
-    GroupBuild& b = builds[name];
-    b.group.name = name;
+    int32_t& slot = buildOf[static_cast<size_t>(name)];
+    if (slot < 0) {
+      slot = static_cast<int32_t>(builds.size());
+      builds.emplace_back().group.name = texts.str(name);
+    }
+    const uint32_t build = static_cast<uint32_t>(slot);
+    GroupBuild& b = builds[build];
     b.group.isRepresentative = representative;
-    b.group.isUnassigned = name == kUnassignedGroup;
-    SourceTotal& st = b.group.bySource[row.source];
+    b.group.isUnassigned = name == unassigned;
+    const auto [sourceSlot, newSource] = sourcePairs.idOf(build, static_cast<uint32_t>(row.source));
+    if (newSource) {
+      sourceTotals.emplace_back();
+      sourceNames.push_back(row.source);
+      b.sources.push_back(sourceSlot);
+    }
+    SourceTotal& st = sourceTotals[static_cast<size_t>(sourceSlot)];
     st.amount += row.amount;
     st.amount2 += row.amount2;
     const int64_t positive = row.amount > 0 ? 1 : 0;
@@ -88,24 +139,44 @@ GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptio
     b.group.totalAmount += row.amount;
     b.group.totalAmount2 += row.amount2;
 
-    Donor& d = b.donors[row.subjectId];
-    d.id = row.subjectId;
+    const auto [donorSlot, newDonor] = donorPairs.idOf(build, static_cast<uint32_t>(row.subjectId));
+    if (newDonor) {
+      donors.emplace_back().id = row.subjectId;
+      b.donors.push_back(donorSlot);
+    }
+    DonorBuild& d = donors[static_cast<size_t>(donorSlot)];
     d.amount += row.amount;
     d.amount2 += row.amount2;
     d.count += positive;
-    d.bySource[row.source] += row.amount;
-    if (!row.subjectNick.empty()) d.nick = row.subjectNick;
-    allSubjects.idOf(row.subjectId);
+    auto bySource = std::find_if(d.bySource.begin(), d.bySource.end(),
+                                 [&](const auto& p) { return p.first == row.source; });
+    if (bySource == d.bySource.end()) d.bySource.emplace_back(row.source, row.amount);
+    else bySource->second += row.amount;
+    if (row.subjectNick != kEmptyText) d.nick = row.subjectNick;
+    if (!subjectSeen[static_cast<size_t>(row.subjectId)]) {
+      subjectSeen[static_cast<size_t>(row.subjectId)] = 1;
+      ++subjectCount;
+    }
   }
 
-  for (auto& [name, b] : builds) {
+  for (auto& b : builds) {
     Group g = std::move(b.group);
-    for (const auto& [id, d] : b.donors) g.donors.push_back(d);
-    std::stable_sort(g.donors.begin(), g.donors.end(),
-                     [](const Donor& x, const Donor& y) { return x.amount > y.amount; });
-    for (size_t i = 0; i < g.donors.size(); ++i) {
-      Donor& d = g.donors[i];
+    for (int32_t s : b.sources) g.bySource[texts.str(sourceNames[static_cast<size_t>(s)])] = sourceTotals[static_cast<size_t>(s)];
+    std::stable_sort(b.donors.begin(), b.donors.end(), [&](int32_t x, int32_t y) {
+      return donors[static_cast<size_t>(x)].amount > donors[static_cast<size_t>(y)].amount;
+    });
+    g.donors.reserve(b.donors.size());
+    for (size_t i = 0; i < b.donors.size(); ++i) {
+      const DonorBuild& from = donors[static_cast<size_t>(b.donors[i])];
+      Donor& d = g.donors.emplace_back();
       d.rank = static_cast<int64_t>(i + 1);
+      d.id = texts.str(from.id);
+      d.nick = texts.str(from.nick);
+      d.amount = from.amount;
+      d.amount2 = from.amount2;
+      d.count = from.count;
+      d.bySource.reserve(from.bySource.size());
+      for (const auto& [source, units] : from.bySource) d.bySource[texts.str(source)] = units;
       // Math.round(amount / total * 1000) / 10, computed exactly.
       d.sharePct = g.totalAmount == 0 ? 0 : static_cast<double>(roundDiv128(i128(d.amount) * 1000, g.totalAmount)) / 10;
     }
@@ -117,9 +188,29 @@ GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptio
   }
   std::stable_sort(result.groups.begin(), result.groups.end(),
                    [](const Group& x, const Group& y) { return x.totalAmount > y.totalAmount; });
-  result.totals.uniqueSubjects = static_cast<int64_t>(allSubjects.size());
+  result.totals.uniqueSubjects = subjectCount;
   result.totals.groupCount = static_cast<int64_t>(result.groups.size());
   return result;
+}
+
+GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptions& options) {
+  std::unordered_set<std::string> representativeGroups;
+  for (const auto& row : rows)
+    if (row.representative) representativeGroups.insert(row.group);
+  RecordTexts texts(rows.size());
+  std::vector<RowRecord> records;
+  std::vector<uint32_t> which;
+  records.reserve(rows.size());
+  for (const auto& row : rows) {
+    which.push_back(static_cast<uint32_t>(records.size()));
+    records.push_back(recordOf(row, texts));
+  }
+  return aggregateRecords(texts, records, which, options.includeRepresentative, options.includeUnassigned,
+                          [&](std::string_view name) {
+                            const std::string n(name);
+                            if (options.isRepresentative) return options.isRepresentative(n);
+                            return n.rfind("대표", 0) == 0 || representativeGroups.count(n) > 0;
+                          });
 }
 
 }  // namespace tb::import

@@ -5,22 +5,29 @@
 namespace tb::import {
 namespace {
 
-// Reads "-?\d+" at the start of an already cleaned text.
-std::optional<int64_t> leadingInteger(std::string_view s) {
+// Reads "-?\d+" at the start of the text left once every skipped
+// character is taken out (read in place, without that text).
+template <class Skipped>
+std::optional<int64_t> leadingInteger(std::string_view s, Skipped skipped) {
   size_t i = 0;
+  auto next = [&] {
+    while (i < s.size() && skipped(s[i])) ++i;
+  };
+  next();
   bool negative = false;
   if (i < s.size() && s[i] == '-') {
     negative = true;
     ++i;
   }
-  const size_t digitsFrom = i;
+  bool any = false;
   int64_t value = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+  for (next(); i < s.size() && s[i] >= '0' && s[i] <= '9'; next()) {
     value = value * 10 + (s[i] - '0');
     if (value > kMaxAmountMagnitude) return std::nullopt;
+    any = true;
     ++i;
   }
-  if (i == digitsFrom) return std::nullopt;
+  if (!any) return std::nullopt;
   return negative ? -value : value;
 }
 
@@ -35,15 +42,12 @@ bool isPlainAscii(std::string_view s) {
 std::optional<int64_t> readAmount(std::string_view cell) {
   // Most cells are plain ASCII: strip commas and ASCII spaces here, leave the
   // Unicode spaces and the won signs to the shared pattern.
-  if (isPlainAscii(cell)) {
-    std::string cleaned;
-    cleaned.reserve(cell.size());
-    for (char c : cell)
-      if (c != ',' && c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') cleaned.push_back(c);
-    return leadingInteger(cleaned);
-  }
+  if (isPlainAscii(cell))
+    return leadingInteger(cell, [](char c) {
+      return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    });
   static const text::Pattern kNoise("[,\\s₩원]");
-  return leadingInteger(kNoise.replaceAll(cell, ""));
+  return leadingInteger(kNoise.replaceAll(cell, ""), [](char) { return false; });
 }
 
 }  // namespace tb::import

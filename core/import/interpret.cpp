@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include "core/import/aggregate.h"
+#include "core/import/pair_ids.h"
+#include "core/import/row_records.h"
 #include "core/import/donor_site.h"
 #include "core/import/names.h"
 #include "core/import/roles.h"
@@ -29,19 +31,24 @@ std::string two(const std::string& digits) { return digits.size() == 1 ? "0" + d
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The common export form "YYYY-MM-DD[ HH:MM[:SS]]" without the pattern engine.
-std::optional<std::string> plainTimestamp(std::string_view s) {
+bool isPlainTimestamp(std::string_view s) {
   auto digits = [&](size_t at, size_t n) {
     for (size_t i = at; i < at + n; ++i)
       if (!isDigit(s[i])) return false;
     return true;
   };
-  if (s.size() < 10 || !digits(0, 4) || s[4] != '-' || !digits(5, 2) || s[7] != '-' || !digits(8, 2)) return std::nullopt;
-  std::string out(s.substr(0, 10));
-  if (s.size() == 10) return out + " 00:00:00";
-  if (s[10] != ' ' || s.size() < 16 || !digits(11, 2) || s[13] != ':' || !digits(14, 2)) return std::nullopt;
-  if (s.size() == 16) return out + " " + std::string(s.substr(11, 5)) + ":00";
-  if (s.size() == 19 && s[16] == ':' && digits(17, 2)) return out + " " + std::string(s.substr(11, 8));
-  return std::nullopt;
+  if (s.size() < 10 || !digits(0, 4) || s[4] != '-' || !digits(5, 2) || s[7] != '-' || !digits(8, 2)) return false;
+  if (s.size() == 10) return true;
+  if (s[10] != ' ' || s.size() < 16 || !digits(11, 2) || s[13] != ':' || !digits(14, 2)) return false;
+  return s.size() == 16 || (s.size() == 19 && s[16] == ':' && digits(17, 2));
+}
+
+std::optional<std::string> plainTimestamp(std::string_view s) {
+  if (!isPlainTimestamp(s)) return std::nullopt;
+  const std::string day(s.substr(0, 10));
+  if (s.size() == 10) return day + " 00:00:00";
+  if (s.size() == 16) return day + " " + std::string(s.substr(11, 5)) + ":00";
+  return day + " " + std::string(s.substr(11, 8));
 }
 
 }  // namespace
@@ -86,13 +93,44 @@ FileInterpretation interpret(std::string_view csvText, const InterpretOptions& o
   return interpret(parseDonationCsv(csvText), options);
 }
 
+namespace {
+
+// The day "YYYY-MM-DD" of a time as normaliseTimestamp writes it; the plain
+// export form is read in place.
+std::string timestampDay(std::string_view s) {
+  if (isPlainTimestamp(s)) return std::string(s.substr(0, 10));
+  const std::string stamp = normaliseTimestamp(s);
+  return stamp.empty() ? stamp : stamp.substr(0, 10);
+}
+
+// A per-text flag or number, worked out the first time a text asks.
+template <class T>
+class PerText {
+ public:
+  PerText(const RecordTexts& texts, T unknown) : unknown_(unknown), values_(texts.size(), unknown) {}
+  template <class F>
+  T get(int32_t id, F&& work) {
+    const size_t i = static_cast<size_t>(id);
+    if (i >= values_.size()) values_.resize(i + 1, unknown_);
+    if (values_[i] == unknown_) values_[i] = work();
+    return values_[i];
+  }
+
+ private:
+  T unknown_;
+  std::vector<T> values_;
+};
+
+}  // namespace
+
 FileInterpretation interpret(const Table& table, const InterpretOptions& options) {
   FileInterpretation fi;
   if (!table.empty())
     for (const auto& h : table[0]) fi.headers.push_back(text::jsTrim(h));
   fi.mapping = options.mapping ? *options.mapping : detectRoles(fi.headers);
 
-  ReadRows read = readRows(table, fi.mapping, {options.representatives, options.platform, options.withRows});
+  RecordRows read = readRecords(table, fi.mapping, {options.representatives, options.platform, options.withRows});
+  RecordTexts& texts = read.texts;
   fi.contribution = read.contribution;
   fi.unitKrw = read.unitKrw;
   fi.streamDonate = read.streamDonate;
@@ -102,95 +140,146 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
     if (r.reason == "invalid-amount" || r.reason == "no-amount") ++fi.unread.bad;
     if (r.reason == "not-unit") ++fi.unread.notUnit;
   }
-  std::vector<DonationRow> rows = std::move(read.rows);
-  // Each row's round, read once.
-  std::vector<std::string> rowRounds(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) rowRounds[i] = roundOf(rows[i]);
+  std::vector<RowRecord>& rows = read.rows;
 
   // Unassigned donations get stable keys the operator's assignments refer to.
   std::unordered_map<std::string, int> keyCounts;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    DonationRow& row = rows[i];
-    if (!row.group.empty()) continue;
-    const std::string& round = rowRounds[i];
-    const std::string time = text::jsTrim(row.timestamp.value_or(""));
-    std::string key = round + "|" + time + "|" + row.subjectId + "|" + std::to_string(row.amount);
+  for (RowRecord& row : rows) {
+    if (row.group != kEmptyText) continue;
+    const std::string round = texts.str(row.round);
+    const std::string time = row.timestamp == kNoText ? std::string() : text::jsTrim(texts.text(row.timestamp));
+    std::string key = round + "|" + time + "|" + texts.str(row.subjectId) + "|" + std::to_string(row.amount);
     const int n = ++keyCounts[key];
     if (n >= 2) key += "#" + std::to_string(n);
     const std::string* assigned = options.assign.find(key);
     const std::string assignedTo = assigned ? text::jsTrim(*assigned) : std::string();
-    if (!assignedTo.empty()) row.group = assignedTo;
-    fi.unassigned.push_back({key, round, time, !row.subjectNick.empty() ? row.subjectNick : row.subjectId, row.amount,
-                             row.source, assignedTo});
+    if (!assignedTo.empty()) row.group = texts.idOf(assignedTo);
+    fi.unassigned.push_back({key, round, time, texts.str(row.subjectNick != kEmptyText ? row.subjectNick : row.subjectId),
+                             row.amount, texts.str(row.source), assignedTo});
   }
 
-  // Ranks are read before aliases move rows.
+  // Ranks are read before aliases move rows: per round, per BJ, the label
+  // seen most often (the first of equals).
   {
     struct Tally {
-      std::vector<std::pair<std::string, int>> labels;
+      int32_t group = kEmptyText;
+      std::vector<std::pair<int32_t, int>> labels;
     };
-    OrderedMap<OrderedMap<Tally>> tallies;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const DonationRow& row = rows[i];
-      if (row.rank.empty() || row.group.empty()) continue;
-      auto& labels = tallies[rowRounds[i]][row.group].labels;
+    PairIds pairs;
+    std::vector<Tally> tallies;
+    std::vector<int32_t> roundOrder;
+    std::vector<std::vector<int32_t>> slotsOfRound;  // by position in roundOrder
+    PerText<int32_t> roundPosition(texts, -1);
+    for (const RowRecord& row : rows) {
+      if (row.rank == kEmptyText || row.group == kEmptyText) continue;
+      const int32_t position = roundPosition.get(row.round, [&] {
+        roundOrder.push_back(row.round);
+        slotsOfRound.emplace_back();
+        return static_cast<int32_t>(roundOrder.size() - 1);
+      });
+      const auto [slot, isNew] = pairs.idOf(static_cast<uint32_t>(row.round), static_cast<uint32_t>(row.group));
+      if (isNew) {
+        tallies.push_back({row.group, {}});
+        slotsOfRound[static_cast<size_t>(position)].push_back(slot);
+      }
+      auto& labels = tallies[static_cast<size_t>(slot)].labels;
       auto it = std::find_if(labels.begin(), labels.end(), [&](const auto& p) { return p.first == row.rank; });
       if (it == labels.end()) labels.emplace_back(row.rank, 1);
       else ++it->second;
     }
-    for (const auto& [round, byName] : tallies)
-      for (const auto& [name, t] : byName) {
+    for (size_t p = 0; p < roundOrder.size(); ++p) {
+      auto& byName = fi.fileRanks[texts.str(roundOrder[p])];
+      for (int32_t slot : slotsOfRound[p]) {
+        const Tally& t = tallies[static_cast<size_t>(slot)];
         const auto* best = &t.labels.front();
-        for (const auto& p : t.labels)
-          if (p.second > best->second) best = &p;
-        fi.fileRanks[round][name] = best->first;
+        for (const auto& label : t.labels)
+          if (label.second > best->second) best = &label;
+        byName[texts.str(t.group)] = texts.str(best->first);
       }
+    }
   }
 
   std::vector<std::string> representatives = read.representatives;
   for (const auto& row : rows)
-    if (row.representative) addUnique(representatives, row.group);
+    if (row.representative) addUnique(representatives, texts.str(row.group));
   auto isRepresentative = [&](const std::string& name) { return isRepresentativeName(name, representatives); };
+  PerText<int8_t> representativeText(texts, -1);
+  auto isRepresentativeId = [&](int32_t id) {
+    return representativeText.get(id, [&] { return static_cast<int8_t>(isRepresentative(texts.str(id)) ? 1 : 0); }) == 1;
+  };
 
   const Aliases aliases = normaliseAliases(options.aliases);
-  std::vector<std::string> formerNames(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    DonationRow& row = rows[i];
-    if (row.group.empty()) continue;
-    const std::string* target = aliases.find(row.group);
-    if (!target || *target == row.group) continue;
-    if (row.representative || isRepresentative(row.group) || isRepresentative(*target)) {
-      fi.skippedAliases[row.group] = *target;
-      continue;
+  std::vector<int32_t> formerNames(rows.size(), kEmptyText);
+  {
+    constexpr int32_t kNoAlias = -2;  // the name has no alias to move to
+    PerText<int32_t> aliasOf(texts, -1);
+    PerText<int8_t> skipNoted(texts, 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      RowRecord& row = rows[i];
+      if (row.group == kEmptyText) continue;
+      const int32_t target = aliasOf.get(row.group, [&] {
+        const std::string* t = aliases.find(texts.text(row.group));
+        return !t || *t == texts.text(row.group) ? kNoAlias : texts.idOf(*t);
+      });
+      if (target == kNoAlias) continue;
+      if (row.representative || isRepresentativeId(row.group) || isRepresentativeId(target)) {
+        skipNoted.get(row.group, [&] {
+          fi.skippedAliases[texts.str(row.group)] = texts.str(target);
+          return static_cast<int8_t>(1);
+        });
+        continue;
+      }
+      formerNames[i] = row.group;
+      row.group = target;
     }
-    formerNames[i] = row.group;
-    row.group = *target;
   }
 
   std::vector<std::string> allRounds;
   {
-    std::unordered_set<std::string> seen;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const DonationRow& row = rows[i];
-      const std::string& r = rowRounds[i];
-      if (r.empty()) continue;
-      if (seen.insert(r).second) allRounds.push_back(r);
-      auto& bjs = fi.roundBjs[r];
-      if (!row.group.empty()) addUnique(bjs, row.group);
-      const std::string stamp = normaliseTimestamp(row.timestamp ? std::string_view(*row.timestamp) : std::string_view());
-      if (!stamp.empty()) {
-        std::string& date = fi.roundDates[r];
-        const std::string_view day = std::string_view(stamp).substr(0, 10);
-        if (date.empty() || day < date) date = day;
-      }
+    // Per round (in first-seen order): its BJs and its earliest day; the
+    // days are listed in the order rounds first show one.
+    PerText<int32_t> roundSlot(texts, -1);
+    std::vector<std::vector<int32_t>> bjsOfSlot;
+    std::vector<std::string> dayOfSlot;
+    std::vector<int32_t> dayOrder;
+    PairIds roundBjs;
+    PerText<int32_t> dayOfTime(texts, -1);
+    for (const RowRecord& row : rows) {
+      if (row.round == kEmptyText) continue;
+      const int32_t slot = roundSlot.get(row.round, [&] {
+        allRounds.push_back(texts.str(row.round));
+        bjsOfSlot.emplace_back();
+        dayOfSlot.emplace_back();
+        return static_cast<int32_t>(bjsOfSlot.size() - 1);
+      });
+      if (row.group != kEmptyText && roundBjs.idOf(static_cast<uint32_t>(slot), static_cast<uint32_t>(row.group)).second)
+        bjsOfSlot[static_cast<size_t>(slot)].push_back(row.group);
+      if (row.timestamp == kNoText) continue;
+      const int32_t day = dayOfTime.get(row.timestamp, [&] { return texts.idOf(timestampDay(texts.text(row.timestamp))); });
+      if (day == kEmptyText) continue;
+      std::string& date = dayOfSlot[static_cast<size_t>(slot)];
+      if (date.empty()) dayOrder.push_back(slot);
+      if (date.empty() || texts.text(day) < date) date = texts.text(day);
     }
+    for (size_t slot = 0; slot < allRounds.size(); ++slot) {
+      auto& bjs = fi.roundBjs[allRounds[slot]];
+      for (int32_t bj : bjsOfSlot[slot]) bjs.push_back(texts.str(bj));
+    }
+    for (int32_t slot : dayOrder) fi.roundDates[allRounds[static_cast<size_t>(slot)]] = dayOfSlot[static_cast<size_t>(slot)];
   }
   fi.rounds = orderRounds(allRounds);
 
-  std::vector<size_t> kept;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (options.rounds && !fi.rounds.empty() && !contains(*options.rounds, rowRounds[i])) continue;
-    kept.push_back(i);
+  std::vector<uint32_t> kept;
+  kept.reserve(rows.size());
+  {
+    PerText<int8_t> chosen(texts, -1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (options.rounds && !fi.rounds.empty() && chosen.get(rows[i].round, [&] {
+            return static_cast<int8_t>(contains(*options.rounds, texts.str(rows[i].round)) ? 1 : 0);
+          }) == 0)
+        continue;
+      kept.push_back(static_cast<uint32_t>(i));
+    }
   }
 
   std::vector<std::string> excluded;
@@ -199,60 +288,117 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
     if (!n.empty() && !isRepresentative(n)) addUnique(excluded, n);
   }
   {
-    OrderedMap<UnitTally> tallies;
-    for (size_t i : kept) {
-      const auto& row = rows[i];
-      if (row.group.empty() || isRepresentative(row.group)) continue;
-      auto& t = tallies[row.group];
+    // Per BJ, first seen first; the excluded names last when not seen.
+    PerText<int32_t> tallySlot(texts, -1);
+    std::vector<std::pair<int32_t, UnitTally>> tallies;
+    auto tallyOf = [&](int32_t name) -> UnitTally& {
+      const int32_t slot = tallySlot.get(name, [&] {
+        tallies.emplace_back(name, UnitTally{});
+        return static_cast<int32_t>(tallies.size() - 1);
+      });
+      return tallies[static_cast<size_t>(slot)].second;
+    };
+    for (uint32_t i : kept) {
+      const RowRecord& row = rows[i];
+      if (row.group == kEmptyText || isRepresentativeId(row.group)) continue;
+      UnitTally& t = tallyOf(row.group);
       t.count += 1;
       t.units += row.amount;
     }
-    for (const auto& n : excluded) tallies[n];
-    for (const auto& [name, t] : tallies) fi.performers.push_back({name, t.count, t.units});
+    for (const auto& n : excluded) tallyOf(texts.idOf(n));
+    for (const auto& [name, t] : tallies) fi.performers.push_back({texts.str(name), t.count, t.units});
     std::stable_sort(fi.performers.begin(), fi.performers.end(), [](const Performer& a, const Performer& b) {
       if (a.units != b.units) return a.units > b.units;
       return text::koCompare(a.name, b.name) < 0;
     });
-    for (const auto& n : excluded) fi.excluded[n] = *tallies.find(n);
+    for (const auto& n : excluded) fi.excluded[n] = tallyOf(texts.idOf(n));
   }
 
-  std::vector<DonationRow> counted;
-  std::vector<std::string> countedFormer;
+  std::vector<uint32_t> counted;
   counted.reserve(kept.size());
-  for (size_t i : kept) {
-    auto& row = rows[i];
-    if (!row.representative && !row.group.empty() && contains(excluded, row.group)) continue;
-    counted.push_back(std::move(row));
-    countedFormer.push_back(formerNames[i]);
+  {
+    PerText<int8_t> isExcluded(texts, -1);
+    for (uint32_t i : kept) {
+      const RowRecord& row = rows[i];
+      if (!row.representative && row.group != kEmptyText && isExcluded.get(row.group, [&] {
+            return static_cast<int8_t>(contains(excluded, texts.str(row.group)) ? 1 : 0);
+          }) == 1)
+        continue;
+      counted.push_back(i);
+    }
   }
 
-  fi.result = aggregate(counted, {options.includeRepresentative, options.includeUnassigned, isRepresentative});
+  fi.result = aggregateRecords(texts, rows, counted, options.includeRepresentative, options.includeUnassigned,
+                               [&](std::string_view name) { return isRepresentative(std::string(name)); });
 
-  for (size_t i = 0; i < counted.size(); ++i) {
-    const auto& row = counted[i];
-    const std::string bj = row.group.empty() ? std::string(kUnassignedGroup) : row.group;
-    const int64_t positive = row.amount > 0 ? 1 : 0;
-    fi.totalUnits += row.amount;
-    for (SourceTotal* t : {&fi.sourceTotals[row.source], &fi.groupSources[bj][row.source]}) {
-      t->amount += row.amount;
-      t->amount2 += row.amount2;
-      t->count += positive;
+  {
+    const int32_t unassigned = texts.idOf(kUnassignedGroup);
+    // Totals per source, per BJ and source, per BJ and donor site, each in
+    // first-seen order.
+    std::vector<SourceTotal> sourceTotals;
+    std::vector<int32_t> sourceOrder;
+    PerText<int32_t> sourceSlot(texts, -1);
+    struct BjTotals {
+      int32_t bj = kEmptyText;
+      std::vector<std::pair<int32_t, SourceTotal>> bySource;
+    };
+    std::vector<BjTotals> bjTotals;
+    PerText<int32_t> bjSlot(texts, -1);
+    PerText<int32_t> siteOf(texts, -1);
+    PairIds bjSites;
+    std::vector<std::pair<std::pair<int32_t, int32_t>, UnitTally>> siteTallies;  // (BJ, site) → tally
+    for (const uint32_t i : counted) {
+      const RowRecord& row = rows[i];
+      const int32_t bj = row.group == kEmptyText ? unassigned : row.group;
+      const int64_t positive = row.amount > 0 ? 1 : 0;
+      fi.totalUnits += row.amount;
+      const int32_t s = sourceSlot.get(row.source, [&] {
+        sourceTotals.emplace_back();
+        sourceOrder.push_back(row.source);
+        return static_cast<int32_t>(sourceTotals.size() - 1);
+      });
+      const int32_t b = bjSlot.get(bj, [&] {
+        bjTotals.push_back({bj, {}});
+        return static_cast<int32_t>(bjTotals.size() - 1);
+      });
+      auto& perBj = bjTotals[static_cast<size_t>(b)].bySource;
+      auto at = std::find_if(perBj.begin(), perBj.end(), [&](const auto& p) { return p.first == row.source; });
+      if (at == perBj.end()) at = perBj.insert(perBj.end(), {row.source, SourceTotal{}});
+      for (SourceTotal* t : {&sourceTotals[static_cast<size_t>(s)], &at->second}) {
+        t->amount += row.amount;
+        t->amount2 += row.amount2;
+        t->count += positive;
+      }
+      const int32_t site = siteOf.get(row.subjectId, [&] {
+        const std::string code = siteOfDonorId(texts.text(row.subjectId));
+        return code.empty() ? kEmptyText : texts.idOf(code);
+      });
+      if (site != kEmptyText) {
+        const auto [slot, isNew] = bjSites.idOf(static_cast<uint32_t>(bj), static_cast<uint32_t>(site));
+        if (isNew) siteTallies.push_back({{bj, site}, UnitTally{}});
+        UnitTally& t = siteTallies[static_cast<size_t>(slot)].second;
+        t.units += row.amount;
+        t.count += 1;
+      }
+      if (formerNames[i] != kEmptyText) {
+        auto& m = fi.merged[texts.str(row.group)];
+        addUnique(m.names, texts.str(formerNames[i]));
+        m.count += 1;
+        m.units += row.amount;
+      }
     }
-    const std::string site = siteOfDonorId(row.subjectId);
-    if (!site.empty()) {
-      auto& t = fi.groupSites[bj][site];
-      t.units += row.amount;
-      t.count += 1;
+    for (size_t s = 0; s < sourceOrder.size(); ++s) fi.sourceTotals[texts.str(sourceOrder[s])] = sourceTotals[s];
+    for (const auto& t : bjTotals) {
+      auto& sources = fi.groupSources[texts.str(t.bj)];
+      for (const auto& [source, total] : t.bySource) sources[texts.str(source)] = total;
     }
-    if (!countedFormer[i].empty()) {
-      auto& m = fi.merged[row.group];
-      addUnique(m.names, countedFormer[i]);
-      m.count += 1;
-      m.units += row.amount;
-    }
+    for (const auto& [pair, tally] : siteTallies) fi.groupSites[texts.str(pair.first)][texts.str(pair.second)] = tally;
   }
   fi.rowCount = static_cast<int64_t>(counted.size());
-  if (options.withRows) fi.rows = std::move(counted);
+  if (options.withRows) {
+    fi.rows.reserve(counted.size());
+    for (uint32_t i : counted) fi.rows.push_back(wholeRow(read, rows[i], table, true));
+  }
   return fi;
 }
 

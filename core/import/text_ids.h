@@ -1,6 +1,8 @@
 // Numbering distinct texts 0, 1, 2… in first-seen order. Each new text is
 // copied once into large blocks that never move, so the index holds views
-// and a repeated text costs one lookup and no allocation.
+// and a repeated text costs one lookup and no allocation. A slot keeps part
+// of its text's hash beside the number: a probe past other texts reads the
+// slot table alone.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -20,16 +22,17 @@ class TextIds {
   int32_t idOf(std::string_view text) {
     if ((texts_.size() + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
     const size_t hash = std::hash<std::string_view>{}(text);
+    const uint32_t tag = tagOf(hash);
     size_t i = hash & mask_;
     for (;; i = (i + 1) & mask_) {
-      const int32_t id = slots_[i];
-      if (id < 0) break;
-      if (hashes_[static_cast<size_t>(id)] == hash && texts_[static_cast<size_t>(id)] == text) return id;
+      const Slot slot = slots_[i];
+      if (slot.id < 0) break;
+      if (slot.tag == tag && texts_[static_cast<size_t>(slot.id)] == text) return slot.id;
     }
     const int32_t id = static_cast<int32_t>(texts_.size());
     texts_.push_back(keep(text));
     hashes_.push_back(hash);
-    slots_[i] = id;
+    slots_[i] = {id, tag};
     return id;
   }
 
@@ -47,13 +50,21 @@ class TextIds {
     return n;
   }
 
+  struct Slot {
+    int32_t id;
+    uint32_t tag;
+  };
+
+  // The hash's high half: the low bits already chose the slot.
+  static uint32_t tagOf(size_t hash) { return static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32); }
+
   void resize(size_t slots) {
-    slots_.assign(slots, -1);
+    slots_.assign(slots, Slot{-1, 0});
     mask_ = slots - 1;
     for (size_t id = 0; id < texts_.size(); ++id) {
       size_t i = hashes_[id] & mask_;
-      while (slots_[i] >= 0) i = (i + 1) & mask_;
-      slots_[i] = static_cast<int32_t>(id);
+      while (slots_[i].id >= 0) i = (i + 1) & mask_;
+      slots_[i] = {static_cast<int32_t>(id), tagOf(hashes_[id])};
     }
   }
 
@@ -75,7 +86,7 @@ class TextIds {
   size_t capacity_ = 0;
   std::vector<std::string_view> texts_;
   std::vector<size_t> hashes_;
-  std::vector<int32_t> slots_;
+  std::vector<Slot> slots_;
   size_t mask_ = 0;
 };
 

@@ -12,6 +12,9 @@ TEST(Cells, Amounts) {
       {"12.5", 12},              {"", std::nullopt},         {"abc", std::nullopt},
       {"-", std::nullopt},       {"\xC2\xA0" "2,500", 2500}, {"3\xE3\x80\x80" "00", 300},  // NBSP, ideographic space
       {"+5", std::nullopt},      {"7개", 7},                 {"99999999999999999999", std::nullopt},
+      // Commas and ASCII spaces anywhere are left out before the sign and digits.
+      {"- 5", -5},               {" 1, 2 3 ", 123},          {", -,7", -7},
+      {"1-2", 1},                {"--5", std::nullopt},      {"-,", std::nullopt},
   };
   for (const auto& [cell, expected] : cases) EXPECT_EQ(readAmount(cell), expected) << cell;
 }

@@ -143,3 +143,26 @@ TEST(Aggregate, SharePercentRoundsHalfUp) {
   EXPECT_EQ(g.groups[1].donors[0].sharePct, 66.7);
   EXPECT_EQ(g.groups[1].donors[1].sharePct, 33.3);
 }
+
+TEST(Aggregate, RepeatKeysJoinTimeDonorAmountAndBjWithBars) {
+  // The key is "time|donor|amount|BJ" as one text: parts holding a "|" can
+  // meet another split of the same text; a missing time equals an empty one.
+  struct Case {
+    const char* csv;
+    size_t repeats;
+  };
+  const Case cases[] = {
+      {"시간,아이디,금액,BJ\nt,a,10,홍\nt,a,10,홍\nt,a,10,김\nt,a,11,홍\nu,a,10,홍\n", 1},
+      {"시간,아이디,금액,BJ\na|b,c,10,홍\na,b|c,10,홍\n", 1},
+      {"시간,아이디,금액,BJ\na|b,c,10,홍\na|b,c,10,홍\na,b|c,10,홍\n", 2},
+      {"시간,아이디,금액,BJ\n,a,10,홍\n,a,10,홍\n", 1},
+      {"시간,아이디,금액,BJ\nt,a|10,7,홍\nt,a,10|7,홍\n", 0},
+      {"아이디,금액,BJ\na,10,홍\na,10,홍\na,10,홍\n", 2},
+  };
+  for (const auto& c : cases) {
+    const auto r = readCsv(c.csv);
+    const GroupResult g = aggregate(r.rows, {});
+    const auto repeats = std::count_if(g.issues.begin(), g.issues.end(), [](const Issue& i) { return i.type == "중복추정"; });
+    EXPECT_EQ(static_cast<size_t>(repeats), c.repeats) << c.csv;
+  }
+}

@@ -1,0 +1,73 @@
+// Numbering pairs of numbers (a BJ and a donor, a round and a BJ, a key and
+// an amount) 0, 1, 2… in first-seen order, in one flat table: counting per
+// pair costs a lookup and no allocation.
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace tb::import {
+
+class PairIds {
+ public:
+  explicit PairIds(size_t expected = 0) { resize(slotsFor(expected)); }
+
+  // The pair's number, and true when it is new.
+  std::pair<int32_t, bool> idOf(uint64_t a, uint64_t b) {
+    if ((size_ + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
+    size_t i = hashOf(a, b) & mask_;
+    for (;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.id < 0) break;
+      if (slot.a == a && slot.b == b) return {slot.id, false};
+    }
+    const int32_t id = static_cast<int32_t>(size_++);
+    slots_[i] = {a, b, id};
+    return {id, true};
+  }
+
+  size_t size() const { return size_; }
+
+ private:
+  static constexpr size_t kFewestSlots = 16;
+
+  static size_t slotsFor(size_t count) {
+    size_t n = kFewestSlots;
+    while (n < count * 2) n *= 2;
+    return n;
+  }
+
+  static size_t hashOf(uint64_t a, uint64_t b) {
+    // Multiplicative mixing; the high bits carry the most of both halves.
+    uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6));
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h);
+  }
+
+  // The pair sits in its slot: a probe reads the slot table alone.
+  struct Slot {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    int32_t id = -1;
+  };
+
+  void resize(size_t count) {
+    std::vector<Slot> old(count);
+    old.swap(slots_);
+    mask_ = count - 1;
+    for (const Slot& slot : old) {
+      if (slot.id < 0) continue;
+      size_t i = hashOf(slot.a, slot.b) & mask_;
+      while (slots_[i].id >= 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+  size_t mask_ = 0;
+};
+
+}  // namespace tb::import
