@@ -3,7 +3,8 @@
 // workbooks, our whole CSV interpretation against PapaParse's parse alone,
 // and the native build (build/bench/import_bench) for reference. Times are
 // seconds, medians of the runs, as wall and CPU time.
-// Usage: node bench/import_bench.mjs [build-wasm/wasm] [runs]
+// Usage: node bench/import_bench.mjs [build-wasm/wasm] [runs] [csv]
+// ("csv": the CSV comparison alone).
 import { readFileSync, existsSync } from 'node:fs';
 import { join, dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,6 +18,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
 const wasmDir = resolve(process.argv[2] ?? join(root, 'build-wasm/wasm'));
 const runs = Number(process.argv[3] ?? 3);
+const csvOnly = process.argv[4] === 'csv';
 
 const { default: createTallybird } = await import(join(wasmDir, 'tallybird.mjs'));
 const core = wrapCore(await createTallybird({ wasmBinary: readFileSync(join(wasmDir, 'tallybird.wasm')) }));
@@ -56,26 +58,30 @@ const xlsx = files('xlsx');
 const csv = files('csv');
 const csvTexts = csv.bytes.map((b) => new TextDecoder().decode(b));
 
-const figures = {
-  wasmXlsxRead: median(() => ours('import.readFiles', xlsx)),
-  sheetjsXlsxRead: median(() => {
+const figures = {};
+if (!csvOnly) {
+  figures.wasmXlsxRead = median(() => ours('import.readFiles', xlsx));
+  figures.sheetjsXlsxRead = median(() => {
     for (const b of xlsx.bytes) {
       const wb = XLSX.read(b, { type: 'array' });
       XLSX.utils.sheet_to_json(wb.Sheets[wb.SheetNames[0]], { header: 1 });
     }
-  }),
+  });
+  figures.xlsxSpeedupCpu = figures.sheetjsXlsxRead.cpu / figures.wasmXlsxRead.cpu;
+  figures.xlsxSpeedupWall = figures.sheetjsXlsxRead.wall / figures.wasmXlsxRead.wall;
+}
+Object.assign(figures, {
   wasmCsvInspect: median(() => ours('import.inspect', csv, { compact: true })),
   papaparseCsvParse: median(() => {
     for (const t of csvTexts) Papa.parse(t, { skipEmptyLines: true });
   }),
-};
-figures.xlsxSpeedupCpu = figures.sheetjsXlsxRead.cpu / figures.wasmXlsxRead.cpu;
+});
 figures.csvSpeedupCpu = figures.papaparseCsvParse.cpu / figures.wasmCsvInspect.cpu;
-figures.xlsxSpeedupWall = figures.sheetjsXlsxRead.wall / figures.wasmXlsxRead.wall;
 figures.csvSpeedupWall = figures.papaparseCsvParse.wall / figures.wasmCsvInspect.wall;
 
 const nativeBench = join(root, 'build/bench/import_bench');
-if (existsSync(nativeBench)) figures.native = JSON.parse(execFileSync(nativeBench, [dataDir, String(runs)]).toString());
+if (existsSync(nativeBench))
+  figures.native = JSON.parse(execFileSync(nativeBench, [dataDir, String(runs), ...(csvOnly ? ['csv'] : [])]).toString());
 
 const show = (v) => (typeof v === 'number' ? v.toFixed(3) : JSON.stringify(v, (k, x) => (typeof x === 'number' ? Number(x.toFixed(3)) : x)));
 for (const [k, v] of Object.entries(figures)) console.log(k.padEnd(20), show(v));

@@ -15,24 +15,28 @@ namespace tb::import {
 namespace {
 
 // Repeat keys "time|donor|amount|group". When none of the three texts holds
-// a "|", the key splits back into its parts alone, so the parts' numbers
-// stand for it; keys with a "|" inside a part are compared as whole texts,
-// and the two kinds never meet (their texts differ in the count of "|").
+// a "|", the key splits back into its parts alone, so the parts stand for
+// it; keys with a "|" inside a part are compared as whole texts, and the two
+// kinds never meet (their texts differ in the count of "|"). A slot holds the
+// row that brought its key and part of the key's hash.
 class RepeatKeys {
  public:
-  RepeatKeys(const RecordTexts& texts, size_t rows)
-      : texts_(texts), barred_(texts.size(), -1), parts_(rows), keys_(rows) {}
+  RepeatKeys(const RecordTexts& texts, const std::vector<RowRecord>& rows, size_t count, int32_t unassigned)
+      : texts_(texts), rows_(rows), unassigned_(unassigned), barred_(texts.size(), -1) {
+    size_t n = kFewestSlots;
+    while (n < count * 2) n *= 2;
+    slots_.assign(n, Slot{});
+  }
 
   // False when the same key came before.
-  bool insert(const RowRecord& row, int32_t name) {
-    const int32_t time = row.timestamp == kNoText ? kEmptyText : row.timestamp;
-    if (!barred(time) && !barred(row.subjectId) && !barred(name)) {
-      const int32_t parts = parts_.idOf(static_cast<uint32_t>(time), static_cast<uint32_t>(row.subjectId)).first;
-      const uint64_t withName = (static_cast<uint64_t>(parts) << 32) | static_cast<uint32_t>(name);
-      return keys_.idOf(withName, static_cast<uint64_t>(row.amount)).second;
-    }
+  bool insert(uint32_t rowAt) {
+    const RowRecord& row = rows_[rowAt];
+    const int32_t name = nameOf(row);
+    const std::string_view time = row.timestamp.value_or(std::string_view());
+    if (time.find('|') == std::string_view::npos && !barred(row.subjectId) && !barred(name))
+      return insertParts(rowAt, time, row.subjectId, name, row.amount);
     key_.clear();
-    key_ += texts_.text(time);
+    key_ += time;
     key_ += '|';
     key_ += texts_.text(row.subjectId);
     key_ += '|';
@@ -46,6 +50,61 @@ class RepeatKeys {
   }
 
  private:
+  static constexpr size_t kFewestSlots = 16;
+  static constexpr uint32_t kFree = UINT32_MAX;
+
+  struct Slot {
+    uint32_t row = kFree;
+    uint32_t tag = 0;
+  };
+
+  int32_t nameOf(const RowRecord& row) const { return row.group == kEmptyText ? unassigned_ : row.group; }
+
+  bool insertParts(uint32_t rowAt, std::string_view time, int32_t subject, int32_t name, int64_t amount) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const uint64_t h = hashOf(time, subject, name, amount);
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.row == kFree) {
+        s = {rowAt, tag};
+        ++used_;
+        return true;
+      }
+      if (s.tag != tag) continue;
+      const RowRecord& seen = rows_[s.row];
+      if (seen.subjectId == subject && nameOf(seen) == name && seen.amount == amount &&
+          seen.timestamp.value_or(std::string_view()) == time)
+        return false;
+    }
+  }
+
+  static uint64_t hashOf(std::string_view time, int32_t subject, int32_t name, int64_t amount) {
+    uint64_t h = std::hash<std::string_view>{}(time);
+    h ^= ((static_cast<uint64_t>(static_cast<uint32_t>(subject)) << 32) | static_cast<uint32_t>(name)) *
+         0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(amount) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    return h;
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.row == kFree) continue;
+      const RowRecord& row = rows_[s.row];
+      const uint64_t h = hashOf(row.timestamp.value_or(std::string_view()), row.subjectId, nameOf(row), row.amount);
+      size_t i = h & mask;
+      while (slots_[i].row != kFree) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
   bool barred(int32_t id) {
     int8_t& b = barred_[static_cast<size_t>(id)];
     if (b < 0) b = texts_.text(id).find('|') != std::string_view::npos ? 1 : 0;
@@ -53,9 +112,11 @@ class RepeatKeys {
   }
 
   const RecordTexts& texts_;
+  const std::vector<RowRecord>& rows_;
+  int32_t unassigned_;
   std::vector<int8_t> barred_;
-  PairIds parts_;
-  PairIds keys_;
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
   std::string key_;
   TextIds barredKeys_;
 };
@@ -89,7 +150,7 @@ GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& r
   };
 
   GroupResult result;
-  RepeatKeys seenKeys(texts, which.size());
+  RepeatKeys seenKeys(texts, rows, which.size(), unassigned);
   std::vector<char> subjectSeen(texts.size(), 0);
   int64_t subjectCount = 0;
   std::vector<int32_t> buildOf(texts.size(), -1);
@@ -109,7 +170,7 @@ GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& r
     if (row.score && *row.score < 0) issue("음수보정", "하트점수 음수(" + std::to_string(*row.score) + ")");
     if (row.flags.corrected) issue("수정행", "기타=수정");
     if (row.group == kEmptyText) issue("미지정", "참여 그룹 미지정");
-    if (!seenKeys.insert(row, name)) issue("중복추정", "동일 시각·후원자·금액·그룹 반복");
+    if (!seenKeys.insert(i)) issue("중복추정", "동일 시각·후원자·금액·그룹 반복");
 
     if (row.group == kEmptyText && !includeUnassigned) continue;
     const bool representative = row.group != kEmptyText && isRepresentativeId(name);

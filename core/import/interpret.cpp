@@ -147,7 +147,7 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
   for (RowRecord& row : rows) {
     if (row.group != kEmptyText) continue;
     const std::string round = texts.str(row.round);
-    const std::string time = row.timestamp == kNoText ? std::string() : text::jsTrim(texts.text(row.timestamp));
+    const std::string time = row.timestamp ? text::jsTrim(*row.timestamp) : std::string();
     std::string key = round + "|" + time + "|" + texts.str(row.subjectId) + "|" + std::to_string(row.amount);
     const int n = ++keyCounts[key];
     if (n >= 2) key += "#" + std::to_string(n);
@@ -243,7 +243,6 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
     std::vector<std::string> dayOfSlot;
     std::vector<int32_t> dayOrder;
     PairIds roundBjs;
-    PerText<int32_t> dayOfTime(texts, -1);
     for (const RowRecord& row : rows) {
       if (row.round == kEmptyText) continue;
       const int32_t slot = roundSlot.get(row.round, [&] {
@@ -254,12 +253,12 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
       });
       if (row.group != kEmptyText && roundBjs.idOf(static_cast<uint32_t>(slot), static_cast<uint32_t>(row.group)).second)
         bjsOfSlot[static_cast<size_t>(slot)].push_back(row.group);
-      if (row.timestamp == kNoText) continue;
-      const int32_t day = dayOfTime.get(row.timestamp, [&] { return texts.idOf(timestampDay(texts.text(row.timestamp))); });
-      if (day == kEmptyText) continue;
+      if (!row.timestamp) continue;
+      const std::string day = timestampDay(*row.timestamp);
+      if (day.empty()) continue;
       std::string& date = dayOfSlot[static_cast<size_t>(slot)];
       if (date.empty()) dayOrder.push_back(slot);
-      if (date.empty() || texts.text(day) < date) date = texts.text(day);
+      if (date.empty() || day < date) date = day;
     }
     for (size_t slot = 0; slot < allRounds.size(); ++slot) {
       auto& bjs = fi.roundBjs[allRounds[slot]];

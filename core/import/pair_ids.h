@@ -1,6 +1,6 @@
-// Numbering pairs of numbers (a BJ and a donor, a round and a BJ, a key and
-// an amount) 0, 1, 2… in first-seen order, in one flat table: counting per
-// pair costs a lookup and no allocation.
+// Numbering pairs of numbers (a BJ and a donor, a round and a BJ) 0, 1, 2…
+// in first-seen order, in one flat table: counting per pair costs a lookup
+// and no allocation.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -13,16 +13,17 @@ class PairIds {
   explicit PairIds(size_t expected = 0) { resize(slotsFor(expected)); }
 
   // The pair's number, and true when it is new.
-  std::pair<int32_t, bool> idOf(uint64_t a, uint64_t b) {
+  std::pair<int32_t, bool> idOf(uint32_t a, uint32_t b) {
     if ((size_ + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
-    size_t i = hashOf(a, b) & mask_;
+    const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+    size_t i = hashOf(key) & mask_;
     for (;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.id < 0) break;
-      if (slot.a == a && slot.b == b) return {slot.id, false};
+      if (slot.key == key) return {slot.id, false};
     }
     const int32_t id = static_cast<int32_t>(size_++);
-    slots_[i] = {a, b, id};
+    slots_[i] = {key, id};
     return {id, true};
   }
 
@@ -37,9 +38,9 @@ class PairIds {
     return n;
   }
 
-  static size_t hashOf(uint64_t a, uint64_t b) {
-    // Multiplicative mixing; the high bits carry the most of both halves.
-    uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6));
+  static size_t hashOf(uint64_t key) {
+    // Both halves mixed into the low bits, which choose the slot.
+    uint64_t h = key * 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 32;
@@ -48,8 +49,7 @@ class PairIds {
 
   // The pair sits in its slot: a probe reads the slot table alone.
   struct Slot {
-    uint64_t a = 0;
-    uint64_t b = 0;
+    uint64_t key = 0;
     int32_t id = -1;
   };
 
@@ -59,7 +59,7 @@ class PairIds {
     mask_ = count - 1;
     for (const Slot& slot : old) {
       if (slot.id < 0) continue;
-      size_t i = hashOf(slot.a, slot.b) & mask_;
+      size_t i = hashOf(slot.key) & mask_;
       while (slots_[i].id >= 0) i = (i + 1) & mask_;
       slots_[i] = slot;
     }

@@ -205,7 +205,7 @@ RecordRows readRecords(const Table& table, const RoleMapping& mapping, const Rea
     const auto second = amount2Col ? readAmount(cellAt(cells, amount2Col)) : std::nullopt;
     row.amount2 = (bonus ? *amount : 0) + second.value_or(0);
     if (scoreCol) row.score = readAmount(cellAt(cells, scoreCol));
-    if (timeCol) row.timestamp = texts.idOf(cellAt(cells, timeCol));
+    if (timeCol) row.timestamp = cellAt(cells, timeCol);
     if (roundCol)
       row.round = cached(lastRound, cellAt(cells, roundCol),
                          [&](std::string_view c) { return texts.idOf(text::jsTrimView(c)); });
@@ -242,7 +242,7 @@ DonationRow wholeRow(const RecordRows& read, const RowRecord& record, const Tabl
   row.amount = record.amount;
   row.amount2 = record.amount2;
   row.score = record.score;
-  if (record.timestamp != kNoText) row.timestamp = texts.str(record.timestamp);
+  if (record.timestamp) row.timestamp = std::string(*record.timestamp);
   row.source = texts.str(record.source);
   const auto& cells = table[record.tableRow];
   row.passthrough.reserve(read.passCols.size());
@@ -267,7 +267,7 @@ RowRecord recordOf(const DonationRow& row, RecordTexts& texts) {
   r.source = texts.idOf(row.source);
   const std::string* round = row.passthrough.find(kRoundHeader);
   r.round = round ? texts.idOf(text::jsTrimView(*round)) : kEmptyText;
-  r.timestamp = row.timestamp ? texts.idOf(*row.timestamp) : kNoText;
+  if (row.timestamp) r.timestamp = std::string_view(*row.timestamp);
   r.flags = row.flags;
   r.representative = row.representative;
   return r;

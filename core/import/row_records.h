@@ -15,10 +15,8 @@
 
 namespace tb::import {
 
-// The empty text is number 0 in every RecordTexts; kNoText marks a time
-// the file has no column for.
+// The empty text is number 0 in every RecordTexts.
 inline constexpr int32_t kEmptyText = 0;
-inline constexpr int32_t kNoText = -1;
 
 class RecordTexts {
  public:
@@ -45,7 +43,9 @@ struct RowRecord {
   int32_t subjectNick = kEmptyText;
   int32_t source = kEmptyText;
   int32_t round = kEmptyText;  // the trimmed "회차" passthrough cell
-  int32_t timestamp = kNoText;
+  // The time cell as written, a view into the rows read (none without a
+  // time column): nearly every row has its own, so it is not numbered.
+  std::optional<std::string_view> timestamp;
   RowFlags flags;
   bool representative = false;
 };

@@ -32,9 +32,9 @@ bool isRepresentativeName(const std::string& name, const std::vector<std::string
 ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRowsOptions& options) {
   RecordRows read = readRecords(table, mapping, options);
   ReadRows out;
-  out.headers = std::move(read.headers);
   out.rows.reserve(read.rows.size());
   for (const auto& record : read.rows) out.rows.push_back(wholeRow(read, record, table, options.keepRaw));
+  out.headers = std::move(read.headers);
   out.refused = std::move(read.refused);
   out.contribution = std::move(read.contribution);
   out.unitKrw = read.unitKrw;
