@@ -180,8 +180,14 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
   for (const auto& file : files) {
     const auto groupCol = coreColumns(file.table.headers).group;
     if (!groupCol) continue;
+    std::string_view last;
+    bool any = false;
     for (const auto& row : file.table.rows) {
       const std::string& cell = cellAt(row, groupCol);
+      // Runs of one BJ skip the lookup.
+      if (any && cell == last) continue;
+      any = true;
+      last = cell;
       if (!seenGroupCells.insert(cell).second) continue;
       const GroupCell g = readGroupCell(cell);
       if (g.representativeMark && !g.name.empty() &&

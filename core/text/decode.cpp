@@ -112,6 +112,18 @@ bool isStrictUtf8(std::span<const uint8_t> bytes) {
       pos += 8;
     }
     if (pos >= s.size()) break;
+    // ASCII between other letters, and three-byte sequences led by E1-EC
+    // (Hangul mostly), which any two trailing bytes complete.
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c < 0x80) {
+      ++pos;
+      continue;
+    }
+    if (c >= 0xE1 && c <= 0xEC && pos + 2 < s.size() && (static_cast<unsigned char>(s[pos + 1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(s[pos + 2]) & 0xC0) == 0x80) {
+      pos += 3;
+      continue;
+    }
     const size_t len = wellFormedLength(s, pos);
     if (len == 0) return false;
     pos += len;

@@ -103,6 +103,8 @@ TEST(DecodeText, StrictUtf8RejectsOverlongsSurrogatesAndTruncation) {
       {"\xC0\xAF", false},           {"\xE0\x80\xAF", false},      {"\xED\xA0\x80", false},
       {"\xF4\x90\x80\x80", false},   {"\xEA\xB0", false},          {"\x80", false},
       {"abcdefgh\xEA\xB0", false},   {"abcdefghijklmnop", true},   {"\xF5\x80\x80\x80", false},
+      {"a\xE1\x80\x80" "b", true},   {"\xEC\xBF\xBF", true},       {"\xEA\xB0\x41", false},
+      {"\xED\x9F\xBF", true},       {"\xED\xBF\xBF", false},      {"\xE0\xA0\x80\xEA\xB0\x80", true},
   };
   for (const auto& [s, ok] : cases) EXPECT_EQ(isStrictUtf8(bytes(s)), ok) << s.size();
 }

@@ -44,6 +44,13 @@ TEST(Unicode, TrimRemovesEveryJsSpace) {
       {"   ", ""},
       {"x\xFF", "x\xFF"},
       {"\x85" "x", "\x85" "x"},
+      // Cells that begin or end with Hangul or visible ASCII next to a space.
+      {"\xEA\xB0\x80 ", "\xEA\xB0\x80"},
+      {" \xED\x9E\xA3", "\xED\x9E\xA3"},
+      {"a\xE3\x80\x80", "a"},
+      {"\xC2\xA0" "a", "a"},
+      {"\xB0\x80", "\xB0\x80"},
+      {"a\xEA", "a\xEA"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(jsTrim(in), out) << in;
 }
