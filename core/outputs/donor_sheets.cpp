@@ -231,16 +231,18 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
   xlsx::Style boldStyle;
   boldStyle.font.bold = true;
   const uint32_t bold = s.styleId(boldStyle);
+  s.rows.reserve(rows.size() + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const import::DonationRow* r = rows[i];
+    s.row(row).cells.reserve(size_t(last));
     for (int c = 1; c <= last; ++c) {
       switch (cols[size_t(c - 1)].kind) {
         case kRound: {
           const std::string* v = found[i].round;
-          s.setText(row, c, v ? *v : "", centered);
+          s.setText(row, c, v ? std::string_view(*v) : std::string_view(), centered);
           break;
         }
-        case kTime: s.setText(row, c, r->timestamp.value_or("")); break;
+        case kTime: s.setText(row, c, r->timestamp ? std::string_view(*r->timestamp) : std::string_view()); break;
         case kId: s.setText(row, c, r->subjectId); break;
         case kNick: s.setText(row, c, r->subjectNick); break;
         case kSource: s.setText(row, c, r->source); break;
@@ -251,7 +253,7 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
         case kContribution: moneyCell(s, row, c, double(r->amount2), numfmt::kCount); break;
         case kMemo: {
           const std::string* m = found[i].memo;
-          s.setText(row, c, m ? *m : "");
+          s.setText(row, c, m ? std::string_view(*m) : std::string_view());
           break;
         }
         case kNote: {

@@ -6,12 +6,7 @@ namespace tb::xlsx {
 
 int SharedStrings::indexOf(const std::string& text) {
   ++uses_;
-  auto it = index_.find(text);
-  if (it != index_.end()) return it->second;
-  int id = int(items_.size());
-  index_.emplace(text, id);
-  items_.push_back(text);
-  return id;
+  return int(items_.intern(text));
 }
 
 int SharedStrings::indexOfCellText(std::string_view text) {
@@ -25,12 +20,25 @@ int SharedStrings::indexOfCellText(std::string_view text) {
   return id;
 }
 
+int SharedStrings::indexOfPooled(const TextPool& pool, uint32_t id) {
+  if (&pool != lastPool_) {  // a sheet from another workbook: its own numbers
+    lastPool_ = &pool;
+    pooled_.clear();
+  }
+  if (id >= pooled_.size()) pooled_.resize(pool.size(), -1);
+  int& known = pooled_[id];
+  if (known < 0) return known = indexOf(cellText(pool.at(id)));  // the pool has made the text distinct
+  ++uses_;
+  return known;
+}
+
 std::string SharedStrings::xml() const {
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
       std::to_string(uses_) + "\" uniqueCount=\"" + std::to_string(items_.size()) + "\">";
-  for (const auto& s : items_) {
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    const std::string& s = items_.at(i);
     // Leading or trailing spaces and line breaks survive only when marked.
     bool keep = !s.empty() && (s.front() == ' ' || s.back() == ' ' || s.find('\n') != std::string::npos ||
                                s.front() == '\t' || s.back() == '\t');

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/xlsx/text_pool.h"
+
 namespace tb::xlsx {
 
 class SharedStrings {
@@ -13,6 +15,8 @@ class SharedStrings {
   int indexOf(const std::string& escapedText);
   // Index of a cell's own text; each distinct text is made safe and escaped once.
   int indexOfCellText(std::string_view text);
+  // The same for a text of a pool, each pool text looked up once.
+  int indexOfPooled(const TextPool& pool, uint32_t id);
   size_t uses() const { return uses_; }
   size_t size() const { return items_.size(); }
   std::string xml() const;
@@ -25,10 +29,12 @@ class SharedStrings {
   };
   using TextIndex = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
 
-  std::vector<std::string> items_;
-  TextIndex index_;     // escaped text → index
-  TextIndex rawIndex_;  // cell text as given → index
+  TextPool items_{false};  // escaped texts, numbered in first-use order
+  TextIndex rawIndex_;     // cell text as given → index
   size_t uses_ = 0;
+  // Index by pool text id (-1: not yet asked), for the pool asked last.
+  const TextPool* lastPool_ = nullptr;
+  std::vector<int> pooled_;
 };
 
 }  // namespace tb::xlsx

@@ -148,6 +148,7 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
   }
   out += "<sheetData>";
   const StylePool& pool = *s.styles;
+  const TextPool& texts = *s.texts;
   std::vector<std::string> columns;
   CellAppender put(out);
   for (const auto& [r, row] : s.rows) {
@@ -188,7 +189,7 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
           break;
         case Cell::Kind::text:
           put.put(" t=\"s\"><v>");
-          put.putInt(strings.indexOfCellText(cell.text));
+          put.putInt(strings.indexOfPooled(texts, cell.text));
           put.put("</v></c>");
           break;
         case Cell::Kind::number:
@@ -200,10 +201,10 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
           std::string& text = put.done();
           if (cell.cachedText) text += " t=\"str\"";
           text += "><f>";
-          appendEscaped(text, xmlSafe(cell.formula));
+          appendEscaped(text, xmlSafe(texts.at(cell.formula)));
           text += "</f><v>";
           if (cell.cachedText) {
-            text += cellText(cell.text);
+            text += cellText(texts.at(cell.text));
           } else {
             appendNumber(text, cell.number);
           }
@@ -230,7 +231,7 @@ std::string worksheetXml(const Worksheet& s, bool selected, StyleTable& styles, 
       appendEscaped(out, xmlSafe(l.location));
       out += "\" display=\"";
       const Cell* c = s.find(l.row, l.col);
-      if (c && c->kind == Cell::Kind::text) appendEscaped(out, xmlSafe(c->text));
+      if (c && c->kind == Cell::Kind::text) appendEscaped(out, xmlSafe(s.textOf(*c)));
       out += "\"/>";
     }
     out += "</hyperlinks>";

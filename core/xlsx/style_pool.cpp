@@ -57,9 +57,28 @@ uint32_t StylePool::intern(const Style& style) {
   return it->second;
 }
 
+void StylePool::rememberDerived(const Derived& edit) {
+  if ((derivedCount_ + 1) * 2 > derived_.size()) {
+    std::vector<Derived> old(derived_.size() * 2);
+    old.swap(derived_);
+    derivedCount_ = 0;
+    for (const Derived& d : old) {
+      if (d.to == 0) continue;
+      *const_cast<Derived*>(findDerived(d.from, d.op, d.arg)) = d;
+      ++derivedCount_;
+    }
+  }
+  *const_cast<Derived*>(findDerived(edit.from, edit.op, edit.arg)) = edit;
+  ++derivedCount_;
+}
+
 uint32_t StylePool::textId(std::string_view text) {
-  if (auto it = texts_.find(text); it != texts_.end()) return it->second;
-  return texts_.emplace(std::string(text), uint32_t(texts_.size())).first->second;
+  if (lastText_ && *lastText_ == text) return lastTextId_;
+  auto it = texts_.find(text);
+  if (it == texts_.end()) it = texts_.emplace(std::string(text), uint32_t(texts_.size())).first;
+  lastText_ = &it->first;  // map keys never move
+  lastTextId_ = it->second;
+  return it->second;
 }
 
 }  // namespace tb::xlsx

@@ -1,12 +1,14 @@
 // The distinct cell styles of a workbook, each stored once; cells keep only
 // the index. Repeated edits of a style (grid lines, outlines, the body font)
-// are remembered so applying one again costs a lookup, not a new record.
+// are remembered so applying one again costs a probe of a flat table, not a
+// new record.
 #pragma once
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/xlsx/style.h"
 
@@ -20,6 +22,8 @@ class StylePool {
   static constexpr uint32_t kPlain = 0;  // Style{}
 
   StylePool();
+  StylePool(const StylePool&) = delete;  // remembers pointers into itself
+  StylePool& operator=(const StylePool&) = delete;
 
   uint32_t intern(const Style& style);
   // Valid as long as the pool: records never move.
@@ -33,14 +37,11 @@ class StylePool {
   // the same pair must always mean the same change.
   template <class Edit>
   uint32_t derive(uint32_t from, uint32_t op, uint32_t arg, Edit&& edit) {
-    const uint64_t key = (uint64_t(op) << 32 | arg) * 0x9E3779B97F4A7C15ull ^ from;
-    auto& slot = derived_[key];
-    if (slot.to != 0 && slot.from == from && slot.op == op && slot.arg == arg) return slot.to - 1;
+    if (const Derived* known = findDerived(from, op, arg); known->to != 0) return known->to - 1;
     Style s = styles_[from];
     edit(s);
     const uint32_t id = intern(s);
-    // A rare hash clash simply replaces the remembered edit.
-    slot = {from, op, arg, id + 1};
+    rememberDerived({from, op, arg, id + 1});
     return id;
   }
 
@@ -56,7 +57,23 @@ class StylePool {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> texts_;
-  std::unordered_map<uint64_t, Derived> derived_;
+  // The text asked last: cells in a row mostly ask for the same format again.
+  const std::string* lastText_ = nullptr;
+  uint32_t lastTextId_ = 0;
+  static constexpr size_t kFirstDerivedSlots = 256;  // a power of two
+  // The remembered edit (from, op, arg), or the free slot where it goes.
+  const Derived* findDerived(uint32_t from, uint32_t op, uint32_t arg) const {
+    const uint64_t hash = ((uint64_t(op) << 42) ^ (uint64_t(arg) << 21) ^ from) * 0x9E3779B97F4A7C15ull;
+    const size_t mask = derived_.size() - 1;
+    for (size_t i = size_t(hash >> 40) & mask;; i = (i + 1) & mask) {
+      const Derived& d = derived_[i];
+      if (d.to == 0 || (d.from == from && d.op == op && d.arg == arg)) return &d;
+    }
+  }
+  void rememberDerived(const Derived& edit);
+  // Open addressing, at most half full.
+  std::vector<Derived> derived_ = std::vector<Derived>(kFirstDerivedSlots);
+  size_t derivedCount_ = 0;
   std::string keyBuffer_;
 };
 

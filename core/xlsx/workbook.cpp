@@ -53,11 +53,12 @@ const Style& Worksheet::styleAt(int row, int col) const {
   return styles->at(c ? c->styleId : StylePool::kPlain);
 }
 
-Cell& Worksheet::setText(int row, int col, std::string text) {
+Cell& Worksheet::setText(int row, int col, std::string_view text) {
+  const uint32_t id = texts->intern(text);
   Cell& c = cell(row, col);
   c.kind = Cell::Kind::text;
-  c.text = std::move(text);
-  c.formula.clear();
+  c.text = id;
+  c.formula = TextPool::kEmpty;
   return c;
 }
 
@@ -65,13 +66,13 @@ Cell& Worksheet::setNumber(int row, int col, double value) {
   Cell& c = cell(row, col);
   c.kind = Cell::Kind::number;
   c.number = value;
-  c.text.clear();
-  c.formula.clear();
+  c.text = TextPool::kEmpty;
+  c.formula = TextPool::kEmpty;
   return c;
 }
 
-Cell& Worksheet::setText(int row, int col, std::string text, uint32_t styleId) {
-  Cell& c = setText(row, col, std::move(text));
+Cell& Worksheet::setText(int row, int col, std::string_view text, uint32_t styleId) {
+  Cell& c = setText(row, col, text);
   c.styleId = styleId;
   return c;
 }
@@ -82,13 +83,14 @@ Cell& Worksheet::setNumber(int row, int col, double value, uint32_t styleId) {
   return c;
 }
 
-Cell& Worksheet::setFormula(int row, int col, std::string formula, double cached) {
+Cell& Worksheet::setFormula(int row, int col, std::string_view formula, double cached) {
+  const uint32_t id = texts->intern(formula);
   Cell& c = cell(row, col);
   c.kind = Cell::Kind::formula;
-  c.formula = std::move(formula);
+  c.formula = id;
   c.number = cached;
   c.cachedText = false;
-  c.text.clear();
+  c.text = TextPool::kEmpty;
   return c;
 }
 
@@ -103,6 +105,7 @@ Worksheet& Workbook::addSheet(const std::string& name) {
   sheets.emplace_back();
   sheets.back().name = uniqueSheetName(name, used);
   sheets.back().styles = styles;
+  sheets.back().texts = texts;
   return sheets.back();
 }
 

@@ -1,28 +1,31 @@
 // The workbook being written: sheets, cells pointing into the workbook's
-// style pool, merges, sizes, links, images and page setup. Turned into bytes
-// by writer.h.
+// style and text pools, merges, sizes, links, images and page setup. Turned
+// into bytes by writer.h.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/xlsx/style.h"
 #include "core/xlsx/style_pool.h"
+#include "core/xlsx/text_pool.h"
 
 namespace tb::xlsx {
 
+// Small and without heap memory: texts live once in the sheet's text pool.
 struct Cell {
   enum class Kind : uint8_t { empty, text, number, formula };
   Kind kind = Kind::empty;
-  std::string text;     // the text, or a formula's cached text
-  double number = 0;    // the number, or a formula's cached number
-  std::string formula;  // without the leading "="
   bool cachedText = false;
   uint32_t styleId = StylePool::kPlain;  // in the sheet's style pool
+  uint32_t text = TextPool::kEmpty;      // in the sheet's text pool: the text, or a formula's cached text
+  uint32_t formula = TextPool::kEmpty;   // in the sheet's text pool, without the leading "="
+  double number = 0;                     // the number, or a formula's cached number
 };
 
 // Cells in column order; writers mostly append, so placing one is usually a
@@ -67,6 +70,7 @@ struct Worksheet {
   std::string tabColor;  // ARGB or ""
   std::vector<std::pair<int, Row>> rows;  // by row, 1-based, ascending
   std::shared_ptr<StylePool> styles = std::make_shared<StylePool>();  // the workbook's once added to one
+  std::shared_ptr<TextPool> texts = std::make_shared<TextPool>();     // likewise
   std::map<int, double> columnWidths;
   std::optional<double> defaultRowHeight;
   std::vector<std::string> merges;  // "A1:C1"
@@ -86,13 +90,16 @@ struct Worksheet {
   const Cell* find(int row, int col) const;
   // User text always lands as text, never as a formula. Without a style id
   // the cell keeps the style it had.
-  Cell& setText(int row, int col, std::string text);
+  Cell& setText(int row, int col, std::string_view text);
   Cell& setNumber(int row, int col, double value);
-  Cell& setText(int row, int col, std::string text, uint32_t styleId);
+  Cell& setText(int row, int col, std::string_view text, uint32_t styleId);
   Cell& setNumber(int row, int col, double value, uint32_t styleId);
   // Formula written with the value it evaluates to, so readers that do not
   // calculate still see the figure.
-  Cell& setFormula(int row, int col, std::string formula, double cached);
+  Cell& setFormula(int row, int col, std::string_view formula, double cached);
+  // A cell's text (or cached text) and formula.
+  const std::string& textOf(const Cell& cell) const { return texts->at(cell.text); }
+  const std::string& formulaOf(const Cell& cell) const { return texts->at(cell.formula); }
   void merge(int row1, int col1, int row2, int col2);
   void setRowHeight(int r, double height) { row(r).height = height; }
   void setColumnWidth(int col, double width) { columnWidths[col] = width; }
@@ -134,8 +141,9 @@ struct Workbook {
   Font defaultFont;  // name and size used wherever a cell sets none
   std::vector<Worksheet> sheets;
   std::shared_ptr<StylePool> styles = std::make_shared<StylePool>();
+  std::shared_ptr<TextPool> texts = std::make_shared<TextPool>();
 
-  // Adds a sheet (sharing the workbook's style pool) under a valid name that no other sheet has (see sheet_names.h).
+  // Adds a sheet (sharing the workbook's style and text pools) under a valid name that no other sheet has (see sheet_names.h).
   Worksheet& addSheet(const std::string& name);
 };
 

@@ -63,7 +63,33 @@ std::string escaped(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// True when cellText would return the text unchanged: well-formed, every
+// character allowed, nothing to escape or guard, within the cell limit.
+bool isPlainCellText(std::string_view s) {
+  size_t pos = 0, units = 0;
+  while (pos < s.size()) {
+    const auto b = static_cast<unsigned char>(s[pos]);
+    if (b >= 0x20 && b < 0x80) {
+      if (b == '&' || b == '<' || b == '>' || b == '"' || (b == '_' && pos + 1 < s.size() && s[pos + 1] == 'x'))
+        return false;
+      ++pos;
+      ++units;
+      continue;
+    }
+    if (text::wellFormedLength(s, pos) == 0) return false;
+    const char32_t c = text::nextCodePoint(s, pos);
+    if (!xmlAllows(c)) return false;
+    units += c > 0xFFFF ? 2 : 1;
+  }
+  return units <= kMaxCellTextUnits;
+}
+
+}  // namespace
+
 std::string cellText(std::string_view raw) {
+  if (isPlainCellText(raw)) return std::string(raw);
   std::string safe = xmlSafe(raw);
   // Cut by UTF-16 units, never inside a character.
   size_t pos = 0, units = 0;

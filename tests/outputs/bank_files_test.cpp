@@ -117,8 +117,9 @@ TEST(BankWorkbook, UploadWarningStartsAbove200Lines) {
     std::vector<TransferEntry> entries(n, {"가", "국민 · 123456789012 · 가", 1, ""});
     auto book = buildTransferSheets(entries, {.title = "t"});
     bool warned = false;
-    for (const auto& [r, row] : book.sheets[1].rows)
-      for (const auto& [c, cell] : row.cells) warned |= cell.text == "한 번에 올리는 줄 수";
+    const xlsx::Worksheet& s = book.sheets[1];
+    for (const auto& [r, row] : s.rows)
+      for (const auto& [c, cell] : row.cells) warned |= s.textOf(cell) == "한 번에 올리는 줄 수";
     EXPECT_EQ(warned, n > 200) << n;
   }
 }

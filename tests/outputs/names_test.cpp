@@ -87,7 +87,7 @@ TEST(HouseStyle, NotesGrowWithTheirLength) {
   auto& s = book.addSheet("a");
   int next = notesBlock(s, 10, 3, {"짧은 메모", "※ " + std::string(200, 'x')}, 90);
   EXPECT_EQ(next, 12);
-  EXPECT_EQ(s.find(10, 1)->text, "※ 짧은 메모");
+  EXPECT_EQ(s.textOf(*s.find(10, 1)), "※ 짧은 메모");
   EXPECT_EQ(*s.row(10).height, 18);  // one line: 13 + 5
   EXPECT_EQ(*s.row(11).height, 3 * 13 + 5);  // 202 characters over 90 a line
 }

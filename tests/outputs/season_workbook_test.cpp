@@ -46,11 +46,11 @@ std::vector<std::string> profitLines(const xlsx::Workbook& book) {
       if (in && !out.empty() && !a) break;
       continue;
     }
-    if (a->text == "시즌 손익") {
+    if (s.textOf(*a) == "시즌 손익") {
       in = true;
       continue;
     }
-    if (in) out.push_back(a->text);
+    if (in) out.push_back(s.textOf(*a));
   }
   return out;
 }
@@ -79,16 +79,16 @@ TEST(SeasonWorkbook, AgencyFeeNoteListsP2pSitesWhenSettledSeparately) {
   auto book = buildSeasonPayoutWorkbook(r, {.title = "봄"});
   std::string note;
   for (const auto& [row, cells] : book.sheets[0].rows)
-    if (const xlsx::Cell* a = book.sheets[0].find(row, 1); a && a->text == "엔터피")
-      if (const xlsx::Cell* n = book.sheets[0].find(row, 6)) note = n->text;
+    if (const xlsx::Cell* a = book.sheets[0].find(row, 1); a && book.sheets[0].textOf(*a) == "엔터피")
+      if (const xlsx::Cell* n = book.sheets[0].find(row, 6)) note = book.sheets[0].textOf(*n);
   EXPECT_EQ(note,
             "소속 BJ 지급 기준 금액 × 엔터피 % (회사 부담) · P2P 사이트 후원은 빼서 20원 덜 나감 · 일반 후원으로 정한 사이트: "
             "카카오, 와이 · P2P 로 정한 사이트: 파일구리 · 확인 안 한 사이트(P2P 로 셈): zz");
   r.summary.p2p->on = false;
   book = buildSeasonPayoutWorkbook(r, {.title = "봄"});
   for (const auto& [row, cells] : book.sheets[0].rows)
-    if (const xlsx::Cell* a = book.sheets[0].find(row, 1); a && a->text == "엔터피")
-      EXPECT_EQ(book.sheets[0].find(row, 6)->text, "소속 BJ 지급 기준 금액 × 엔터피 % (회사 부담)");
+    if (const xlsx::Cell* a = book.sheets[0].find(row, 1); a && book.sheets[0].textOf(*a) == "엔터피")
+      EXPECT_EQ(book.sheets[0].textOf(*book.sheets[0].find(row, 6)), "소속 BJ 지급 기준 금액 × 엔터피 % (회사 부담)");
 }
 
 TEST(SeasonWorkbook, TwentyFourRowsFitOnOnePageAndMoreRepeatTheHeader) {
