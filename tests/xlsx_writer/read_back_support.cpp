@@ -1,5 +1,6 @@
 #include "tests/xlsx_writer/read_back_support.h"
 
+#include "core/archive/zip_reader.h"
 #include "core/xlsx/reader.h"
 
 namespace tb::xlsx::readback {
@@ -13,6 +14,15 @@ std::vector<std::vector<ReadBackCell>> readFirstSheet(const std::vector<uint8_t>
     for (const auto& c : row) cells.push_back({c.kind == CellKind::Text, c.number, c.text});
   }
   return out;
+}
+
+std::string partText(const std::vector<uint8_t>& bytes, const std::string& name) {
+  auto zip = archive::ZipReader::open(bytes);
+  if (!zip.ok()) return "";
+  const archive::ZipEntry* entry = zip.value().find(name);
+  if (!entry) return "";
+  auto data = zip.value().read(*entry);
+  return data.ok() ? std::string(data.value().begin(), data.value().end()) : "";
 }
 
 }  // namespace tb::xlsx::readback

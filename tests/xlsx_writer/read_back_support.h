@@ -16,4 +16,7 @@ struct ReadBackCell {
 // The first sheet's rows; empty when the bytes do not read.
 std::vector<std::vector<ReadBackCell>> readFirstSheet(const std::vector<uint8_t>& bytes);
 
+// One part of the package as text; "" when missing.
+std::string partText(const std::vector<uint8_t>& bytes, const std::string& name);
+
 }  // namespace tb::xlsx::readback

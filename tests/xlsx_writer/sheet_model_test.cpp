@@ -45,6 +45,35 @@ TEST(SheetModel, CellsPlacedOutOfOrderAreWrittenInOrder) {
   }
 }
 
+TEST(SheetModel, TextsAreSharedPerWorkbookAndSurviveASheetFromAnotherWorkbook) {
+  Workbook other;
+  Worksheet& lent = other.addSheet("빌린 표");
+  lent.setText(1, 1, "둘");
+  lent.setText(1, 2, "셋");
+  Workbook book;
+  Worksheet& first = book.addSheet("첫 표");
+  EXPECT_EQ(first.texts, book.texts);  // one pool per workbook
+  first.setText(1, 1, "하나");
+  first.setText(1, 2, "지워질 글");
+  first.setNumber(1, 2, 7);  // a number replaces the text
+  first.setText(1, 3, "둘");
+  book.sheets.push_back(lent);  // keeps its own pool
+  std::vector<uint8_t> bytes = workbookToBuffer(book, "2026-01-02");
+  const auto rows = readback::readFirstSheet(bytes);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), 3u);
+  EXPECT_EQ(rows[0][0].text, "하나");
+  EXPECT_FALSE(rows[0][1].isText);
+  EXPECT_EQ(rows[0][1].number, 7);
+  EXPECT_EQ(rows[0][2].text, "둘");
+  EXPECT_EQ(book.sheets[1].textOf(*book.sheets[1].find(1, 2)), "셋");
+  // "둘" from both pools is one shared string; the replaced text is not written.
+  const std::string strings = readback::partText(bytes, "xl/sharedStrings.xml");
+  EXPECT_NE(strings.find("count=\"4\" uniqueCount=\"3\"><si><t>하나</t></si><si><t>둘</t></si><si><t>셋</t></si>"),
+            std::string::npos)
+      << strings;
+}
+
 TEST(SheetModel, StylesAreSharedAndEditsRememberedPerStyle) {
   Workbook book;
   book.addSheet("a");

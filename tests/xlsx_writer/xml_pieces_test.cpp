@@ -127,6 +127,8 @@ TEST(XmlPieces, CellTextRemovesWhatXmlCannotHoldAndGuardsEscapes) {
       {"_x0041_ stays", "_x005F_x0041_ stays"},       // would read back as "A"
       {"_x00G1_ plain", "_x00G1_ plain"},
       {"=SUM(A1)", "=SUM(A1)"},
+      {"후원 \xF0\x9F\x98\x80 a_b\x7F", "후원 \xF0\x9F\x98\x80 a_b\x7F"},  // nothing to change
+      {"_x", "_x"},
   };
   for (const auto& r : rows) EXPECT_EQ(cellText(r.in), r.out) << r.in;
 }
