@@ -5,7 +5,8 @@
 // Usage: import_bench DIR [runs] [csv]   (DIR holds "{n}회차 후원내역.{csv,xlsx}")
 // "csv" measures the CSV inspection alone. With TB_BENCH_REPLIES=OUTDIR the
 // CSV replies (compact and whole, and import.readFiles) are written there
-// once, for comparing byte by byte across changes.
+// once (and the settlements from those files, when DIR holds the bundle
+// season's state), for comparing byte by byte across changes.
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
@@ -59,6 +60,19 @@ void writeReplies(const std::string& dir, const std::string& outDir) {
   save("inspect-compact.json", "import.inspect", {{"files", season.files}, {"compact", true}});
   save("inspect-whole.json", "import.inspect", {{"files", season.files}});
   save("read-files.json", "import.readFiles", {{"files", season.files}});
+  // Settling from the files, once directly and once through a loaded file,
+  // with the state of the bundle season beside them.
+  std::ifstream stateFile(dir + "/bundle-season.json");
+  const tb::Json bundle = tb::Json::parse(stateFile, nullptr, false);
+  if (bundle.is_discarded() || !bundle.contains("state")) return;
+  const tb::Json state = bundle["state"];
+  const tb::Json today = bundle.value("today", std::string());
+  save("settle.json", "engine.settle", {{"files", season.files}, {"state", state}, {"today", today}});
+  std::vector<uint8_t> out;
+  const tb::Json loaded = tb::Json::parse(
+      tb::api::call("engine.load", tb::Json{{"files", season.files}, {"state", state}}.dump(), season.input, out));
+  save("settle-loaded.json", "engine.settle",
+       {{"session", loaded["value"]["session"]}, {"state", state}, {"today", today}});
 }
 
 Seconds medianSeconds(const std::string& command, const std::string& dir, const std::string& ext, int runs,

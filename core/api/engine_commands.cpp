@@ -45,10 +45,9 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
     return prepared(readComputed(args["computed"]), keepWhole);
   // Interpreted here, as engine.settle does through import.interpret, but
   // without writing the interpretation out as JSON and reading it back.
-  auto imported = readPickedFiles(args, input);
-  if (!imported) return fail(imported.error());
-  const auto o = seasonInterpretOptions(*imported, state, namesArg(args, "rounds"), namesArg(args, "exclude"));
-  return prepared(tb::import::interpret(imported->value("text", std::string()), o), keepWhole);
+  auto read = readSeasonFiles(args, state, namesArg(args, "rounds"), namesArg(args, "exclude"), input);
+  if (!read) return fail(read.error());
+  return prepared(std::move(read->computed), keepWhole);
 }
 
 Json settlementValue(const SettleOutput& out, Json imported, Json computed) {

@@ -1,6 +1,7 @@
 // The import commands: decoding, reading and merging picked files, and the
 // file interpretation, as the interface and `tallybird inspect` call them.
 #include "core/api/api.h"
+#include "core/api/picked_files.h"
 #include "core/import/import_files.h"
 #include "core/import/interpret.h"
 #include "core/import/deposit_suspicion.h"
@@ -16,25 +17,6 @@ namespace tb::api {
 namespace {
 
 using namespace tb::import;
-
-Result<std::vector<PickedFile>> pickedFiles(const Json& args, std::span<const uint8_t> input) {
-  std::vector<PickedFile> out;
-  const Json files = args.value("files", Json::array());
-  if (!files.is_array()) return fail("고른 파일이 없어요");
-  for (const auto& f : files) {
-    if (!f.is_object()) return fail("파일 정보를 읽지 못했어요.");
-    PickedFile p;
-    p.name = f.value("name", std::string());
-    if (f.contains("text") && f["text"].is_string()) p.text = f["text"].get<std::string>();
-    if (f.contains("bytes")) {
-      auto bytes = slice(f["bytes"], input);
-      if (!bytes) return fail(p.name + ": " + bytes.error());
-      p.bytes = bytes.value();
-    }
-    out.push_back(std::move(p));
-  }
-  return out;
-}
 
 std::vector<std::string> textList(const Json& j) {
   std::vector<std::string> out;
@@ -64,7 +46,7 @@ Result<Reply> decodeTextCommand(const Json& args, std::span<const uint8_t> input
 }
 
 Result<Reply> readFilesCommand(const Json& args, std::span<const uint8_t> input) {
-  auto files = pickedFiles(args, input);
+  auto files = pickedFilesArg(args, input);
   if (!files) return fail(files.error());
   auto imported = importFiles(files.value());
   if (!imported) return fail(imported.error());
@@ -92,7 +74,7 @@ Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
 }
 
 Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
-  auto files = pickedFiles(args, input);
+  auto files = pickedFilesArg(args, input);
   if (!files) return fail(files.error());
   // compact: the screens of a large season need the totals, not every row
   // again, nor the merged text.

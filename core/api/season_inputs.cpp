@@ -1,20 +1,9 @@
 #include "core/api/season_inputs.h"
 
-#include "core/api/api.h"
+#include "core/api/picked_files.h"
+#include "core/import/import_files.h"
 
 namespace tb::api {
-namespace {
-
-// Runs another area's command on the same input buffer.
-Result<Json> callCommand(const std::string& name, const Json& args, std::span<const uint8_t> input) {
-  std::vector<uint8_t> bytes;
-  Json reply = Json::parse(call(name, args.dump(), input, bytes), nullptr, false);
-  if (reply.is_discarded()) return fail("파일을 읽지 못했어요.");
-  if (!reply.value("ok", false)) return fail(reply.value("error", std::string("파일을 읽지 못했어요.")));
-  return reply["value"];
-}
-
-}  // namespace
 
 engine::PayoutState stateArg(const Json& args) {
   auto it = args.find("state");
@@ -30,12 +19,6 @@ std::optional<std::vector<std::string>> namesArg(const Json& args, const char* k
   for (const auto& s : *it)
     if (s.is_string()) out.push_back(s.get<std::string>());
   return out;
-}
-
-Result<Json> readPickedFiles(const Json& args, std::span<const uint8_t> input) {
-  if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
-    return fail("정산할 후원 파일이 없어요.");
-  return callCommand("import.readFiles", Json{{"files", args["files"]}}, input);
 }
 
 import::InterpretOptions seasonInterpretOptions(const Json& imported, const engine::PayoutState& state,
@@ -60,11 +43,28 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
     out.computed = args["computed"];
     return out;
   }
-  auto read = readPickedFiles(args, input);
+  auto read = readSeasonFiles(args, state, rounds, exclude, input);
   if (!read) return fail(read.error());
-  out.imported = std::move(*read);
+  out.imported = std::move(read->imported);
+  out.computed = toJson(read->computed);
+  return out;
+}
+
+Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
+                                    const std::optional<std::vector<std::string>>& rounds,
+                                    const std::optional<std::vector<std::string>>& exclude,
+                                    std::span<const uint8_t> input) {
+  if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
+    return fail("정산할 후원 파일이 없어요.");
+  auto picked = pickedFilesArg(args, input);
+  if (!picked) return fail(picked.error());
+  import::MergedRows merged;
+  auto imported = import::importFiles(*picked, merged);
+  if (!imported) return fail(imported.error());
+  SeasonFiles out;
+  out.imported = toJson(*imported);
   const auto options = seasonInterpretOptions(out.imported, state, rounds, exclude);
-  out.computed = toJson(import::interpret(out.imported.value("text", std::string()), options));
+  out.computed = merged.table ? import::interpret(*merged.table, options) : import::interpret(imported->text, options);
   return out;
 }
 

@@ -20,8 +20,6 @@ engine::PayoutState stateArg(const Json& args);
 // A list of names under key; nothing when the key is missing or not a list.
 std::optional<std::vector<std::string>> namesArg(const Json& args, const char* key);
 
-// The "files" argument read and merged by import.readFiles (the import result as JSON).
-Result<Json> readPickedFiles(const Json& args, std::span<const uint8_t> input);
 
 // How files read for a settlement are interpreted: the chosen rounds and
 // exclusions, the state's aliases and platform (when the state is enabled),
@@ -30,14 +28,26 @@ import::InterpretOptions seasonInterpretOptions(const Json& imported, const engi
                                                 const std::optional<std::vector<std::string>>& rounds,
                                                 const std::optional<std::vector<std::string>>& exclude);
 
+// The "files" argument read and merged as import.readFiles does (the import
+// result as its reply shows it) and interpreted with seasonInterpretOptions;
+// the merged rows go to the interpretation as they are, not through the
+// reply's JSON and the CSV text again.
+struct SeasonFiles {
+  Json imported;
+  import::FileInterpretation computed;
+};
+Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
+                                    const std::optional<std::vector<std::string>>& rounds,
+                                    const std::optional<std::vector<std::string>>& exclude,
+                                    std::span<const uint8_t> input);
+
 // The import result and the interpretation, both as JSON replies.
 struct SeasonInputs {
   Json imported;
   Json computed;
 };
 
-// "computed" when given (with "imported" as passed), otherwise "files" read by
-// import.readFiles and interpreted with seasonInterpretOptions.
+// "computed" when given (with "imported" as passed), otherwise readSeasonFiles.
 Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutState& state,
                                       const std::optional<std::vector<std::string>>& rounds,
                                       const std::optional<std::vector<std::string>>& exclude,

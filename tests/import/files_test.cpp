@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/api/api.h"
 #include "core/import/file_table.h"
 #include "core/import/import_files.h"
 #include "core/import/interpret.h"
@@ -203,5 +204,31 @@ TEST(Files, MergedRowsAreTheParsedMergedText) {
     ASSERT_TRUE(again.ok());
     EXPECT_TRUE(again.value().text.empty());
     EXPECT_EQ(*withoutText.table, *merged.table);
+  }
+}
+
+TEST(Files, SettlingFromFilesReadsThemAsReadFilesAndInterpretDo) {
+  // engine.settle hands the merged rows straight to the interpretation: its
+  // imported and computed equal import.readFiles, then import.interpret of
+  // that text, byte for byte.
+  const std::string a = "시간,아이디,금액,BJ,기타\nt1,x(엑스),100,[크루] 홍 (대표),\"두\n줄\"\nt2,\"y,\"\"z\"\"\",50,김,\n";
+  const std::string b = "BJ,금액,아이디,시간\n김,30,v,t4\n,20,w,t5\n합계,50,,\n";
+  const std::vector<tb::Json> cases = {
+      tb::Json::array({{{"name", "1회차.csv"}, {"text", a}}, {{"name", "2회차.csv"}, {"text", b}}}),
+      tb::Json::array({{{"name", "a.csv"}, {"text", a}}}),
+  };
+  auto value = [](const std::string& command, const tb::Json& args) {
+    std::vector<uint8_t> out;
+    const tb::Json reply = tb::Json::parse(tb::api::call(command, args.dump(), {}, out));
+    EXPECT_TRUE(reply.value("ok", false)) << reply.dump();
+    return reply.value("value", tb::Json());
+  };
+  for (const auto& files : cases) {
+    const tb::Json read = value("import.readFiles", {{"files", files}});
+    const tb::Json computed =
+        value("import.interpret", {{"text", read["text"]}, {"representatives", read["representatives"]}});
+    const tb::Json settled = value("engine.settle", {{"files", files}});
+    EXPECT_EQ(settled["imported"].dump(), read.dump());
+    EXPECT_EQ(settled["computed"].dump(), computed.dump());
   }
 }
