@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/format/korean.h"
 #include "core/outputs/house_style.h"
@@ -52,23 +54,45 @@ xlsx::Workbook buildRoundLedgerWorkbook(const std::vector<import::DonationRow>& 
   std::vector<std::string> groups;
   int64_t loneCount = 0, loneWon = 0;
   bool anyRound = false;
+  // Rows repeat a few round cells, groups and sources: each is looked at
+  // once, and each (round, group) tally found once.
+  std::unordered_map<std::string_view, size_t> roundOfCell, groupIndex;
+  std::unordered_map<std::string_view, bool> accountSource;
+  std::vector<std::vector<Tally*>> tallyOf;  // [round][group]
+  const bool countsAmount = o.contribution == "none";
   for (const auto& r : rows) {
-    const std::string* roundCell = r.passthrough.find(kRoundColumn);
-    std::string round = roundCell ? text::jsTrim(*roundCell) : "";
     if (r.group.empty()) {
       ++loneCount;
       loneWon += r.amount * o.unitKrw;
       continue;
     }
-    anyRound |= !round.empty();
-    if (std::find(rounds.begin(), rounds.end(), round) == rounds.end()) rounds.push_back(round);
-    if (std::find(groups.begin(), groups.end(), r.group) == groups.end()) groups.push_back(r.group);
-    std::string source = text::jsLower(text::nfc(r.source));
-    bool account = std::any_of(keywords.begin(), keywords.end(),
-                               [&](const std::string& k) { return source.find(k) != std::string::npos; });
-    Tally& t = tally[round][r.group];
-    (account ? t.account : t.web) += r.amount * o.unitKrw;
-    t.contribution += o.contribution == "none" ? r.amount : r.amount2;
+    const std::string* roundCell = r.passthrough.find(kRoundColumn);
+    const std::string_view cell = roundCell ? std::string_view(*roundCell) : std::string_view();
+    auto [roundAt, newCell] = roundOfCell.try_emplace(cell, 0);
+    if (newCell) {
+      std::string round = roundCell ? text::jsTrim(*roundCell) : "";
+      auto known = std::find(rounds.begin(), rounds.end(), round);
+      roundAt->second = size_t(known - rounds.begin());
+      if (known == rounds.end()) {
+        anyRound |= !round.empty();
+        rounds.push_back(std::move(round));
+        tallyOf.emplace_back();
+      }
+    }
+    auto [groupAt, newGroup] = groupIndex.try_emplace(r.group, groups.size());
+    if (newGroup) groups.push_back(r.group);
+    auto [sourceAt, newSource] = accountSource.try_emplace(r.source, false);
+    if (newSource) {
+      std::string source = text::jsLower(text::nfc(r.source));
+      sourceAt->second = std::any_of(keywords.begin(), keywords.end(),
+                                     [&](const std::string& k) { return source.find(k) != std::string::npos; });
+    }
+    std::vector<Tally*>& byGroup = tallyOf[roundAt->second];
+    if (byGroup.size() <= groupAt->second) byGroup.resize(groupAt->second + 1, nullptr);
+    Tally*& slot = byGroup[groupAt->second];
+    if (!slot) slot = &tally[rounds[roundAt->second]][r.group];
+    (sourceAt->second ? slot->account : slot->web) += r.amount * o.unitKrw;
+    slot->contribution += countsAmount ? r.amount : r.amount2;
   }
   // Round order: as given, unknown rounds after in first appearance, no round last.
   auto rank = [&](const std::string& round) {

@@ -87,7 +87,8 @@ print(o['B6'].font.name, o['B6'].font.sz, o['B6'].font.u, o['B6'].alignment.inde
 TEST(DonationWorkbooks, RoundLedgerKeepsAGroupThatSkippedARound) {
   std::vector<import::DonationRow> rows = {donation("가", "1회차", "a", 100, "웹"),
                                            donation("나", "1회차", "b", 50, "계좌이체"),
-                                           donation("나", "2회차", "c", 80, "웹"), donation("", "2회차", "d", 9, "웹")};
+                                           donation("나", "2회차", "c", 80, "웹"), donation("", "2회차", "d", 9, "웹"),
+                                           donation("가", " 2회차 ", "e", 30, "계좌이체")};  // the same round once trimmed
   RoundLedgerOptions o;
   o.title = "봄";
   o.unitKrw = 1;
@@ -113,10 +114,10 @@ print(m['A3'].value, m['B3'].value, m['C3'].value, m['A5'].value, m['B5'].value,
             "('봄 2회차  ·  3월 14일 방송', None, None, None, None, None, None)\n"
             "('직급', '스트리머', '웹후원', '계좌후원', '점수', '누적 기여도', '순위')\n"
             "('부장', '나', 80, 0, 80, 130, 1)\n"
-            "(None, '가', 0, 0, 0, 100, 2)\n"
-            "('합계', None, 80, 0, 80, 230, None)\n"
+            "(None, '가', 0, 30, 30, 130, 2)\n"
+            "('합계', None, 80, 30, 110, 260, None)\n"
             "('스트리머가 빈 후원 1건 9원은 위 표에 넣지 않았어요', None, None, None, None, None, None)\n"
-            "회차 나 가 2회차 (3월 14일) 80 B4\n");
+            "회차 가 나 2회차 (3월 14일) 30 B4\n");
 }
 
 TEST(DonationWorkbooks, GroupWorkbookWithoutPayout) {
