@@ -22,6 +22,9 @@ constexpr size_t kBlockSymbols = 16383;     // symbols gathered before a block i
 constexpr int kMaxCodeBits = 15;
 constexpr int kMaxCodeLengthBits = 7;
 constexpr size_t kStoredChunk = 65535;      // largest stored block
+constexpr size_t kStoredHeaderBytes = 5;    // block type (padded to a byte), LEN, NLEN
+constexpr size_t kMaxHeaderBytes = 1024;    // a dynamic block's tables fit well within this
+constexpr size_t kMaxSymbolBytes = 6;       // a match: 15+5 bits of length, 15+13 of distance
 
 constexpr int kLitLenSymbols = 286;
 constexpr int kDistSymbols = 30;
@@ -79,16 +82,24 @@ inline const CodeOf& distCodeOf(int dist) {
   return dist <= 256 ? kDistCodes[size_t(dist - 1)] : kDistCodes[size_t(256 + ((dist - 1) >> 7))];
 }
 
+// Bits into a buffer grown a block at a time, so each put is a shift, an or
+// and now and then a four-byte store (little-endian, as DEFLATE wants).
 class BitWriter {
  public:
   explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // Room for at least `bytes` more bytes before the next reserve.
+  void reserve(size_t bytes) {
+    size_t need = used_ + bytes + 8;
+    if (out_.size() < need) out_.resize(std::max(need, out_.size() * 3 / 2));
+  }
   // Up to 32 bits at a time; whole 32-bit words go out at once.
   void put(uint32_t value, int bits) {
     acc_ |= uint64_t(value) << count_;
     count_ += bits;
     if (count_ >= 32) {
-      uint8_t word[4] = {uint8_t(acc_), uint8_t(acc_ >> 8), uint8_t(acc_ >> 16), uint8_t(acc_ >> 24)};
-      out_.insert(out_.end(), word, word + 4);
+      uint32_t word = uint32_t(acc_);
+      std::memcpy(out_.data() + used_, &word, 4);
+      used_ += 4;
       acc_ >>= 32;
       count_ -= 32;
     }
@@ -96,18 +107,22 @@ class BitWriter {
   void alignToByte() {
     if (count_ % 8) put(0, 8 - count_ % 8);
     while (count_ > 0) {
-      out_.push_back(uint8_t(acc_));
+      out_[used_++] = uint8_t(acc_);
       acc_ >>= 8;
       count_ -= 8;
     }
   }
   void putBytes(const uint8_t* p, size_t n) {
     alignToByte();
-    out_.insert(out_.end(), p, p + n);
+    std::memcpy(out_.data() + used_, p, n);
+    used_ += n;
   }
+  // Cuts the buffer to what was written; call after alignToByte.
+  void close() { out_.resize(used_); }
 
  private:
   std::vector<uint8_t>& out_;
+  size_t used_ = 0;
   uint64_t acc_ = 0;
   int count_ = 0;
 };
@@ -326,8 +341,12 @@ class BlockWriter {
     uint64_t storedBits = chunks * (3 + 7 + 32) + 8 * uint64_t(rawLength);
 
     if (storedBits <= dynamicBits && storedBits <= fixedBits) {
+      bits_.reserve(rawLength + kStoredHeaderBytes * chunks);
       writeStored(byteStart, byteEnd, final);
-    } else if (fixedBits <= dynamicBits) {
+      return;
+    }
+    bits_.reserve(kMaxHeaderBytes + kMaxSymbolBytes * (block.symbols.size() + 1));
+    if (fixedBits <= dynamicBits) {
       bits_.put(final ? 1 : 0, 1);
       bits_.put(1, 2);
       writeSymbols(block.symbols, fixedLitLenLengths(), fixedDist);
@@ -348,7 +367,11 @@ class BlockWriter {
     }
   }
 
-  void finish() { bits_.alignToByte(); }
+  void finish() {
+    bits_.reserve(8);
+    bits_.alignToByte();
+    bits_.close();
+  }
 
  private:
   void writeSymbols(const std::vector<Symbol>& symbols, const std::vector<uint8_t>& litLens,
@@ -411,32 +434,45 @@ inline int commonLength(const uint8_t* a, const uint8_t* b, int limit) {
   return len;
 }
 
+// Hash chains over the whole input: head holds the latest position of each
+// hash, prev the position before it with the same hash, per window slot.
+// Raw pointers and one bound check per call keep the inner loops plain.
 class Matcher {
  public:
   explicit Matcher(std::span<const uint8_t> data)
-      : d_(data), head_(size_t(1) << kHashBits, -1), prev_(kWindowSize, -1) {}
+      : d_(data.data()),
+        n_(data.size()),
+        headStore_(size_t(1) << kHashBits, -1),
+        prevStore_(kWindowSize),  // a slot is read only after its position was inserted
+        head_(headStore_.data()),
+        prev_(prevStore_.data()) {}
 
-  void insert(size_t pos) {
-    if (pos + kHashBytes > d_.size()) return;
-    uint32_t h = hashAt(pos);
-    prev_[pos & (kWindowSize - 1)] = head_[h];
-    head_[h] = int32_t(pos);
+  // Positions from..to-1 join the chains (those too near the end to hash are left out).
+  void insertRange(size_t from, size_t to) {
+    if (n_ < kHashBytes) return;
+    to = std::min(to, n_ - kHashBytes + 1);
+    for (size_t pos = from; pos < to; ++pos) {
+      uint32_t h = hashOf(d_ + pos);
+      prev_[pos & (kWindowSize - 1)] = head_[h];
+      head_[h] = int32_t(pos);
+    }
   }
 
   // Longest match at pos longer than `better`, searching earlier positions only.
   int longest(size_t pos, int better, int& dist) const {
-    const size_t n = d_.size();
-    if (pos + kHashBytes > n) return 0;
-    int maxLen = int(std::min<size_t>(kMaxMatch, n - pos));
+    if (pos + kHashBytes > n_) return 0;
+    const int maxLen = int(std::min<size_t>(kMaxMatch, n_ - pos));
     int chain = better >= kGoodLength ? kMaxChain / 4 : kMaxChain;
     int best = std::max(better, kMinMatch - 1);
+    if (best >= maxLen) return 0;
     int found = 0;
-    const uint8_t* cur = d_.data() + pos;
+    const uint8_t* cur = d_ + pos;
     const uint32_t first = load32(cur);
-    int32_t cand = head_[hashAt(pos)];
-    while (cand >= 0 && pos - size_t(cand) <= size_t(kWindowSize) && chain-- > 0) {
-      const uint8_t* c = d_.data() + cand;
-      if (best < maxLen && c[best] == cur[best] && load32(c) == first) {
+    const size_t oldest = pos > size_t(kWindowSize) ? pos - size_t(kWindowSize) : 0;
+    int32_t cand = head_[hashOf(cur)];
+    while (cand >= 0 && size_t(cand) >= oldest && chain-- > 0) {
+      const uint8_t* c = d_ + cand;
+      if (c[best] == cur[best] && load32(c) == first) {
         int len = 4 + commonLength(c + 4, cur + 4, maxLen - 4);
         if (len > best) {
           best = len;
@@ -451,11 +487,14 @@ class Matcher {
   }
 
  private:
-  uint32_t hashAt(size_t pos) const { return (load32(d_.data() + pos) * 2654435761u) >> (32 - kHashBits); }
+  static uint32_t hashOf(const uint8_t* p) { return (load32(p) * 2654435761u) >> (32 - kHashBits); }
 
-  std::span<const uint8_t> d_;
-  std::vector<int32_t> head_;
-  std::vector<int32_t> prev_;
+  const uint8_t* d_;
+  size_t n_;
+  std::vector<int32_t> headStore_;
+  std::vector<int32_t> prevStore_;
+  int32_t* head_;
+  int32_t* prev_;
 };
 
 }  // namespace
@@ -494,20 +533,21 @@ std::vector<uint8_t> deflateRaw(std::span<const uint8_t> data) {
     int curLen = 0;
     if (prevLen < kLazyLength) curLen = matcher.longest(i, prevLen, curDist);
     if (curLen == kMinMatch && curDist > kTooFar) curLen = 0;
-    matcher.insert(i);
     if (pending && prevLen >= kMinMatch && curLen <= prevLen) {
       match(prevLen, prevDist);
       size_t end = i - 1 + size_t(prevLen);
-      for (size_t p = i + 1; p < end; ++p) matcher.insert(p);
+      matcher.insertRange(i, end);
       i = end;
       pending = false;
       prevLen = 0;
     } else if (pending) {
+      matcher.insertRange(i, i + 1);
       literal(data[i - 1]);
       prevLen = curLen;
       prevDist = curDist;
       ++i;
     } else {
+      matcher.insertRange(i, i + 1);
       pending = true;
       prevLen = curLen;
       prevDist = curDist;

@@ -30,7 +30,21 @@ std::vector<Case> cases() {
   out.push_back({"empty", {}});
   out.push_back({"one-byte", {0x41}});
   out.push_back({"two-bytes", {0x00, 0xFF}});
+  out.push_back({"three-bytes", bytesOf("abc")});  // too short to hash
+  out.push_back({"match-to-the-end", bytesOf("abcdabcdabcdabcd")});
+  out.push_back({"match-one-short-of-the-end", bytesOf("<v>1</v><v>1</v><v>1</v>x")});
   out.push_back({"zeros-1mb", std::vector<uint8_t>(1 << 20, 0)});
+  {
+    // Runs one byte either side of the longest match, repeated so each is matched whole.
+    std::vector<uint8_t> v;
+    for (int len : {257, 258, 259, 516, 517}) {
+      for (int k = 0; k < 3; ++k) {
+        v.insert(v.end(), size_t(len), uint8_t('a' + k));
+        v.push_back('|');
+      }
+    }
+    out.push_back({"longest-match-lengths", v});
+  }
   {
     Lcg r{7};
     std::vector<uint8_t> v(200000);
@@ -133,8 +147,8 @@ TEST(Deflate, RoundTripsThroughOurInflate) {
 }
 
 TEST(Deflate, SameInputSameBytes) {
-  auto c = cases()[6];
-  EXPECT_EQ(deflateRaw(c.data), deflateRaw(c.data));
+  for (const auto& c : cases())
+    if (c.name == "sheet-xml") EXPECT_EQ(deflateRaw(c.data), deflateRaw(c.data));
 }
 
 }  // namespace
