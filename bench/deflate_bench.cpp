@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
   }
   const double mb = double(rawBytes) / 1e6;
   const double dt = median(deflateTimes), ct = median(crcTimes);
+  const double fastest = *std::min_element(deflateTimes.begin(), deflateTimes.end());
   std::printf("%zu files, %.1f MB: deflate %.3f s CPU = %.1f MB/s, %zu bytes = %.4f of the input; "
-              "crc32 %.3f s = %.0f MB/s (medians of %d; crc %08x)\n",
+              "crc32 %.3f s = %.0f MB/s (medians of %d; fastest deflate %.3f s; crc %08x)\n",
               files.size(), mb, dt, mb / dt, packedBytes, double(packedBytes) / double(rawBytes), ct,
-              mb / std::max(ct, 1e-9), runs, crcs);
+              mb / std::max(ct, 1e-9), runs, fastest, crcs);
   return 0;
 }

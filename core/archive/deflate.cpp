@@ -435,8 +435,9 @@ inline int commonLength(const uint8_t* a, const uint8_t* b, int limit) {
 }
 
 // Hash chains over the whole input: head holds the latest position of each
-// hash, prev the position before it with the same hash, per window slot.
-// Raw pointers and one bound check per call keep the inner loops plain.
+// hash, prev per window slot how far back the position before it with the
+// same hash lies (0: none within the window). Both tables together stay
+// small enough for the cache; raw pointers keep the inner loops plain.
 class Matcher {
  public:
   explicit Matcher(std::span<const uint8_t> data)
@@ -453,7 +454,8 @@ class Matcher {
     to = std::min(to, n_ - kHashBytes + 1);
     for (size_t pos = from; pos < to; ++pos) {
       uint32_t h = hashOf(d_ + pos);
-      prev_[pos & (kWindowSize - 1)] = head_[h];
+      size_t back = pos - size_t(head_[h]);  // from an empty head (-1) the chain ends at -1
+      prev_[pos & (kWindowSize - 1)] = back <= size_t(kWindowSize) ? uint16_t(back) : 0;
       head_[h] = int32_t(pos);
     }
   }
@@ -481,7 +483,9 @@ class Matcher {
           if (len >= kNiceLength || len >= maxLen) break;
         }
       }
-      cand = prev_[size_t(cand) & (kWindowSize - 1)];
+      uint16_t back = prev_[size_t(cand) & (kWindowSize - 1)];
+      if (back == 0) break;
+      cand -= back;
     }
     return found;
   }
@@ -492,9 +496,9 @@ class Matcher {
   const uint8_t* d_;
   size_t n_;
   std::vector<int32_t> headStore_;
-  std::vector<int32_t> prevStore_;
+  std::vector<uint16_t> prevStore_;
   int32_t* head_;
-  int32_t* prev_;
+  uint16_t* prev_;
 };
 
 }  // namespace
