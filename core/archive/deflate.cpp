@@ -9,16 +9,20 @@ namespace tb::archive {
 namespace {
 
 constexpr int kWindowSize = 32768;          // largest distance DEFLATE can express
-constexpr int kHashBits = 16;
+constexpr int kHashBits = 14;                // 64 KB of heads stay in cache; 16 bits gained 0.03%
 constexpr int kHashBytes = 4;               // candidates share four bytes, so few are false
 constexpr int kMinMatch = 3;
 constexpr int kMaxMatch = 258;
-constexpr int kMaxChain = 12;               // candidates tried per position (24 gains 0.6% for 20% more time)
-constexpr int kGoodLength = 16;             // after a match this long, search a quarter as deep
+constexpr int kMaxChain = 10;               // candidates tried per position: sheet rows repeat every 8-9 cells,
+                                            // 10 reaches the same cell of the row before (8 loses 4%)
+constexpr int kGoodLength = 16;             // after a match this long, search half as deep
 constexpr int kLazyLength = 24;             // after a match this long, do not look one byte further
 constexpr int kNiceLength = 96;             // stop searching at a match this long
 constexpr int kTooFar = 4096;               // a 3-byte match further back costs more than literals
-constexpr size_t kBlockSymbols = 16383;     // symbols gathered before a block is written
+constexpr int kInsertWithin = 32;           // inside a longer match only its first and last positions join the
+constexpr int kInsertTail = 2;              // chains: a quarter fewer inserts; the last two keep runs at distance 1 or 2
+constexpr size_t kBlockSymbols = 4095;      // symbols per block: codes that follow the text closely beat
+                                            // the extra table (0.5% smaller than 16383 on sheet XML)
 constexpr int kMaxCodeBits = 15;
 constexpr int kMaxCodeLengthBits = 7;
 constexpr size_t kStoredChunk = 65535;      // largest stored block
@@ -464,7 +468,7 @@ class Matcher {
   int longest(size_t pos, int better, int& dist) const {
     if (pos + kHashBytes > n_) return 0;
     const int maxLen = int(std::min<size_t>(kMaxMatch, n_ - pos));
-    int chain = better >= kGoodLength ? kMaxChain / 4 : kMaxChain;
+    int chain = better >= kGoodLength ? kMaxChain / 2 : kMaxChain;
     int best = std::max(better, kMinMatch - 1);
     if (best >= maxLen) return 0;
     int found = 0;
@@ -540,7 +544,12 @@ std::vector<uint8_t> deflateRaw(std::span<const uint8_t> data) {
     if (pending && prevLen >= kMinMatch && curLen <= prevLen) {
       match(prevLen, prevDist);
       size_t end = i - 1 + size_t(prevLen);
-      matcher.insertRange(i, end);
+      if (prevLen <= kInsertWithin) {
+        matcher.insertRange(i, end);
+      } else {
+        matcher.insertRange(i, i + 1);
+        matcher.insertRange(end - kInsertTail, end);
+      }
       i = end;
       pending = false;
       prevLen = 0;

@@ -35,6 +35,11 @@ std::vector<Case> cases() {
   out.push_back({"match-one-short-of-the-end", bytesOf("<v>1</v><v>1</v><v>1</v>x")});
   out.push_back({"zeros-1mb", std::vector<uint8_t>(1 << 20, 0)});
   {
+    std::vector<uint8_t> v(1 << 20);
+    for (size_t k = 0; k < v.size(); ++k) v[k] = k % 2 ? 0xAB : 0xCD;
+    out.push_back({"two-byte-run-1mb", v});
+  }
+  {
     // Runs one byte either side of the longest match, repeated so each is matched whole.
     std::vector<uint8_t> v;
     for (int len : {257, 258, 259, 516, 517}) {
@@ -129,10 +134,11 @@ TEST(Deflate, EveryCaseInflatesBackWithZlib) {
 TEST(Deflate, CompressesLikeAGeneralPurposeCompressor) {
   for (const auto& c : cases()) {
     auto packed = deflateRaw(c.data);
-    if (c.name == "zeros-1mb") EXPECT_LT(packed.size(), 2100u);
+    // Long runs stay at distance 1 or 2 (no extra distance bits) though long matches skip most inserts.
+    if (c.name == "zeros-1mb" || c.name == "two-byte-run-1mb") EXPECT_LT(packed.size(), 2100u) << c.name;
     if (c.name == "sheet-xml") EXPECT_LT(packed.size(), c.data.size() / 8);
-    // Incompressible input costs only the stored-block headers.
-    if (c.name == "random-stored-chunks") EXPECT_LE(packed.size(), c.data.size() + 5 * (c.data.size() / 16383 + 1));
+    // Incompressible input costs only the stored-block headers (one per 4095 literals).
+    if (c.name == "random-stored-chunks") EXPECT_LE(packed.size(), c.data.size() + 5 * (c.data.size() / 4095 + 1));
     // The second copy sits exactly at the window distance and is matched; the third is out of reach.
     if (c.name == "window-edge") EXPECT_LT(packed.size(), 2 * 32768u + 1000u);
   }
