@@ -55,8 +55,12 @@ class TextIds {
     uint32_t tag;
   };
 
-  // The hash's high half: the low bits already chose the slot.
-  static uint32_t tagOf(size_t hash) { return static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32); }
+  // The hash's high half, where the low bits already chose the slot; a
+  // 32-bit hash (WebAssembly) is its own tag.
+  static uint32_t tagOf(size_t hash) {
+    if constexpr (sizeof(size_t) > sizeof(uint32_t)) return static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32);
+    return static_cast<uint32_t>(hash);
+  }
 
   void resize(size_t slots) {
     slots_.assign(slots, Slot{-1, 0});
