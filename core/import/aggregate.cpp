@@ -9,7 +9,7 @@
 #include "core/base/money.h"
 #include "core/import/names.h"
 #include "core/import/pair_ids.h"
-#include "core/import/text_ids.h"
+#include "core/text/text_ids.h"
 
 namespace tb::import {
 namespace {
@@ -118,7 +118,7 @@ class RepeatKeys {
   std::vector<Slot> slots_;
   size_t used_ = 0;
   std::string key_;
-  TextIds barredKeys_;
+  tb::text::TextIds barredKeys_;
 };
 
 struct DonorBuild {

@@ -10,7 +10,7 @@
 #include "core/import/platforms.h"
 #include "core/import/roles.h"
 #include "core/import/rounds.h"
-#include "core/import/text_ids.h"
+#include "core/text/text_ids.h"
 #include "core/text/csv.h"
 #include "core/text/unicode.h"
 
@@ -33,7 +33,7 @@ std::optional<size_t> columnNamed(const std::vector<std::string>& headers, std::
 constexpr int32_t kNoKey = -1;
 
 // The key of every row of one file (kNoKey: the row has none).
-std::vector<int32_t> rowKeyIds(const ReadFile& file, const std::string& nameRound, TextIds& ids) {
+std::vector<int32_t> rowKeyIds(const ReadFile& file, const std::string& nameRound, tb::text::TextIds& ids) {
   const auto& headers = file.table.headers;
   std::vector<int32_t> out(file.table.rows.size(), kNoKey);
   const CoreColumns core = coreColumns(headers);
@@ -95,7 +95,7 @@ void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order)
   std::vector<int64_t> totals(n, 0);
   size_t rowCount = 0;
   for (const auto& f : files) rowCount += f.table.rows.size();
-  TextIds idOf(rowCount);
+  tb::text::TextIds idOf(rowCount);
   for (size_t i = 0; i < n; ++i) {
     // Rounds from the name only ("3회차", "3화"); date labels do not key rows.
     ids[i] = rowKeyIds(files[i], roundOfFileName(files[i].report.name), idOf);

@@ -124,7 +124,7 @@ RecordRows readRecords(const Table& table, const RoleMapping& mapping, const Rea
   totalColumns.group = groupCol;
   totalColumns.subject = subjectCol;
 
-  TextIds groupCells, subjectCells;
+  tb::text::TextIds groupCells, subjectCells;
   std::vector<GroupCellIds> groupInfo;
   std::vector<SubjectIds> subjectInfo;
   std::vector<int32_t> markedNames;

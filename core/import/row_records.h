@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/import/rows.h"
-#include "core/import/text_ids.h"
+#include "core/text/text_ids.h"
 #include "core/import/types.h"
 
 namespace tb::import {
@@ -27,7 +27,7 @@ class RecordTexts {
   size_t size() const { return ids_.size(); }
 
  private:
-  TextIds ids_;
+  tb::text::TextIds ids_;
 };
 
 struct RowRecord {

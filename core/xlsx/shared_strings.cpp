@@ -38,9 +38,9 @@ std::string SharedStrings::xml() const {
       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
       std::to_string(uses_) + "\" uniqueCount=\"" + std::to_string(items_.size()) + "\">";
   for (uint32_t i = 0; i < items_.size(); ++i) {
-    const std::string& s = items_.at(i);
+    const std::string_view s = items_.at(i);
     // Leading or trailing spaces and line breaks survive only when marked.
-    bool keep = !s.empty() && (s.front() == ' ' || s.back() == ' ' || s.find('\n') != std::string::npos ||
+    bool keep = !s.empty() && (s.front() == ' ' || s.back() == ' ' || s.find('\n') != std::string_view::npos ||
                                s.front() == '\t' || s.back() == '\t');
     out += keep ? "<si><t xml:space=\"preserve\">" : "<si><t>";
     out += s;

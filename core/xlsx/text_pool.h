@@ -3,10 +3,9 @@
 // known, and the writer turns numbers into shared-string indexes by array.
 #pragma once
 #include <cstdint>
-#include <deque>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/text/text_ids.h"
 
 namespace tb::xlsx {
 
@@ -16,21 +15,17 @@ class TextPool {
 
   // Cells' pools start with "" (the text of cells that hold none); a pool
   // that numbers texts in first-use order starts empty.
-  explicit TextPool(bool startsWithEmpty = true);
+  explicit TextPool(bool startsWithEmpty = true) {
+    if (startsWithEmpty) intern("");
+  }
 
-  uint32_t intern(std::string_view text);
+  uint32_t intern(std::string_view text) { return static_cast<uint32_t>(ids_.idOf(text)); }
   // Valid as long as the pool: texts never move.
-  const std::string& at(uint32_t id) const { return texts_[id]; }
-  size_t size() const { return texts_.size(); }
+  std::string_view at(uint32_t id) const { return ids_.text(static_cast<int32_t>(id)); }
+  size_t size() const { return ids_.size(); }
 
  private:
-  static constexpr size_t kFirstSlots = 1024;  // a power of two
-
-  void grow();
-
-  std::deque<std::string> texts_;
-  std::vector<size_t> hashes_;  // per id
-  std::vector<uint32_t> slots_;  // id + 1, 0 = free; open addressing, at most half full
+  text::TextIds ids_;
 };
 
 }  // namespace tb::xlsx

@@ -98,8 +98,8 @@ struct Worksheet {
   // calculate still see the figure.
   Cell& setFormula(int row, int col, std::string_view formula, double cached);
   // A cell's text (or cached text) and formula.
-  const std::string& textOf(const Cell& cell) const { return texts->at(cell.text); }
-  const std::string& formulaOf(const Cell& cell) const { return texts->at(cell.formula); }
+  std::string_view textOf(const Cell& cell) const { return texts->at(cell.text); }
+  std::string_view formulaOf(const Cell& cell) const { return texts->at(cell.formula); }
   void merge(int row1, int col1, int row2, int col2);
   void setRowHeight(int r, double height) { row(r).height = height; }
   void setColumnWidth(int col, double width) { columnWidths[col] = width; }

@@ -50,7 +50,7 @@ std::vector<std::string> profitLines(const xlsx::Workbook& book) {
       in = true;
       continue;
     }
-    if (in) out.push_back(s.textOf(*a));
+    if (in) out.emplace_back(s.textOf(*a));
   }
   return out;
 }

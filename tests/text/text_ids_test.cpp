@@ -2,9 +2,9 @@
 // growth and block boundaries, the empty text and texts longer than a block.
 #include <gtest/gtest.h>
 
-#include "core/import/text_ids.h"
+#include "core/text/text_ids.h"
 
-using tb::import::TextIds;
+using tb::text::TextIds;
 
 TEST(TextIds, EqualTextsShareOneNumberInFirstSeenOrder) {
   TextIds ids;  // no size hint: the table grows many times

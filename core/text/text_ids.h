@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-namespace tb::import {
+namespace tb::text {
 
 class TextIds {
  public:
@@ -94,4 +94,4 @@ class TextIds {
   size_t mask_ = 0;
 };
 
-}  // namespace tb::import
+}  // namespace tb::text
