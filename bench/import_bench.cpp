@@ -4,9 +4,10 @@
 // on a machine other programs share).
 // Usage: import_bench DIR [runs] [csv]   (DIR holds "{n}회차 후원내역.{csv,xlsx}")
 // "csv" measures the CSV inspection alone. With TB_BENCH_REPLIES=OUTDIR the
-// CSV replies (compact and whole, and import.readFiles) are written there
-// once (and the settlements from those files, when DIR holds the bundle
-// season's state), for comparing byte by byte across changes.
+// CSV replies (compact and whole, and import.readFiles) and the workbooks'
+// (import.readFiles, compact inspect) are written there once (and the
+// settlements from those files, when DIR holds the bundle season's state),
+// for comparing byte by byte across changes.
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
@@ -52,14 +53,21 @@ Season readSeason(const std::string& dir, const std::string& ext) {
 
 void writeReplies(const std::string& dir, const std::string& outDir) {
   const Season season = readSeason(dir, "csv");
-  auto save = [&](const std::string& file, const std::string& command, tb::Json args) {
+  auto saveOf = [&](const Season& from, const std::string& file, const std::string& command, tb::Json args) {
     std::vector<uint8_t> out;
-    const std::string reply = tb::api::call(command, args.dump(), season.input, out);
+    const std::string reply = tb::api::call(command, args.dump(), from.input, out);
     std::ofstream(outDir + "/" + file, std::ios::binary) << reply;
+  };
+  auto save = [&](const std::string& file, const std::string& command, tb::Json args) {
+    saveOf(season, file, command, std::move(args));
   };
   save("inspect-compact.json", "import.inspect", {{"files", season.files}, {"compact", true}});
   save("inspect-whole.json", "import.inspect", {{"files", season.files}});
   save("read-files.json", "import.readFiles", {{"files", season.files}});
+  // The workbooks share the file table and the merge.
+  const Season books = readSeason(dir, "xlsx");
+  saveOf(books, "xlsx-read-files.json", "import.readFiles", {{"files", books.files}});
+  saveOf(books, "xlsx-inspect-compact.json", "import.inspect", {{"files", books.files}, {"compact", true}});
   // Settling from the files, once directly and once through a loaded file,
   // with the state of the bundle season beside them.
   std::ifstream stateFile(dir + "/bundle-season.json");
