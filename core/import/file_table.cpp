@@ -7,10 +7,7 @@
 namespace tb::import {
 namespace {
 
-const std::string& cellAt(const std::vector<std::string>& row, std::optional<size_t> col) {
-  static const std::string kEmpty;
-  return col && *col < row.size() ? row[*col] : kEmpty;
-}
+using text::cellAt;
 
 }  // namespace
 
@@ -32,19 +29,29 @@ bool isTotalLabel(std::string_view cell) {
   return latin("total") || latin("sum");
 }
 
-bool isTotalRow(const std::vector<std::string>& row, const CoreColumns& columns) {
-  if (std::all_of(row.begin(), row.end(), [](const std::string& c) { return c.empty(); })) return true;
+bool isTotalRow(text::CellTable::Row row, const CoreColumns& columns) {
+  if (std::all_of(row.begin(), row.end(), [](std::string_view c) { return c.empty(); })) return true;
   if (isTotalLabel(cellAt(row, columns.group))) return true;
   if (cellAt(row, columns.group).empty() && cellAt(row, columns.subject).empty())
-    return std::any_of(row.begin(), row.end(), [](const std::string& c) { return isTotalLabel(c); });
+    return std::any_of(row.begin(), row.end(), [](std::string_view c) { return isTotalLabel(c); });
   return false;
 }
 
 size_t dropTotalRows(FileTable& table) {
   const CoreColumns columns = coreColumns(table.headers);
   const size_t before = table.rows.size();
-  std::erase_if(table.rows, [&](const auto& row) { return isTotalRow(row, columns); });
+  table.rows.keepRows([&](text::CellTable::Row row, size_t) { return !isTotalRow(row, columns); });
   return before - table.rows.size();
+}
+
+FileTable tableFromParsedRows(text::CellTable parsed) {
+  FileTable table;
+  if (parsed.empty()) return table;
+  const auto header = parsed[0];
+  table.headers.assign(header.begin(), header.end());
+  parsed.keepRows([](text::CellTable::Row, size_t r) { return r > 0; });
+  table.rows = std::move(parsed);
+  return table;
 }
 
 FileTable tableFromSheetRows(std::vector<std::vector<std::string>> rows) {
@@ -55,13 +62,20 @@ FileTable tableFromSheetRows(std::vector<std::vector<std::string>> rows) {
   size_t h = 0;
   while (h < rows.size() && filled(rows[h]) < 2) ++h;
   if (h == rows.size()) return table;
-  table.headers = std::move(rows[h]);
+  table.headers = rows[h];
   while (!table.headers.empty() && table.headers.back().empty()) table.headers.pop_back();
-  for (size_t r = h + 1; r < rows.size(); ++r) {
-    auto& row = rows[r];
-    if (row.size() > table.headers.size()) row.resize(table.headers.size());
-    table.rows.push_back(std::move(row));
+  // The sheet's strings stay where they are; the table views them.
+  auto sheet = std::make_shared<std::vector<std::vector<std::string>>>(std::move(rows));
+  size_t cells = 0;
+  for (size_t r = h + 1; r < sheet->size(); ++r) cells += std::min((*sheet)[r].size(), table.headers.size());
+  table.rows.reserve(sheet->size() - h - 1, cells);
+  for (size_t r = h + 1; r < sheet->size(); ++r) {
+    const auto& row = (*sheet)[r];
+    const size_t n = std::min(row.size(), table.headers.size());
+    for (size_t c = 0; c < n; ++c) table.rows.push(row[c]);
+    table.rows.endRow();
   }
+  table.rows.keep(std::move(sheet));
   return table;
 }
 

@@ -5,22 +5,26 @@
 #include <vector>
 
 #include "core/import/roles.h"
+#include "core/text/cell_table.h"
 
 namespace tb::import {
 
 struct FileTable {
   std::vector<std::string> headers;
-  std::vector<std::vector<std::string>> rows;
+  text::CellTable rows;  // data rows: views into the file's text, kept by the table
 };
 
 // "총합", "합계", "소계", "total", "sum" (any letter case), alone in the cell.
 bool isTotalLabel(std::string_view cell);
 
 // True when the row is a total line or empty and must not count.
-bool isTotalRow(const std::vector<std::string>& row, const CoreColumns& columns);
+bool isTotalRow(text::CellTable::Row row, const CoreColumns& columns);
 
 // Keeps the rows that pass; returns how many were dropped.
 size_t dropTotalRows(FileTable& table);
+
+// Parsed rows → table: the first row is the header, the rest data rows.
+FileTable tableFromParsedRows(text::CellTable parsed);
 
 // Sheet rows → table: the header is the first row with two or more filled
 // cells, cut after its last filled cell; the rows below are cut to it.

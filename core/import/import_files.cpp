@@ -56,7 +56,7 @@ Result<ImportResult> importFiles(const std::vector<PickedFile>& picked, MergedRo
   if (files.size() == 1 && files[0].report.kind == "csv" && rounds[0].empty()) {
     ImportResult result;
     result.name = names[0];
-    result.text = std::move(files[0].text);
+    result.text = std::string(files[0].text);
     result.files.push_back(files[0].report);
     if (files[0].mix) result.sdPlatform = decidePlatform(*files[0].mix);
     return result;

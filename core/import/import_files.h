@@ -8,6 +8,7 @@
 #include "core/base/result.h"
 #include "core/import/read_file.h"
 #include "core/import/types.h"
+#include "core/text/cell_table.h"
 
 namespace tb::import {
 
@@ -18,7 +19,7 @@ Result<ImportResult> importFiles(const std::vector<PickedFile>& files);
 // read the text again. Without text, the CSV text is not written at all.
 struct MergedRows {
   bool withText = true;
-  std::optional<std::vector<std::vector<std::string>>> table;  // set by a merge
+  std::optional<text::CellTable> table;  // set by a merge; views the files' texts, which it keeps
 };
 
 Result<ImportResult> importFiles(const std::vector<PickedFile>& files, MergedRows& merged);

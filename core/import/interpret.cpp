@@ -90,7 +90,11 @@ InterpretOptions interpretOptionsFromJson(const Json& c) {
 }
 
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options) {
-  return interpret(parseDonationCsv(csvText), options);
+  return interpret(parseDonationCells(csvText), options);
+}
+
+FileInterpretation interpret(const Table& table, const InterpretOptions& options) {
+  return interpret(text::CellTable::viewOf(table), options);
 }
 
 namespace {
@@ -123,10 +127,10 @@ class PerText {
 
 }  // namespace
 
-FileInterpretation interpret(const Table& table, const InterpretOptions& options) {
+FileInterpretation interpret(const text::CellTable& table, const InterpretOptions& options) {
   FileInterpretation fi;
   if (!table.empty())
-    for (const auto& h : table[0]) fi.headers.push_back(text::jsTrim(h));
+    for (const auto h : table[0]) fi.headers.push_back(text::jsTrim(h));
   fi.mapping = options.mapping ? *options.mapping : detectRoles(fi.headers);
 
   RecordRows read = readRecords(table, fi.mapping, {options.representatives, options.platform, options.withRows});

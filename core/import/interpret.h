@@ -9,6 +9,7 @@
 #include "core/base/result.h"
 #include "core/import/aliases.h"
 #include "core/import/types.h"
+#include "core/text/cell_table.h"
 
 namespace tb::import {
 
@@ -28,6 +29,7 @@ struct InterpretOptions {
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options);
 // The same for rows already parsed, header row first.
 FileInterpretation interpret(const std::vector<std::vector<std::string>>& table, const InterpretOptions& options);
+FileInterpretation interpret(const text::CellTable& table, const InterpretOptions& options);
 
 // Timestamps in many spellings → "YYYY-MM-DD HH:MM:SS"; empty when none.
 std::string normaliseTimestamp(std::string_view text);

@@ -17,10 +17,8 @@
 namespace tb::import {
 namespace {
 
-const std::string& cellAt(const std::vector<std::string>& row, std::optional<size_t> col) {
-  static const std::string kEmpty;
-  return col && *col < row.size() ? row[*col] : kEmpty;
-}
+using text::cellAt;
+using Row = text::CellTable::Row;
 
 std::optional<size_t> columnNamed(const std::vector<std::string>& headers, std::string_view name) {
   for (size_t i = 0; i < headers.size(); ++i)
@@ -41,13 +39,13 @@ std::vector<int32_t> rowKeyIds(const ReadFile& file, const std::string& nameRoun
   const auto roundCol = columnNamed(headers, kRoundHeader);
   std::string key;
   for (size_t r = 0; r < file.table.rows.size(); ++r) {
-    const auto& row = file.table.rows[r];
-    const std::string& stamp = cellAt(row, core.timestamp);
+    const Row row = file.table.rows[r];
+    const std::string_view stamp = cellAt(row, core.timestamp);
     if (stamp.empty()) continue;
-    key = roundCol ? cellAt(row, roundCol) : nameRound;
-    for (const std::string* part : {&stamp, &cellAt(row, core.subject), &cellAt(row, core.amount)}) {
+    key = roundCol ? cellAt(row, roundCol) : std::string_view(nameRound);
+    for (const std::string_view part : {stamp, cellAt(row, core.subject), cellAt(row, core.amount)}) {
       key += '\0';
-      key += *part;
+      key += part;
     }
     key += '\0';
     key += text::jsTrimView(cellAt(row, core.source));
@@ -82,8 +80,8 @@ bool includes(const IdCounts& outer, const IdCounts& inner) {
   return true;
 }
 
-double amountNumber(const std::string& cell) {
-  std::string s = cell;
+double amountNumber(std::string_view cell) {
+  std::string s(cell);
   std::erase(s, ',');
   return jsParseNumber(s).value_or(0);
 }
@@ -131,26 +129,22 @@ void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order)
     const CoreColumns core = coreColumns(file.table.headers);
     DuplicateReport report;
     std::optional<size_t> firstSource;
-    std::vector<std::vector<std::string>> kept;
-    kept.reserve(file.table.rows.size());
     touched.clear();
-    for (size_t r = 0; r < file.table.rows.size(); ++r) {
-      auto& row = file.table.rows[r];
+    file.table.rows.keepRows([&](Row row, size_t r) {
       const int32_t id = ids[i][r];
-      if (id != kNoKey) {
-        if (seenHere[id] == 0 && keptHere[id] == 0) touched.push_back(id);
-        const int64_t occurrence = ++seenHere[id];
-        if (keptEarlier[id] >= occurrence) {
-          report.rows += 1;
-          report.amount += amountNumber(cellAt(row, core.amount));
-          if (!firstSource) firstSource = firstKeeper[id];
-          continue;
-        }
-        ++keptHere[id];
-        if (firstKeeper[id] == n) firstKeeper[id] = i;
+      if (id == kNoKey) return true;
+      if (seenHere[id] == 0 && keptHere[id] == 0) touched.push_back(id);
+      const int64_t occurrence = ++seenHere[id];
+      if (keptEarlier[id] >= occurrence) {
+        report.rows += 1;
+        report.amount += amountNumber(cellAt(row, core.amount));
+        if (!firstSource) firstSource = firstKeeper[id];
+        return false;
       }
-      kept.push_back(std::move(row));
-    }
+      ++keptHere[id];
+      if (firstKeeper[id] == n) firstKeeper[id] = i;
+      return true;
+    });
     for (int32_t id : touched) {
       keptEarlier[id] += keptHere[id];
       keptHere[id] = 0;
@@ -160,10 +154,9 @@ void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order)
       const bool smaller = container[i] && totals[i] < totals[*container[i]];
       report.within = smaller;
       report.sameAs = files[smaller ? *container[i] : *firstSource].report.name;
-      report.whole = kept.empty();
+      report.whole = file.table.rows.empty();
       file.report.duplicates = report;
     }
-    file.table.rows = std::move(kept);
     file.report.rows = static_cast<int64_t>(file.table.rows.size());
   }
 }
@@ -182,8 +175,8 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
     if (!groupCol) continue;
     std::string_view last;
     bool any = false;
-    for (const auto& row : file.table.rows) {
-      const std::string& cell = cellAt(row, groupCol);
+    for (size_t r = 0; r < file.table.rows.size(); ++r) {
+      const std::string_view cell = cellAt(file.table.rows[r], groupCol);
       // Runs of one BJ skip the lookup.
       if (any && cell == last) continue;
       any = true;
@@ -241,9 +234,9 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
     // The cells and a round label per row: one allocation for the whole text.
     size_t estimate = 0;
     for (size_t i = 0; i < n; ++i)
-      for (const auto& row : files[i].table.rows) {
+      for (size_t r = 0; r < files[i].table.rows.size(); ++r) {
         estimate += rounds[i].size() + 2;
-        for (const auto& cell : row) estimate += cell.size() + 1;
+        for (const std::string_view cell : files[i].table.rows[r]) estimate += cell.size() + 1;
       }
     csv.reserve(estimate);
   }
@@ -254,12 +247,19 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
     }
     csv += '\n';
   };
-  std::vector<std::vector<std::string>> table;
+  // The merged rows view the files' cells; the table keeps their texts.
+  text::CellTable table;
   if (withRows) {
     size_t rowCount = 1;
-    for (const auto& f : files) rowCount += f.table.rows.size();
-    table.reserve(rowCount);
-    table.push_back(unionHeaders);
+    for (const auto& f : files) {
+      rowCount += f.table.rows.size();
+      table.share(f.table.rows);
+    }
+    table.reserve(rowCount, rowCount * unionHeaders.size());
+    auto headers = std::make_shared<const std::vector<std::string>>(unionHeaders);
+    for (const auto& h : *headers) table.push(h);
+    table.endRow();
+    table.keep(std::move(headers));
   }
   if (withText) writeRow(unionHeaders);
   std::vector<std::string> keptRounds;
@@ -268,18 +268,16 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
     std::vector<std::optional<size_t>> from(unionHeaders.size());
     for (size_t c = 0; c < unionHeaders.size(); ++c) from[c] = columnNamed(source.headers, unionHeaders[c]);
     const bool fillRound = unionRound && !from[*unionRound];
+    const std::string_view round = fillRound && withRows ? table.own(rounds[i]) : std::string_view(rounds[i]);
     std::vector<std::string_view> out(unionHeaders.size());
-    for (auto& row : source.rows) {
+    for (size_t r = 0; r < source.rows.size(); ++r) {
+      const Row row = source.rows[r];
       for (size_t c = 0; c < unionHeaders.size(); ++c) out[c] = cellAt(row, from[c]);
-      if (fillRound) out[*unionRound] = rounds[i];
+      if (fillRound) out[*unionRound] = round;
       if (withText) writeRow(out);
       // A lone empty cell is a blank line in the text, which parsing skips.
       if (!withRows || (out.size() == 1 && out[0].empty())) continue;
-      std::vector<std::string>& cells = table.emplace_back(unionHeaders.size());
-      for (size_t c = 0; c < unionHeaders.size(); ++c) {
-        if (fillRound && c == *unionRound) cells[c] = rounds[i];
-        else if (from[c] && *from[c] < row.size()) cells[c] = std::move(row[*from[c]]);
-      }
+      table.addRow(out);
     }
     if (!source.rows.empty() && !rounds[i].empty() &&
         std::find(keptRounds.begin(), keptRounds.end(), rounds[i]) == keptRounds.end())

@@ -36,10 +36,7 @@ std::optional<size_t> column(const std::vector<std::string>& headers, std::strin
   return std::nullopt;
 }
 
-const std::string& cellAt(const std::vector<std::string>& row, std::optional<size_t> col) {
-  static const std::string kEmpty;
-  return col && *col < row.size() ? row[*col] : kEmpty;
-}
+using text::cellAt;
 
 PlatformTally& tallyOf(PlatformMix& mix, PlatformClass c) {
   switch (c) {
@@ -93,12 +90,13 @@ bool isStreamDonateHeaders(const std::vector<std::string>& headers) {
   return column(headers, "부호") && column(headers, "후원자계정");
 }
 
-PlatformMix platformMix(const std::vector<std::string>& headers, std::span<const std::vector<std::string>> rows) {
+PlatformMix platformMix(const std::vector<std::string>& headers, const text::CellTable& rows, size_t firstRow) {
   PlatformMix mix;
   const auto platformCol = column(headers, "플랫폼");
   const auto amountCol = column(headers, "금액");
   const auto signCol = column(headers, "부호");
-  for (const auto& row : rows) {
+  for (size_t r = firstRow; r < rows.size(); ++r) {
+    const auto row = rows[r];
     const auto amount = readAmount(cellAt(row, amountCol));
     if (!amount || *amount <= 0) continue;
     const std::string code = text::jsTrim(cellAt(row, platformCol));
@@ -146,11 +144,12 @@ std::optional<std::string> decidePlatform(const PlatformMix& m) {
   return chzzk > std::llabs(m.youtube.won + m.account.won) ? "chzzk" : *first;
 }
 
-bool lacksDonorIds(const std::vector<std::string>& headers, std::span<const std::vector<std::string>> rows) {
+bool lacksDonorIds(const std::vector<std::string>& headers, const text::CellTable& rows) {
   const auto platformCol = column(headers, "플랫폼");
   const auto accountCol = column(headers, "후원자계정");
   bool anyPanda = false;
-  for (const auto& row : rows) {
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto row = rows[r];
     if (text::jsLower(text::jsTrim(cellAt(row, platformCol))) != "pandalive") continue;
     anyPanda = true;
     if (!text::jsTrim(cellAt(row, accountCol)).empty()) return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/import/types.h"
+#include "core/text/cell_table.h"
 
 namespace tb::import {
 
@@ -25,8 +26,8 @@ int64_t platformUnitKrw(std::string_view code);
 // The header list has both "부호" and "후원자계정".
 bool isStreamDonateHeaders(const std::vector<std::string>& headers);
 
-// Rows: data rows aligned with headers.
-PlatformMix platformMix(const std::vector<std::string>& headers, std::span<const std::vector<std::string>> rows);
+// Rows: data rows aligned with headers, from firstRow on.
+PlatformMix platformMix(const std::vector<std::string>& headers, const text::CellTable& rows, size_t firstRow = 0);
 PlatformMix addMixes(const PlatformMix& a, const PlatformMix& b);
 bool mixHasRows(const PlatformMix& mix);
 
@@ -35,6 +36,6 @@ std::optional<std::string> decidePlatform(const PlatformMix& mix);
 
 // True when the file cannot tell P2P-site donations apart: some panda rows,
 // all without a donor account.
-bool lacksDonorIds(const std::vector<std::string>& headers, std::span<const std::vector<std::string>> rows);
+bool lacksDonorIds(const std::vector<std::string>& headers, const text::CellTable& rows);
 
 }  // namespace tb::import

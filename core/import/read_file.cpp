@@ -6,6 +6,7 @@
 #include "core/import/roles.h"
 #include "core/import/rows.h"
 #include "core/import/summary_check.h"
+#include "core/text/csv.h"
 #include "core/text/decode.h"
 #include "core/text/unicode.h"
 #include "core/xlsx/reader.h"
@@ -27,21 +28,18 @@ void addStreamDonate(ReadFile& out) {
 
 ReadFile readCsv(const std::string& name, std::string textIn) {
   ReadFile out;
-  Table parsed = parseDonationCsv(textIn);
-  for (auto& row : parsed)
-    for (auto& cell : row) {
-      const std::string_view kept = text::jsTrimView(cell);
-      if (kept.size() != cell.size()) cell = std::string(kept);
-    }
-  if (!parsed.empty()) {
-    out.table.headers = std::move(parsed[0]);
-    out.table.rows.assign(std::make_move_iterator(parsed.begin() + 1), std::make_move_iterator(parsed.end()));
-  }
+  // The text is kept once; cells are trimmed views into it.
+  auto kept = std::make_shared<const std::string>(std::move(textIn));
+  text::CsvOptions trimmed;
+  trimmed.trimCells = true;
+  text::CellTable parsed = parseDonationCells(*kept, trimmed);
+  parsed.keep(kept);
+  out.table = tableFromParsedRows(std::move(parsed));
   out.report.name = name;
   out.report.kind = "csv";
   out.report.skipped = static_cast<int64_t>(dropTotalRows(out.table));
   out.report.rows = static_cast<int64_t>(out.table.rows.size());
-  out.text = std::move(textIn);
+  out.text = *kept;
   addStreamDonate(out);
   return out;
 }

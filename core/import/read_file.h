@@ -24,7 +24,7 @@ struct PickedFile {
 struct ReadFile {
   FileTable table;    // total and empty rows removed
   FileReport report;
-  std::string text;   // the CSV text as picked (CSV only)
+  std::string_view text;  // the CSV text as picked (CSV only), kept by the table
   std::optional<PlatformMix> mix;
 };
 

@@ -15,12 +15,11 @@
 namespace tb::import {
 namespace {
 
-std::string_view cellAt(const std::vector<std::string>& row, std::optional<size_t> col) {
-  return col && *col < row.size() ? std::string_view(row[*col]) : std::string_view();
-}
+using text::cellAt;
+using Row = text::CellTable::Row;
 
-bool allEmpty(const std::vector<std::string>& row) {
-  return std::all_of(row.begin(), row.end(), [](const std::string& c) { return c.empty(); });
+bool allEmpty(Row row) {
+  return std::all_of(row.begin(), row.end(), [](std::string_view c) { return c.empty(); });
 }
 
 std::string contributionMode(const std::vector<std::string>& headers, const RoleMapping& mapping) {
@@ -40,7 +39,7 @@ bool platformFits(const std::string& used, PlatformClass cls) {
   return true;
 }
 
-std::string joinCells(const std::vector<std::string>& cells) {
+std::string joinCells(Row cells) {
   std::string out;
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i) out += ',';
@@ -69,14 +68,14 @@ struct LastCell {
 
 }  // namespace
 
-RecordRows readRecords(const Table& table, const RoleMapping& mapping, const ReadRowsOptions& options) {
+RecordRows readRecords(const text::CellTable& table, const RoleMapping& mapping, const ReadRowsOptions& options) {
   RecordRows out;
   out.representatives = options.representatives;
   if (!table.empty())
-    for (const auto& h : table[0]) out.headers.push_back(text::jsTrim(h));
+    for (const auto h : table[0]) out.headers.push_back(text::jsTrim(h));
   if (table.size() < 2) return out;
   const auto& headers = out.headers;
-  const std::span<const std::vector<std::string>> data(table.data() + 1, table.size() - 1);
+  const size_t dataRows = table.size() - 1;
   RecordTexts& texts = out.texts;
 
   auto col = [&](Role role) { return firstColumnWithRole(headers, mapping, role); };
@@ -110,7 +109,7 @@ RecordRows readRecords(const Table& table, const RoleMapping& mapping, const Rea
       if (!signCol && headers[i] == "부호") signCol = i;
     }
     StreamDonateUse use;
-    use.mix = platformMix(headers, data);
+    use.mix = platformMix(headers, table, 1);
     use.detected = decidePlatform(use.mix);
     if (options.platform == "panda" || options.platform == "youtube" || options.platform == "chzzk")
       use.used = options.platform;
@@ -133,10 +132,10 @@ RecordRows readRecords(const Table& table, const RoleMapping& mapping, const Rea
     if (last.id < 0 || last.cell != cell) last = {cell, lookup(cell)};
     return last.id;
   };
-  out.rows.reserve(data.size());
+  out.rows.reserve(dataRows);
 
-  for (size_t r = 0; r < data.size(); ++r) {
-    const auto& cells = data[r];
+  for (size_t r = 0; r < dataRows; ++r) {
+    const Row cells = table[r + 1];
     const int64_t rowIndex = static_cast<int64_t>(r + 1);
     if (allEmpty(cells)) continue;
     // A lone CSV keeps its total lines in the text; they are no donations.
@@ -230,7 +229,7 @@ RecordRows readRecords(const Table& table, const RoleMapping& mapping, const Rea
   return out;
 }
 
-DonationRow wholeRow(const RecordRows& read, const RowRecord& record, const Table& table, bool keepRaw) {
+DonationRow wholeRow(const RecordRows& read, const RowRecord& record, const text::CellTable& table, bool keepRaw) {
   const RecordTexts& texts = read.texts;
   DonationRow row;
   row.rowIndex = record.rowIndex;
@@ -244,11 +243,11 @@ DonationRow wholeRow(const RecordRows& read, const RowRecord& record, const Tabl
   row.score = record.score;
   if (record.timestamp) row.timestamp = std::string(*record.timestamp);
   row.source = texts.str(record.source);
-  const auto& cells = table[record.tableRow];
+  const Row cells = table[record.tableRow];
   row.passthrough.reserve(read.passCols.size());
   for (size_t c : read.passCols) row.passthrough[read.headers[c]] = std::string(cellAt(cells, c));
   row.flags = record.flags;
-  if (keepRaw) row.raw = cells;
+  if (keepRaw) row.raw.assign(cells.begin(), cells.end());
   row.representative = record.representative;
   return row;
 }

@@ -63,10 +63,10 @@ struct RecordRows {
 };
 
 // What readRows reads, as records (table: parsed CSV, header row first).
-RecordRows readRecords(const Table& table, const RoleMapping& mapping, const ReadRowsOptions& options);
+RecordRows readRecords(const text::CellTable& table, const RoleMapping& mapping, const ReadRowsOptions& options);
 
 // The whole row; raw cells only with keepRaw.
-DonationRow wholeRow(const RecordRows& read, const RowRecord& record, const Table& table, bool keepRaw);
+DonationRow wholeRow(const RecordRows& read, const RowRecord& record, const text::CellTable& table, bool keepRaw);
 
 // Records for rows built elsewhere (the texts are added to texts).
 RowRecord recordOf(const DonationRow& row, RecordTexts& texts);

@@ -14,10 +14,12 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 }  // namespace
 
-Table parseDonationCsv(std::string_view textIn) {
+text::CellTable parseDonationCells(std::string_view textIn, const text::CsvOptions& options) {
   if (textIn.substr(0, kBom.size()) == kBom) textIn.remove_prefix(kBom.size());
-  return text::parseCsv(textIn);
+  return text::parseCsvCells(textIn, options);
 }
+
+Table parseDonationCsv(std::string_view textIn) { return parseDonationCells(textIn).strings(); }
 
 std::string roundOf(const DonationRow& row) {
   const std::string* r = row.passthrough.find(kRoundHeader);
@@ -29,7 +31,8 @@ bool isRepresentativeName(const std::string& name, const std::vector<std::string
   return std::find(representatives.begin(), representatives.end(), name) != representatives.end();
 }
 
-ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRowsOptions& options) {
+ReadRows readRows(const Table& rows, const RoleMapping& mapping, const ReadRowsOptions& options) {
+  const text::CellTable table = text::CellTable::viewOf(rows);
   RecordRows read = readRecords(table, mapping, options);
   ReadRows out;
   out.rows.reserve(read.rows.size());

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/import/types.h"
+#include "core/text/cell_table.h"
+#include "core/text/csv.h"
 
 namespace tb::import {
 
@@ -33,6 +35,8 @@ ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRows
 
 // Parses the CSV text (one leading U+FEFF removed, empty lines skipped).
 Table parseDonationCsv(std::string_view text);
+// The same as views into text, which must outlive the table.
+text::CellTable parseDonationCells(std::string_view text, const text::CsvOptions& options = {});
 
 // The row's round: its trimmed "회차" value, or the empty text.
 std::string roundOf(const DonationRow& row);

@@ -18,13 +18,10 @@ std::optional<size_t> exactColumn(const std::vector<std::string>& headers, std::
   return std::nullopt;
 }
 
-const std::string& cellAt(const std::vector<std::string>& row, std::optional<size_t> col) {
-  static const std::string kEmpty;
-  return col && *col < row.size() ? row[*col] : kEmpty;
-}
+using text::cellAt;
 
-double numberOf(const std::string& cell) {
-  std::string s = cell;
+double numberOf(std::string_view cell) {
+  std::string s(cell);
   std::erase(s, ',');
   return jsParseNumber(s).value_or(0);
 }
@@ -46,19 +43,21 @@ std::optional<SummaryCheck> summaryCheck(const std::string& sheetName, const Fil
   SummaryCheck check;
   check.sheet = sheetName;
   OrderedMap<double> sums;
-  for (const auto& row : data.rows) {
+  for (size_t r = 0; r < data.rows.size(); ++r) {
+    const auto row = data.rows[r];
     if (isTotalRow(row, core)) continue;
     double amount = numberOf(cellAt(row, core.amount));
     if (cellAt(row, signCol) == "-") amount = -amount;
-    const std::string& group = cellAt(row, core.group);
+    const std::string_view group = cellAt(row, core.group);
     if (group.empty() || isUnassignedMarker(group)) {
       check.unassignedCount += 1;
       check.unassignedAmount += amount;
     } else {
-      sums[group] += amount;
+      sums[std::string(group)] += amount;
     }
   }
-  for (const auto& row : totals.rows) {
+  for (size_t r = 0; r < totals.rows.size(); ++r) {
+    const auto row = totals.rows[r];
     const std::string name = text::jsTrim(cellAt(row, nameCol));
     const double total = numberOf(cellAt(row, totalCol));
     if (isTotalLabel(name)) {
@@ -66,7 +65,7 @@ std::optional<SummaryCheck> summaryCheck(const std::string& sheetName, const Fil
       continue;
     }
     if (name.empty()) {
-      if (std::any_of(row.begin(), row.end(), [](const std::string& c) { return isTotalLabel(c); }))
+      if (std::any_of(row.begin(), row.end(), [](std::string_view c) { return isTotalLabel(c); }))
         check.summaryTotal = total;
       continue;
     }

@@ -13,6 +13,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t kGuessLines = 10;
 constexpr double kGuessMinFields = 1.99;  // a delimiter must split lines into two or more
 
+// Reads records as views into the text; a quoted field that needs undoing
+// ("" inside, or text after the closing quote) is built once and kept by
+// the table.
 class CsvScanner {
  public:
   CsvScanner(std::string_view text, char delimiter) : s_(text), delim_(delimiter) {
@@ -22,14 +25,10 @@ class CsvScanner {
 
   bool done() const { return pos_ >= s_.size(); }
 
-  // Reads one record; the fields land in row (reusing its strings).
-  void readRow(CsvRow& row, size_t& count) {
-    count = 0;
+  // Reads one record into the table's open row.
+  void readRow(CellTable& table) {
     for (;;) {
-      std::string& field = slot(row, count++);
-      field.clear();
-      if (pos_ < s_.size() && s_[pos_] == '"') readQuoted(field);
-      else readPlain(field);
+      table.push(pos_ < s_.size() && s_[pos_] == '"' ? readQuoted(table) : readPlain());
       if (pos_ >= s_.size()) return;
       const char c = s_[pos_];
       if (c == delim_) {
@@ -43,39 +42,46 @@ class CsvScanner {
   }
 
  private:
-  static std::string& slot(CsvRow& row, size_t i) {
-    if (row.size() <= i) row.emplace_back();
-    return row[i];
-  }
+  bool stopsAt(size_t i) const { return stop_[static_cast<unsigned char>(s_[i])]; }
 
-  void readPlain(std::string& field) {
+  std::string_view readPlain() {
     const size_t start = pos_;
-    while (pos_ < s_.size() && !stop_[static_cast<unsigned char>(s_[pos_])]) ++pos_;
-    field.append(s_.data() + start, pos_ - start);
+    while (pos_ < s_.size() && !stopsAt(pos_)) ++pos_;
+    return s_.substr(start, pos_ - start);
   }
 
   // "" inside quotes is one quote; text after the closing quote up to the
   // next delimiter is kept as written. Without a closing quote the rest of
   // the text is the field.
-  void readQuoted(std::string& field) {
-    ++pos_;
+  std::string_view readQuoted(CellTable& table) {
+    const size_t start = ++pos_;
+    size_t q = s_.find('"', pos_);
+    if (q == std::string_view::npos) {
+      pos_ = s_.size();
+      return s_.substr(start);
+    }
+    if (q + 1 >= s_.size() || stopsAt(q + 1)) {
+      pos_ = q + 1;
+      return s_.substr(start, q - start);
+    }
+    std::string field;
     for (;;) {
-      const size_t q = s_.find('"', pos_);
       if (q == std::string_view::npos) {
         field.append(s_.data() + pos_, s_.size() - pos_);
         pos_ = s_.size();
-        return;
+        break;
       }
       field.append(s_.data() + pos_, q - pos_);
       pos_ = q + 1;
       if (pos_ < s_.size() && s_[pos_] == '"') {
         field.push_back('"');
-        ++pos_;
+        q = s_.find('"', ++pos_);
         continue;
       }
-      readPlain(field);
-      return;
+      field.append(readPlain());
+      break;
     }
+    return table.own(std::move(field));
   }
 
   std::string_view s_;
@@ -84,38 +90,40 @@ class CsvScanner {
   std::array<bool, 256> stop_{};
 };
 
-bool isBlankRow(const CsvRow& row, size_t count) { return count == 1 && row[0].empty(); }
+bool isBlankOpenRow(const CellTable& table) { return table.openCells() == 1 && table.openCell(0).empty(); }
 
-bool needsTrim(const std::string& s) {
+bool needsTrim(std::string_view s) {
   if (s.empty()) return false;
   const auto edge = [](unsigned char c) { return c >= 0x80 || c == ' ' || (c >= 0x09 && c <= 0x0D); };
-  return edge(s.front()) || edge(s.back());
+  return edge(static_cast<unsigned char>(s.front())) || edge(static_cast<unsigned char>(s.back()));
 }
 
 }  // namespace
 
-std::vector<CsvRow> parseCsv(std::string_view text, const CsvOptions& options) {
+CellTable parseCsvCells(std::string_view text, const CsvOptions& options) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  std::vector<CsvRow> rows;
-  if (text.empty()) return rows;
+  CellTable table;
+  if (text.empty()) return table;
+  // Cells per row are not known yet: a guess from the first line's commas.
+  const size_t firstLine = std::min(text.find('\n'), text.size());
+  const size_t perRow = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + firstLine, options.delimiter));
+  const size_t rowsGuess = std::max<size_t>(1, text.size() / std::max<size_t>(1, firstLine + 1));
+  table.reserve(rowsGuess, rowsGuess * perRow);
   CsvScanner scanner(text, options.delimiter);
-  CsvRow row;
-  size_t count = 0;
   while (!scanner.done()) {
-    scanner.readRow(row, count);
-    if (options.skipEmptyLines && isBlankRow(row, count)) continue;
-    CsvRow out;
-    out.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-      out.push_back(std::move(row[i]));
-      if (options.trimCells && needsTrim(out.back())) {
-        const std::string_view kept = jsTrimView(out.back());
-        if (kept.size() != out.back().size()) out.back() = std::string(kept);
-      }
+    scanner.readRow(table);
+    if (options.skipEmptyLines && isBlankOpenRow(table)) {
+      table.dropOpenRow();
+      continue;
     }
-    rows.push_back(std::move(out));
+    if (options.trimCells) table.mapOpenRow([](std::string_view c) { return needsTrim(c) ? jsTrimView(c) : c; });
+    table.endRow();
   }
-  return rows;
+  return table;
+}
+
+std::vector<CsvRow> parseCsv(std::string_view text, const CsvOptions& options) {
+  return parseCsvCells(text, options).strings();
 }
 
 char guessDelimiter(std::string_view text) {
@@ -125,13 +133,15 @@ char guessDelimiter(std::string_view text) {
   bool found = false;
   for (char candidate : {',', '\t', ';'}) {
     CsvScanner scanner(text, candidate);
-    CsvRow row;
-    size_t count = 0, lines = 0, fields = 0;
+    CellTable row;
+    size_t lines = 0, fields = 0;
     long delta = 0;
     long previous = -1;
     while (!scanner.done() && lines < kGuessLines) {
-      scanner.readRow(row, count);
-      if (isBlankRow(row, count)) continue;
+      row.dropOpenRow();
+      scanner.readRow(row);
+      if (isBlankOpenRow(row)) continue;
+      const size_t count = row.openCells();
       ++lines;
       fields += count;
       if (previous >= 0) delta += std::labs(static_cast<long>(count) - previous);

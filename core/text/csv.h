@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/cell_table.h"
+
 namespace tb::text {
 
 using CsvRow = std::vector<std::string>;
@@ -16,6 +18,11 @@ struct CsvOptions {
 };
 
 std::vector<CsvRow> parseCsv(std::string_view text, const CsvOptions& options = {});
+
+// The same rows as views: into text (which must outlive the table) where a
+// cell is written plainly, into the table's own texts where doubled quotes
+// were undone.
+CellTable parseCsvCells(std::string_view text, const CsvOptions& options = {});
 
 // Comma, tab or semicolon, whichever splits the first lines most consistently.
 char guessDelimiter(std::string_view text);

@@ -83,7 +83,7 @@ TEST(Rows, PlatformDecision) {
   };
   for (const auto& c : cases) {
     const Table t = parseDonationCsv(kSdHeader + c.rows);
-    const auto mix = platformMix(t[0], std::span(t).subspan(1));
+    const auto mix = platformMix(t[0], tb::text::CellTable::viewOf(t), 1);
     EXPECT_EQ(decidePlatform(mix), c.expected) << c.rows;
   }
 }

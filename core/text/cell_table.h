@@ -1,0 +1,139 @@
+// Rows of text cells kept flat: every cell a view, rows as ranges of one
+// cell list. The texts the views point into are kept alive by the table
+// (or by whoever built it over texts that outlive it), so parsing, the
+// merge and the interpretation pass views around instead of copying cells.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tb::text {
+
+class CellTable {
+ public:
+  using Row = std::span<const std::string_view>;
+
+  CellTable() = default;
+
+  // Views over rows that outlive the table.
+  static CellTable viewOf(const std::vector<std::vector<std::string>>& rows) {
+    CellTable t;
+    size_t cells = 0;
+    for (const auto& row : rows) cells += row.size();
+    t.reserve(rows.size(), cells);
+    for (const auto& row : rows) {
+      for (const auto& cell : row) t.push(cell);
+      t.endRow();
+    }
+    return t;
+  }
+
+  // Rows of strings moved into the table, which keeps them.
+  static CellTable owning(std::vector<std::vector<std::string>> rows) {
+    auto kept = std::make_shared<const std::vector<std::vector<std::string>>>(std::move(rows));
+    CellTable t = viewOf(*kept);
+    t.owners_.push_back(std::move(kept));
+    return t;
+  }
+
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  size_t cellCount() const { return cells_.size(); }
+
+  Row operator[](size_t r) const {
+    const uint32_t begin = r ? ends_[r - 1] : 0;
+    return {cells_.data() + begin, ends_[r] - begin};
+  }
+
+  void reserve(size_t rows, size_t cells) {
+    ends_.reserve(rows);
+    cells_.reserve(cells);
+  }
+
+  // Building row by row: cells, then endRow (or dropOpenRow to forget them).
+  void push(std::string_view cell) { cells_.push_back(cell); }
+  void endRow() { ends_.push_back(static_cast<uint32_t>(cells_.size())); }
+  void dropOpenRow() { cells_.resize(ends_.empty() ? 0 : ends_.back()); }
+  size_t openCells() const { return cells_.size() - (ends_.empty() ? 0 : ends_.back()); }
+  std::string_view openCell(size_t i) const { return cells_[(ends_.empty() ? 0 : ends_.back()) + i]; }
+  // Each cell of the open row replaced by what f makes of it (a trimmed view).
+  template <class F>
+  void mapOpenRow(F&& f) {
+    for (size_t i = ends_.empty() ? 0 : ends_.back(); i < cells_.size(); ++i) cells_[i] = f(cells_[i]);
+  }
+  void addRow(Row cells) {
+    cells_.insert(cells_.end(), cells.begin(), cells.end());
+    endRow();
+  }
+
+  // Keeps the rows for which keep(row, index) is true, in order.
+  template <class Keep>
+  void keepRows(Keep&& keep) {
+    uint32_t cellOut = 0, begin = 0;
+    size_t rowOut = 0;
+    for (size_t r = 0; r < ends_.size(); ++r) {
+      const uint32_t end = ends_[r];
+      if (keep(Row(cells_.data() + begin, end - begin), r)) {
+        if (cellOut != begin) std::copy(cells_.begin() + begin, cells_.begin() + end, cells_.begin() + cellOut);
+        cellOut += end - begin;
+        ends_[rowOut++] = cellOut;
+      }
+      begin = end;
+    }
+    ends_.resize(rowOut);
+    cells_.resize(cellOut);
+  }
+
+  // A text the table keeps; the view stays valid as long as the table or a
+  // table sharing its texts lives.
+  std::string_view own(std::string text) {
+    auto kept = std::make_shared<const std::string>(std::move(text));
+    const std::string_view view = *kept;
+    owners_.push_back(std::move(kept));
+    return view;
+  }
+  void keep(std::shared_ptr<const void> owner) { owners_.push_back(std::move(owner)); }
+  // The other table's texts stay alive with this one.
+  void share(const CellTable& other) { owners_.insert(owners_.end(), other.owners_.begin(), other.owners_.end()); }
+
+  std::vector<std::vector<std::string>> strings() const {
+    std::vector<std::vector<std::string>> out;
+    out.reserve(size());
+    for (size_t r = 0; r < size(); ++r) {
+      const Row row = (*this)[r];
+      out.emplace_back(row.begin(), row.end());
+    }
+    return out;
+  }
+
+  friend bool operator==(const CellTable& a, const CellTable& b) {
+    return a.ends_ == b.ends_ && a.cells_ == b.cells_;
+  }
+  friend bool operator==(const CellTable& a, const std::vector<std::vector<std::string>>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t r = 0; r < b.size(); ++r) {
+      const Row row = a[r];
+      if (row.size() != b[r].size()) return false;
+      for (size_t c = 0; c < row.size(); ++c)
+        if (row[c] != b[r][c]) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::string_view> cells_;
+  std::vector<uint32_t> ends_;  // one past each row's last cell
+  std::vector<std::shared_ptr<const void>> owners_;
+};
+
+// The cell at col, empty past the row's end or without a column.
+inline std::string_view cellAt(CellTable::Row row, std::optional<size_t> col) {
+  return col && *col < row.size() ? row[*col] : std::string_view();
+}
+
+}  // namespace tb::text
