@@ -1,6 +1,9 @@
 // Thin JavaScript side of the module: JSON in, JSON (and bytes) out.
 // Used by the interface and by the parity tests under Node.
 
+// The reply arrives as a view of its UTF-8 bytes in the module's memory.
+const replyText = new TextDecoder();
+
 /** Wraps an instantiated module. `call` returns {ok, value|error, bytes?}. */
 export function wrapCore(mod) {
   return {
@@ -13,7 +16,7 @@ export function wrapCore(mod) {
         mod.HEAPU8.set(input, ptr);
       }
       try {
-        const reply = JSON.parse(mod.callCommand(command, JSON.stringify(args), ptr, len));
+        const reply = JSON.parse(replyText.decode(mod.callCommand(command, JSON.stringify(args), ptr, len)));
         const view = mod.outputBytes();
         if (view.length > 0) reply.bytes = new Uint8Array(view);
         mod.releaseOutput();
