@@ -10,7 +10,7 @@
 #include "core/import/platforms.h"
 #include "core/import/roles.h"
 #include "core/import/rounds.h"
-#include "core/text/text_ids.h"
+#include "core/import/row_key_ids.h"
 #include "core/text/csv.h"
 #include "core/text/unicode.h"
 
@@ -31,25 +31,18 @@ std::optional<size_t> columnNamed(const std::vector<std::string>& headers, std::
 constexpr int32_t kNoKey = -1;
 
 // The key of every row of one file (kNoKey: the row has none).
-std::vector<int32_t> rowKeyIds(const ReadFile& file, const std::string& nameRound, tb::text::TextIds& ids) {
+std::vector<int32_t> rowKeyIds(const ReadFile& file, const std::string& nameRound, RowKeyIds& ids) {
   const auto& headers = file.table.headers;
   std::vector<int32_t> out(file.table.rows.size(), kNoKey);
   const CoreColumns core = coreColumns(headers);
   if (!core.timestamp || !core.amount) return out;
   const auto roundCol = columnNamed(headers, kRoundHeader);
-  std::string key;
   for (size_t r = 0; r < file.table.rows.size(); ++r) {
     const Row row = file.table.rows[r];
     const std::string_view stamp = cellAt(row, core.timestamp);
     if (stamp.empty()) continue;
-    key = roundCol ? cellAt(row, roundCol) : std::string_view(nameRound);
-    for (const std::string_view part : {stamp, cellAt(row, core.subject), cellAt(row, core.amount)}) {
-      key += '\0';
-      key += part;
-    }
-    key += '\0';
-    key += text::jsTrimView(cellAt(row, core.source));
-    out[r] = ids.idOf(key);
+    out[r] = ids.idOf({roundCol ? cellAt(row, roundCol) : std::string_view(nameRound), stamp,
+                       cellAt(row, core.subject), cellAt(row, core.amount), text::jsTrimView(cellAt(row, core.source))});
   }
   return out;
 }
@@ -93,10 +86,12 @@ void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order)
   std::vector<int64_t> totals(n, 0);
   size_t rowCount = 0;
   for (const auto& f : files) rowCount += f.table.rows.size();
-  tb::text::TextIds idOf(rowCount);
+  RowKeyIds idOf(rowCount);
+  // Rounds from the name only ("3회차", "3화"); date labels do not key rows.
+  std::vector<std::string> nameRounds(n);
   for (size_t i = 0; i < n; ++i) {
-    // Rounds from the name only ("3회차", "3화"); date labels do not key rows.
-    ids[i] = rowKeyIds(files[i], roundOfFileName(files[i].report.name), idOf);
+    nameRounds[i] = roundOfFileName(files[i].report.name);
+    ids[i] = rowKeyIds(files[i], nameRounds[i], idOf);
     sets[i] = countIds(ids[i]);
     totals[i] = static_cast<int64_t>(std::count_if(ids[i].begin(), ids[i].end(), [](int32_t id) { return id != kNoKey; }));
   }

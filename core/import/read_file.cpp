@@ -26,20 +26,20 @@ void addStreamDonate(ReadFile& out) {
   out.report.noDonorId = lacksDonorIds(headers, out.table.rows);
 }
 
-ReadFile readCsv(const std::string& name, std::string textIn) {
+// Cells are trimmed views into the text, which owner keeps (none: the
+// picked bytes themselves, which outlive the import).
+ReadFile readCsv(const std::string& name, std::string_view textIn, std::shared_ptr<const std::string> owner) {
   ReadFile out;
-  // The text is kept once; cells are trimmed views into it.
-  auto kept = std::make_shared<const std::string>(std::move(textIn));
   text::CsvOptions trimmed;
   trimmed.trimCells = true;
-  text::CellTable parsed = parseDonationCells(*kept, trimmed);
-  parsed.keep(kept);
+  text::CellTable parsed = parseDonationCells(textIn, trimmed);
+  if (owner) parsed.keep(std::move(owner));
   out.table = tableFromParsedRows(std::move(parsed));
   out.report.name = name;
   out.report.kind = "csv";
   out.report.skipped = static_cast<int64_t>(dropTotalRows(out.table));
   out.report.rows = static_cast<int64_t>(out.table.rows.size());
-  out.text = *kept;
+  out.text = textIn;
   addStreamDonate(out);
   return out;
 }
@@ -104,9 +104,14 @@ Result<ReadFile> readFile(const PickedFile& file) {
     if (!file.bytes) return fail(file.name + ": 엑셀 내용을 읽지 못했어요");
     return readXlsx(file.name, *file.bytes);
   }
-  if (file.text) return readCsv(file.name, *file.text);
-  if (file.bytes) return readCsv(file.name, text::decodeText(*file.bytes).text);
-  return readCsv(file.name, "");
+  if (file.text) return readCsv(file.name, *file.text, nullptr);
+  if (!file.bytes) return readCsv(file.name, "", nullptr);
+  // Well-formed UTF-8 reads back as itself: its cells view the bytes.
+  const std::span<const uint8_t> bytes = *file.bytes;
+  if (text::isStrictUtf8(bytes))
+    return readCsv(file.name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, nullptr);
+  auto decoded = std::make_shared<const std::string>(text::decodeText(bytes).text);
+  return readCsv(file.name, *decoded, decoded);
 }
 
 }  // namespace tb::import

@@ -14,7 +14,8 @@
 namespace tb::import {
 
 // A file the operator picked: text for CSV-like files, bytes for .xlsx (or
-// for any file whose text is still to be decoded).
+// for any file whose text is still to be decoded). The tables read from a
+// CSV view its text or bytes: they must outlive the import.
 struct PickedFile {
   std::string name;
   std::optional<std::string> text;

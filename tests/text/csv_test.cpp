@@ -30,6 +30,9 @@ TEST(Csv, QuotingLineBreaksAndEmptyLines) {
       {"\xEF\xBB\xBF" "BJ,amount\n", {{"BJ", "amount"}}},  // one leading mark dropped
       {"", {}},
       {"\n\n", {}},
+      {"a,\"b\"\"\r\nc\"\"\"", {{"a", "b\"\r\nc\""}}},  // doubled quotes around a break, text ends
+      {"\"x\",\"y\"", {{"x", "y"}}},                         // quoted last cell, no final break
+      {"a\r\r\"b\"\"c\"d\rx", {{"a"}, {"b\"cd"}, {"x"}}},       // CR-only ends, text after the quote
   };
   for (const auto& c : cases) EXPECT_EQ(parseCsv(c.in), c.rows) << c.in;
 }

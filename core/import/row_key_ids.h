@@ -1,0 +1,97 @@
+// Numbering the keys that find a row repeated across files (round, time,
+// donor, amount, source) without joining them into one text per row: the
+// parts are hashed and compared where they lie, in the files' cells.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text/text_ids.h"
+
+namespace tb::import {
+
+class RowKeyIds {
+ public:
+  using Parts = std::array<std::string_view, 5>;
+
+  // The parts must stay where they are while this numbering lives.
+  explicit RowKeyIds(size_t expected) { resize(slotsFor(expected)); }
+
+  // Keys equal as parts joined by NUL get one number. A part holding a NUL
+  // could join like different parts would, so such keys are numbered joined
+  // (they never equal a key without one: theirs joins to more NULs).
+  int32_t idOf(const Parts& parts) {
+    for (std::string_view p : parts)
+      if (p.find('\0') != std::string_view::npos) return joinedId(parts);
+    if ((keys_.size() + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
+    size_t hash = 0;
+    for (std::string_view p : parts) hash = (hash ^ std::hash<std::string_view>{}(p)) * kMix + 1;
+    size_t i = hash & mask_;
+    for (;; i = (i + 1) & mask_) {
+      const Slot slot = slots_[i];
+      if (slot.key < 0) break;
+      if (slot.hash == hash && keys_[static_cast<size_t>(slot.key)].parts == parts)
+        return keys_[static_cast<size_t>(slot.key)].id;
+    }
+    slots_[i] = {static_cast<int32_t>(keys_.size()), hash};
+    keys_.push_back({parts, count_});
+    return count_++;
+  }
+
+  size_t size() const { return static_cast<size_t>(count_); }
+
+ private:
+  static constexpr size_t kMix = 0x9E3779B97F4A7C15ull & SIZE_MAX;
+  static constexpr size_t kFewestSlots = 16;
+
+  static size_t slotsFor(size_t count) {
+    size_t n = kFewestSlots;
+    while (n < count * 2) n *= 2;
+    return n;
+  }
+
+  struct Slot {
+    int32_t key;
+    size_t hash;
+  };
+  struct Key {
+    Parts parts;
+    int32_t id;
+  };
+
+  void resize(size_t slots) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(slots, Slot{-1, 0});
+    mask_ = slots - 1;
+    for (const Slot& s : old) {
+      if (s.key < 0) continue;
+      size_t i = s.hash & mask_;
+      while (slots_[i].key >= 0) i = (i + 1) & mask_;
+      slots_[i] = s;
+    }
+  }
+
+  int32_t joinedId(const Parts& parts) {
+    joined_.assign(parts[0]);
+    for (size_t p = 1; p < parts.size(); ++p) {
+      joined_ += '\0';
+      joined_ += parts[p];
+    }
+    const size_t at = static_cast<size_t>(joinedIds_.idOf(joined_));
+    if (at == joinedNumbers_.size()) joinedNumbers_.push_back(count_++);
+    return joinedNumbers_[at];
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  std::vector<Key> keys_;
+  int32_t count_ = 0;
+  std::string joined_;
+  text::TextIds joinedIds_;
+  std::vector<int32_t> joinedNumbers_;
+};
+
+}  // namespace tb::import
