@@ -124,6 +124,12 @@ bool isStrictUtf8(std::span<const uint8_t> bytes) {
       pos += 3;
       continue;
     }
+    // ED leads the last Hangul syllables; a second byte past 9F would be a surrogate.
+    if (c == 0xED && pos + 2 < s.size() && (static_cast<unsigned char>(s[pos + 1]) & 0xE0) == 0x80 &&
+        (static_cast<unsigned char>(s[pos + 2]) & 0xC0) == 0x80) {
+      pos += 3;
+      continue;
+    }
     const size_t len = wellFormedLength(s, pos);
     if (len == 0) return false;
     pos += len;
