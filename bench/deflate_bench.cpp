@@ -1,6 +1,8 @@
 // Deflate and CRC alone over the files named on the command line (for example
 // the sheet parts of an unzipped bundle): CPU-time throughput and ratio.
 // Usage: deflate_bench [runs] FILE...
+// Built natively with the other benches; for the WebAssembly figure, the same
+// file built by em++ with -sNODERAWFS=1 and run by node, which gives the process CPU time.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,22 @@
 #include "core/archive/crc32.h"
 #include "core/archive/deflate.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// clock() under node is the wall clock; the process's own CPU time instead.
+EM_JS(double, processCpuSeconds, (), {
+  const u = process.cpuUsage();
+  return (u.user + u.system) / 1e6;
+});
+#endif
+
 namespace {
 
+#ifdef __EMSCRIPTEN__
+double cpuSeconds() { return processCpuSeconds(); }
+#else
 double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+#endif
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

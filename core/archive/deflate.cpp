@@ -14,13 +14,16 @@ constexpr int kHashBytes = 4;               // candidates share four bytes, so f
 constexpr int kMinMatch = 3;
 constexpr int kMaxMatch = 258;
 constexpr int kMaxChain = 10;               // candidates tried per position: sheet rows repeat every 8-9 cells,
-                                            // 10 reaches the same cell of the row before (8 loses 4%)
+                                            // 10 reaches the same cell of the row before (8 loses 3%)
 constexpr int kGoodLength = 16;             // after a match this long, search half as deep
 constexpr int kLazyLength = 24;             // after a match this long, do not look one byte further
+constexpr int kLastDistUseful = 8;          // shorter matches at the last distance are left to the chain, which
+                                            // finds them nearer (fewer distance bits)
 constexpr int kNiceLength = 96;             // stop searching at a match this long
 constexpr int kTooFar = 4096;               // a 3-byte match further back costs more than literals
-constexpr int kInsertWithin = 32;           // inside a longer match only its first and last positions join the
-constexpr int kInsertTail = 2;              // chains: a quarter fewer inserts; the last two keep runs at distance 1 or 2
+constexpr int kInsertWithin = 16;           // of a longer match only the first and last positions join the chains:
+constexpr int kInsertHead = 12;             // the next row's matches start near where this row's did, and the last
+constexpr int kInsertTail = 2;              // two keep runs at distance 1 or 2 (a third fewer inserts)
 constexpr size_t kBlockSymbols = 4095;      // symbols per block: codes that follow the text closely beat
                                             // the extra table (0.5% smaller than 16383 on sheet XML)
 constexpr int kMaxCodeBits = 15;
@@ -447,6 +450,7 @@ class Matcher {
   explicit Matcher(std::span<const uint8_t> data)
       : d_(data.data()),
         n_(data.size()),
+        hashable_(n_ >= kHashBytes ? n_ - kHashBytes + 1 : 0),
         headStore_(size_t(1) << kHashBits, -1),
         prevStore_(kWindowSize),  // a slot is read only after its position was inserted
         head_(headStore_.data()),
@@ -454,19 +458,27 @@ class Matcher {
 
   // Positions from..to-1 join the chains (those too near the end to hash are left out).
   void insertRange(size_t from, size_t to) {
-    if (n_ < kHashBytes) return;
-    to = std::min(to, n_ - kHashBytes + 1);
-    for (size_t pos = from; pos < to; ++pos) {
-      uint32_t h = hashOf(d_ + pos);
-      size_t back = pos - size_t(head_[h]);  // from an empty head (-1) the chain ends at -1
-      prev_[pos & (kWindowSize - 1)] = back <= size_t(kWindowSize) ? uint16_t(back) : 0;
-      head_[h] = int32_t(pos);
-    }
+    to = std::min(to, hashable_);
+    for (size_t pos = from; pos < to; ++pos) add(pos);
+  }
+  void insert(size_t pos) {
+    if (pos < hashable_) add(pos);
   }
 
+ private:
+  void add(size_t pos) {
+    uint32_t h = hashOf(d_ + pos);
+    size_t back = pos - size_t(head_[h]);  // from an empty head (-1) the chain ends at -1
+    prev_[pos & (kWindowSize - 1)] = back <= size_t(kWindowSize) ? uint16_t(back) : 0;
+    head_[h] = int32_t(pos);
+  }
+
+ public:
   // Longest match at pos longer than `better`, searching earlier positions only.
-  int longest(size_t pos, int better, int& dist) const {
-    if (pos + kHashBytes > n_) return 0;
+  // The distance of the last match is tried first: sheet rows repeat the row
+  // before at one stride, often further back than the chain reaches.
+  int longest(size_t pos, int better, int lastDist, int& dist) const {
+    if (pos >= hashable_) return 0;
     const int maxLen = int(std::min<size_t>(kMaxMatch, n_ - pos));
     int chain = better >= kGoodLength ? kMaxChain / 2 : kMaxChain;
     int best = std::max(better, kMinMatch - 1);
@@ -474,6 +486,18 @@ class Matcher {
     int found = 0;
     const uint8_t* cur = d_ + pos;
     const uint32_t first = load32(cur);
+    if (lastDist > 0 && size_t(lastDist) <= pos) {
+      const uint8_t* c = cur - lastDist;
+      if (load32(c) == first) {
+        int len = 4 + commonLength(c + 4, cur + 4, maxLen - 4);
+        if (len > best && len >= kLastDistUseful) {
+          best = len;
+          found = len;
+          dist = lastDist;
+          if (len >= kNiceLength || len >= maxLen) return found;
+        }
+      }
+    }
     const size_t oldest = pos > size_t(kWindowSize) ? pos - size_t(kWindowSize) : 0;
     int32_t cand = head_[hashOf(cur)];
     while (cand >= 0 && size_t(cand) >= oldest && chain-- > 0) {
@@ -499,6 +523,7 @@ class Matcher {
 
   const uint8_t* d_;
   size_t n_;
+  size_t hashable_;  // positions below this have kHashBytes to hash
   std::vector<int32_t> headStore_;
   std::vector<uint16_t> prevStore_;
   int32_t* head_;
@@ -526,7 +551,9 @@ std::vector<uint8_t> deflateRaw(std::span<const uint8_t> data) {
     covered += 1;
     flushIfFull();
   };
+  int lastDist = 0;
   auto match = [&](int len, int dist) {
+    lastDist = dist;
     block.match(len, dist);
     covered += size_t(len);
     flushIfFull();
@@ -539,7 +566,7 @@ std::vector<uint8_t> deflateRaw(std::span<const uint8_t> data) {
   while (i < n) {
     int curDist = 0;
     int curLen = 0;
-    if (prevLen < kLazyLength) curLen = matcher.longest(i, prevLen, curDist);
+    if (prevLen < kLazyLength) curLen = matcher.longest(i, prevLen, lastDist, curDist);
     if (curLen == kMinMatch && curDist > kTooFar) curLen = 0;
     if (pending && prevLen >= kMinMatch && curLen <= prevLen) {
       match(prevLen, prevDist);
@@ -547,20 +574,20 @@ std::vector<uint8_t> deflateRaw(std::span<const uint8_t> data) {
       if (prevLen <= kInsertWithin) {
         matcher.insertRange(i, end);
       } else {
-        matcher.insertRange(i, i + 1);
+        matcher.insertRange(i, i + kInsertHead);
         matcher.insertRange(end - kInsertTail, end);
       }
       i = end;
       pending = false;
       prevLen = 0;
     } else if (pending) {
-      matcher.insertRange(i, i + 1);
+      matcher.insert(i);
       literal(data[i - 1]);
       prevLen = curLen;
       prevDist = curDist;
       ++i;
     } else {
-      matcher.insertRange(i, i + 1);
+      matcher.insert(i);
       pending = true;
       prevLen = curLen;
       prevDist = curDist;

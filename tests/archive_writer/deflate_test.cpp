@@ -103,6 +103,20 @@ std::vector<Case> cases() {
     out.push_back({"lengths-and-distances", v});
   }
   {
+    // Rows at one stride, a byte changed in each, the last copy cut short:
+    // matches at the last distance run up to the change and to the very end.
+    Lcg r{17};
+    std::vector<uint8_t> row(300);
+    for (auto& b : row) b = uint8_t(r.next() >> 24);
+    std::vector<uint8_t> v;
+    for (int k = 0; k < 40; ++k) {
+      row[size_t(k * 7) % row.size()] ^= 0x5A;
+      v.insert(v.end(), row.begin(), row.end());
+    }
+    v.insert(v.end(), row.begin(), row.begin() + 5);
+    out.push_back({"rows-at-one-stride", v});
+  }
+  {
     Lcg r{5};
     std::vector<uint8_t> v(70000);
     for (auto& b : v) b = uint8_t('a' + (r.next() >> 28) % 3);
