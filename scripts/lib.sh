@@ -17,7 +17,7 @@ TB_APT_PACKAGES=(
   emscripten
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth fonts-nanum imagemagick xdotool python3-gi gir1.2-gtk-3.0
   chromium
-  python3 python3-openpyxl unzip libreoffice-calc-nogui poppler-utils
+  python3 python3-openpyxl python3-pil unzip libreoffice-calc-nogui poppler-utils
   clang libclang-rt-14-dev locales
 )
 
