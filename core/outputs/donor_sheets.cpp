@@ -151,21 +151,23 @@ int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, in
     styleDataRow(s, row, 1, last);
     ++row;
   }
-  const uint32_t centered = alignedStyle(s, "center"), left = alignedStyle(s, "left");
+  // A donor row's styles, grid included, resolved once for all rows.
+  const uint32_t centered = gridStyle(s, alignedStyle(s, "center")), left = gridStyle(s, alignedStyle(s, "left"));
+  const uint32_t count = gridStyle(s, moneyStyle(s, xlsx::StylePool::kPlain, numfmt::kCount));
+  const uint32_t share = gridStyle(s, moneyStyle(s, xlsx::StylePool::kPlain, numfmt::kShare));
   for (const auto& d : g.donors) {
     s.setRowHeight(row, 18);
     s.setNumber(row, 1, double(d.rank), centered);
     s.setText(row, 2, d.id, left);
     s.setText(row, 3, d.nick.empty() ? d.id : d.nick, left);
-    moneyCell(s, row, 4, double(d.amount), numfmt::kCount);
-    moneyCell(s, row, 5, double(d.amount2), numfmt::kCount);
-    moneyCell(s, row, 6, double(d.count), numfmt::kCount);
-    moneyCell(s, row, 7, d.sharePct / 100, numfmt::kShare);
+    s.setNumber(row, 4, double(d.amount), count);
+    s.setNumber(row, 5, double(d.amount2), count);
+    s.setNumber(row, 6, double(d.count), count);
+    s.setNumber(row, 7, d.sharePct / 100, share);
     for (size_t k = 0; k < sources.size(); ++k) {
       const int64_t* v = d.bySource.find(sources[k].first);
-      moneyCell(s, row, 8 + int(k), v ? double(*v) : 0, numfmt::kCount);
+      s.setNumber(row, 8 + int(k), v ? double(*v) : 0, count);
     }
-    styleDataRow(s, row, 1, last);
     ++row;
   }
   auto& total = s.setText(row, 1, "합계");
@@ -231,39 +233,54 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
   xlsx::Style boldStyle;
   boldStyle.font.bold = true;
   const uint32_t bold = s.styleId(boldStyle);
+  // Each column's cells look alike once the row's grid is on: their styles are resolved here, not per cell.
+  const uint32_t plainGrid = gridStyle(s, xlsx::StylePool::kPlain), boldGrid = gridStyle(s, bold);
+  std::vector<uint32_t> colStyles;
+  for (const Col& col : cols) {
+    switch (col.kind) {
+      case kRound: colStyles.push_back(gridStyle(s, centered)); break;
+      case kAmount:
+      case kContribution: colStyles.push_back(gridStyle(s, moneyStyle(s, xlsx::StylePool::kPlain, numfmt::kCount))); break;
+      case kScore: colStyles.push_back(gridStyle(s, moneyStyle(s, xlsx::StylePool::kPlain, numfmt::kScore))); break;
+      default: colStyles.push_back(plainGrid); break;
+    }
+  }
   s.rows.reserve(rows.size() + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const import::DonationRow* r = rows[i];
     s.row(row).cells.reserve(size_t(last));
     for (int c = 1; c <= last; ++c) {
+      const uint32_t style = colStyles[size_t(c - 1)];
       switch (cols[size_t(c - 1)].kind) {
         case kRound: {
           const std::string* v = found[i].round;
-          s.setText(row, c, v ? std::string_view(*v) : std::string_view(), centered);
+          s.setText(row, c, v ? std::string_view(*v) : std::string_view(), style);
           break;
         }
-        case kTime: s.setText(row, c, r->timestamp ? std::string_view(*r->timestamp) : std::string_view()); break;
-        case kId: s.setText(row, c, r->subjectId); break;
-        case kNick: s.setText(row, c, r->subjectNick); break;
-        case kSource: s.setText(row, c, r->source); break;
-        case kAmount: moneyCell(s, row, c, double(r->amount), numfmt::kCount); break;
+        case kTime: s.setText(row, c, r->timestamp ? std::string_view(*r->timestamp) : std::string_view(), style); break;
+        case kId: s.setText(row, c, r->subjectId, style); break;
+        case kNick: s.setText(row, c, r->subjectNick, style); break;
+        case kSource: s.setText(row, c, r->source, style); break;
+        case kAmount: s.setNumber(row, c, double(r->amount), style); break;
         case kScore:
-          if (r->score) moneyCell(s, row, c, double(*r->score), numfmt::kScore);
+          if (r->score) {
+            s.setNumber(row, c, double(*r->score), style);
+          } else {
+            s.cell(row, c).styleId = plainGrid;  // the grid still frames the empty cell
+          }
           break;
-        case kContribution: moneyCell(s, row, c, double(r->amount2), numfmt::kCount); break;
+        case kContribution: s.setNumber(row, c, double(r->amount2), style); break;
         case kMemo: {
           const std::string* m = found[i].memo;
-          s.setText(row, c, m ? std::string_view(*m) : std::string_view());
+          s.setText(row, c, m ? std::string_view(*m) : std::string_view(), style);
           break;
         }
-        case kNote: {
-          auto& n = s.setText(row, c, r->flags.negativeScore ? "보정" : r->flags.corrected ? "수정" : "");
-          if (r->flags.negativeScore) n.styleId = bold;
+        case kNote:
+          s.setText(row, c, r->flags.negativeScore ? "보정" : r->flags.corrected ? "수정" : "",
+                    r->flags.negativeScore ? boldGrid : style);
           break;
-        }
       }
     }
-    styleDataRow(s, row, 1, last);
     ++row;
   }
   outline(s, 1, 1, std::max(1, row - 1), last);
