@@ -20,32 +20,43 @@ bool isMemoHeader(const std::string& header) {
   return false;
 }
 
-// Every row repeats the same few headers: each is judged once per sheet.
-using MemoHeaders = std::unordered_map<std::string, bool>;
+// The round and memo cells of a row's passthrough. Rows of one file carry
+// the same headers in the same order, so what each header means is kept by
+// position and a row costs one header comparison per cell.
+class PassthroughCells {
+ public:
+  struct Found {
+    const std::string* round = nullptr;
+    const std::string* memo = nullptr;  // the first cell under a memo header
+  };
 
-const std::string* memoOf(const import::DonationRow& r, MemoHeaders& known) {
-  for (const auto& [header, value] : r.passthrough.items()) {
-    auto it = known.find(header);
-    if (it == known.end()) it = known.emplace(header, isMemoHeader(header)).first;
-    if (it->second) return &value;
-  }
-  return nullptr;
-}
-
-// Rows of one file carry their passthrough cells in the same order: the
-// position a header was found at last is tried first.
-const std::string* findRemembered(const import::OrderedMap<std::string>& cells, std::string_view header,
-                                  size_t& hint) {
-  const auto& items = cells.items();
-  if (hint < items.size() && items[hint].first == header) return &items[hint].second;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].first == header) {
-      hint = i;
-      return &items[i].second;
+  Found find(const import::OrderedMap<std::string>& cells) {
+    Found found;
+    const auto& items = cells.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const std::string& header = items[i].first;
+      if (i == known_.size()) known_.push_back(judged(header));
+      else if (known_[i].header != header) known_[i] = judged(header);
+      if (known_[i].round && !found.round) found.round = &items[i].second;
+      if (known_[i].memo && !found.memo) found.memo = &items[i].second;
     }
+    return found;
   }
-  return nullptr;
-}
+
+ private:
+  struct Header {
+    std::string header;
+    bool round, memo;
+  };
+  // Rows of several files interleave: each header is judged once all the same.
+  Header judged(const std::string& header) {
+    auto it = memoHeaders_.find(header);
+    if (it == memoHeaders_.end()) it = memoHeaders_.emplace(header, isMemoHeader(header)).first;
+    return {header, header == kRoundColumn, it->second};
+  }
+  std::vector<Header> known_;
+  std::unordered_map<std::string, bool> memoHeaders_;
+};
 
 }  // namespace
 
@@ -188,22 +199,16 @@ int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, in
 
 void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::DonationRow*>& rows, int64_t unitKrw) {
   bool hasRound = false, hasSource = false, hasScore = false, hasMemo = false;
-  MemoHeaders memoHeaders;
-  struct Found {
-    const std::string* round;
-    const std::string* memo;
-  };
-  std::vector<Found> found;  // per row, looked up once for both passes
+  PassthroughCells passthrough;
+  std::vector<PassthroughCells::Found> found;  // per row, looked up once for both passes
   found.reserve(rows.size());
-  size_t roundHint = 0;
   for (const auto* r : rows) {
-    const std::string* round = findRemembered(r->passthrough, kRoundColumn, roundHint);
-    hasRound |= round && !round->empty();
+    const auto cells = passthrough.find(r->passthrough);
+    hasRound |= cells.round && !cells.round->empty();
     hasSource |= !r->source.empty();
     hasScore |= r->score.has_value();
-    const std::string* memo = memoOf(*r, memoHeaders);
-    hasMemo |= memo && !memo->empty();
-    found.push_back({round, memo});
+    hasMemo |= cells.memo && !cells.memo->empty();
+    found.push_back(cells);
   }
   enum Kind { kRound, kTime, kId, kNick, kSource, kAmount, kScore, kContribution, kMemo, kNote };
   struct Col {
