@@ -20,32 +20,43 @@ bool isMemoHeader(const std::string& header) {
   return false;
 }
 
-// Every row repeats the same few headers: each is judged once per sheet.
-using MemoHeaders = std::unordered_map<std::string, bool>;
+// The round and memo cells of a row's passthrough. Rows of one file carry
+// the same headers in the same order, so what each header means is kept by
+// position and a row costs one header comparison per cell.
+class PassthroughCells {
+ public:
+  struct Found {
+    const std::string* round = nullptr;
+    const std::string* memo = nullptr;  // the first cell under a memo header
+  };
 
-const std::string* memoOf(const import::DonationRow& r, MemoHeaders& known) {
-  for (const auto& [header, value] : r.passthrough.items()) {
-    auto it = known.find(header);
-    if (it == known.end()) it = known.emplace(header, isMemoHeader(header)).first;
-    if (it->second) return &value;
-  }
-  return nullptr;
-}
-
-// Rows of one file carry their passthrough cells in the same order: the
-// position a header was found at last is tried first.
-const std::string* findRemembered(const import::OrderedMap<std::string>& cells, std::string_view header,
-                                  size_t& hint) {
-  const auto& items = cells.items();
-  if (hint < items.size() && items[hint].first == header) return &items[hint].second;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].first == header) {
-      hint = i;
-      return &items[i].second;
+  Found find(const import::OrderedMap<std::string>& cells) {
+    Found found;
+    const auto& items = cells.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const std::string& header = items[i].first;
+      if (i == known_.size()) known_.push_back(judged(header));
+      else if (known_[i].header != header) known_[i] = judged(header);
+      if (known_[i].round && !found.round) found.round = &items[i].second;
+      if (known_[i].memo && !found.memo) found.memo = &items[i].second;
     }
+    return found;
   }
-  return nullptr;
-}
+
+ private:
+  struct Header {
+    std::string header;
+    bool round, memo;
+  };
+  // Rows of several files interleave: each header is judged once all the same.
+  Header judged(const std::string& header) {
+    auto it = memoHeaders_.find(header);
+    if (it == memoHeaders_.end()) it = memoHeaders_.emplace(header, isMemoHeader(header)).first;
+    return {header, header == kRoundColumn, it->second};
+  }
+  std::vector<Header> known_;
+  std::unordered_map<std::string, bool> memoHeaders_;
+};
 
 }  // namespace
 
@@ -151,21 +162,23 @@ int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, in
     styleDataRow(s, row, 1, last);
     ++row;
   }
-  const uint32_t centered = alignedStyle(s, "center"), left = alignedStyle(s, "left");
+  // A donor row's styles, grid included, resolved once for all rows.
+  const uint32_t centered = gridStyle(s, alignedStyle(s, "center")), left = gridStyle(s, alignedStyle(s, "left"));
+  const uint32_t count = gridStyle(s, moneyStyle(s, xlsx::StylePool::kPlain, numfmt::kCount));
+  const uint32_t share = gridStyle(s, moneyStyle(s, xlsx::StylePool::kPlain, numfmt::kShare));
   for (const auto& d : g.donors) {
     s.setRowHeight(row, 18);
     s.setNumber(row, 1, double(d.rank), centered);
     s.setText(row, 2, d.id, left);
     s.setText(row, 3, d.nick.empty() ? d.id : d.nick, left);
-    moneyCell(s, row, 4, double(d.amount), numfmt::kCount);
-    moneyCell(s, row, 5, double(d.amount2), numfmt::kCount);
-    moneyCell(s, row, 6, double(d.count), numfmt::kCount);
-    moneyCell(s, row, 7, d.sharePct / 100, numfmt::kShare);
+    s.setNumber(row, 4, double(d.amount), count);
+    s.setNumber(row, 5, double(d.amount2), count);
+    s.setNumber(row, 6, double(d.count), count);
+    s.setNumber(row, 7, d.sharePct / 100, share);
     for (size_t k = 0; k < sources.size(); ++k) {
       const int64_t* v = d.bySource.find(sources[k].first);
-      moneyCell(s, row, 8 + int(k), v ? double(*v) : 0, numfmt::kCount);
+      s.setNumber(row, 8 + int(k), v ? double(*v) : 0, count);
     }
-    styleDataRow(s, row, 1, last);
     ++row;
   }
   auto& total = s.setText(row, 1, "합계");
@@ -186,22 +199,16 @@ int fillDonorTable(xlsx::Worksheet& s, const import::Group& g, int headerRow, in
 
 void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::DonationRow*>& rows, int64_t unitKrw) {
   bool hasRound = false, hasSource = false, hasScore = false, hasMemo = false;
-  MemoHeaders memoHeaders;
-  struct Found {
-    const std::string* round;
-    const std::string* memo;
-  };
-  std::vector<Found> found;  // per row, looked up once for both passes
+  PassthroughCells passthrough;
+  std::vector<PassthroughCells::Found> found;  // per row, looked up once for both passes
   found.reserve(rows.size());
-  size_t roundHint = 0;
   for (const auto* r : rows) {
-    const std::string* round = findRemembered(r->passthrough, kRoundColumn, roundHint);
-    hasRound |= round && !round->empty();
+    const auto cells = passthrough.find(r->passthrough);
+    hasRound |= cells.round && !cells.round->empty();
     hasSource |= !r->source.empty();
     hasScore |= r->score.has_value();
-    const std::string* memo = memoOf(*r, memoHeaders);
-    hasMemo |= memo && !memo->empty();
-    found.push_back({round, memo});
+    hasMemo |= cells.memo && !cells.memo->empty();
+    found.push_back(cells);
   }
   enum Kind { kRound, kTime, kId, kNick, kSource, kAmount, kScore, kContribution, kMemo, kNote };
   struct Col {
@@ -231,39 +238,54 @@ void fillDonationDetail(xlsx::Worksheet& s, const std::vector<const import::Dona
   xlsx::Style boldStyle;
   boldStyle.font.bold = true;
   const uint32_t bold = s.styleId(boldStyle);
+  // Each column's cells look alike once the row's grid is on: their styles are resolved here, not per cell.
+  const uint32_t plainGrid = gridStyle(s, xlsx::StylePool::kPlain), boldGrid = gridStyle(s, bold);
+  std::vector<uint32_t> colStyles;
+  for (const Col& col : cols) {
+    switch (col.kind) {
+      case kRound: colStyles.push_back(gridStyle(s, centered)); break;
+      case kAmount:
+      case kContribution: colStyles.push_back(gridStyle(s, moneyStyle(s, xlsx::StylePool::kPlain, numfmt::kCount))); break;
+      case kScore: colStyles.push_back(gridStyle(s, moneyStyle(s, xlsx::StylePool::kPlain, numfmt::kScore))); break;
+      default: colStyles.push_back(plainGrid); break;
+    }
+  }
   s.rows.reserve(rows.size() + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const import::DonationRow* r = rows[i];
     s.row(row).cells.reserve(size_t(last));
     for (int c = 1; c <= last; ++c) {
+      const uint32_t style = colStyles[size_t(c - 1)];
       switch (cols[size_t(c - 1)].kind) {
         case kRound: {
           const std::string* v = found[i].round;
-          s.setText(row, c, v ? std::string_view(*v) : std::string_view(), centered);
+          s.setText(row, c, v ? std::string_view(*v) : std::string_view(), style);
           break;
         }
-        case kTime: s.setText(row, c, r->timestamp ? std::string_view(*r->timestamp) : std::string_view()); break;
-        case kId: s.setText(row, c, r->subjectId); break;
-        case kNick: s.setText(row, c, r->subjectNick); break;
-        case kSource: s.setText(row, c, r->source); break;
-        case kAmount: moneyCell(s, row, c, double(r->amount), numfmt::kCount); break;
+        case kTime: s.setText(row, c, r->timestamp ? std::string_view(*r->timestamp) : std::string_view(), style); break;
+        case kId: s.setText(row, c, r->subjectId, style); break;
+        case kNick: s.setText(row, c, r->subjectNick, style); break;
+        case kSource: s.setText(row, c, r->source, style); break;
+        case kAmount: s.setNumber(row, c, double(r->amount), style); break;
         case kScore:
-          if (r->score) moneyCell(s, row, c, double(*r->score), numfmt::kScore);
+          if (r->score) {
+            s.setNumber(row, c, double(*r->score), style);
+          } else {
+            s.cell(row, c).styleId = plainGrid;  // the grid still frames the empty cell
+          }
           break;
-        case kContribution: moneyCell(s, row, c, double(r->amount2), numfmt::kCount); break;
+        case kContribution: s.setNumber(row, c, double(r->amount2), style); break;
         case kMemo: {
           const std::string* m = found[i].memo;
-          s.setText(row, c, m ? std::string_view(*m) : std::string_view());
+          s.setText(row, c, m ? std::string_view(*m) : std::string_view(), style);
           break;
         }
-        case kNote: {
-          auto& n = s.setText(row, c, r->flags.negativeScore ? "보정" : r->flags.corrected ? "수정" : "");
-          if (r->flags.negativeScore) n.styleId = bold;
+        case kNote:
+          s.setText(row, c, r->flags.negativeScore ? "보정" : r->flags.corrected ? "수정" : "",
+                    r->flags.negativeScore ? boldGrid : style);
           break;
-        }
       }
     }
-    styleDataRow(s, row, 1, last);
     ++row;
   }
   outline(s, 1, 1, std::max(1, row - 1), last);

@@ -58,19 +58,29 @@ uint32_t alignedStyle(Worksheet& s, const char* horizontal) {
 
 xlsx::Cell& textCell(Worksheet& s, int row, int col, const std::string& text) { return s.setText(row, col, text); }
 
-xlsx::Cell& moneyCell(Worksheet& s, int row, int col, double value, const char* fmt) {
-  xlsx::Cell& c = s.setNumber(row, col, value);
-  c.styleId = s.styles->derive(c.styleId, kMoney, s.styles->textId(fmt), [fmt](xlsx::Style& st) {
+uint32_t moneyStyle(Worksheet& s, uint32_t from, const char* fmt) {
+  return s.styles->derive(from, kMoney, s.styles->textId(fmt), [fmt](xlsx::Style& st) {
     st.numFmt = fmt;
     if (st.alignment.horizontal.empty()) st.alignment.horizontal = "right";
   });
+}
+
+uint32_t gridStyle(Worksheet& s, uint32_t from) {
+  return s.styles->derive(from, kThinGrid, 0, [](xlsx::Style& st) { setMissingBorders(st, thin()); });
+}
+
+xlsx::Cell& moneyCell(Worksheet& s, int row, int col, double value, const char* fmt) {
+  xlsx::Cell& c = s.setNumber(row, col, value);
+  c.styleId = moneyStyle(s, c.styleId, fmt);
   return c;
 }
 
 void thinGrid(Worksheet& s, int row1, int col1, int row2, int col2) {
   for (int r = row1; r <= row2; ++r)
-    for (int c = col1; c <= col2; ++c)
-      s.restyle(r, c, kThinGrid, 0, [](xlsx::Style& st) { setMissingBorders(st, thin()); });
+    for (int c = col1; c <= col2; ++c) {
+      xlsx::Cell& cell = s.cell(r, c);
+      cell.styleId = gridStyle(s, cell.styleId);
+    }
 }
 
 void styleHeaderRow(Worksheet& s, int row, int firstCol, int lastCol, double height) {

@@ -108,6 +108,11 @@ std::string groupSheetName(const std::string& name, const std::vector<std::strin
 // for rows of fresh cells styled alike.
 uint32_t alignedStyle(Worksheet& s, const char* horizontal);
 
+// The style ids moneyCell and a data row's grid give a cell of style `from`:
+// resolved once per column, then written straight into every row's cells.
+uint32_t moneyStyle(Worksheet& s, uint32_t from, const char* fmt = numfmt::kMoney);
+uint32_t gridStyle(Worksheet& s, uint32_t from);
+
 // Sets a cell with a style in one go.
 xlsx::Cell& textCell(Worksheet& s, int row, int col, const std::string& text);
 xlsx::Cell& moneyCell(Worksheet& s, int row, int col, double value, const char* fmt = numfmt::kMoney);

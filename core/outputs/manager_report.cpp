@@ -1,5 +1,8 @@
 #include "core/outputs/manager_report.h"
 
+#include <array>
+#include <unordered_map>
+
 #include "core/outputs/donor_sheets.h"
 #include "core/outputs/house_style.h"
 #include "core/xlsx/workbook_parts.h"
@@ -105,7 +108,22 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
     }
     styleHeaderRow(s, 1, 1, 6);
     int row = 2;
+    // Rows of one fill look alike: the first one is styled edit by edit, the rest take its style ids.
+    std::unordered_map<const char*, std::array<uint32_t, 6>> rowStyles;
     for (const auto& issue : result.issues) {
+      const char* fill = issueFill(issue.type);
+      auto known = rowStyles.find(fill);
+      if (known != rowStyles.end()) {
+        const auto& ids = known->second;
+        s.setText(row, 1, issue.type, ids[0]);
+        s.setText(row, 2, issue.group, ids[1]);
+        s.setText(row, 3, issue.subject, ids[2]);
+        s.setNumber(row, 4, double(issue.amount), ids[3]);
+        s.setNumber(row, 5, double(issue.rowIndex), ids[4]);
+        s.setText(row, 6, issue.note, ids[5]);
+        ++row;
+        continue;
+      }
       s.restyle(s.setText(row, 1, issue.type), [&](xlsx::Style& st) { st.alignment.horizontal = "center"; });
       s.setText(row, 2, issue.group);
       s.setText(row, 3, issue.subject);
@@ -113,7 +131,10 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
       s.restyle(s.setNumber(row, 5, double(issue.rowIndex)), [&](xlsx::Style& st) { st.alignment.horizontal = "right"; });
       s.restyle(s.setText(row, 6, issue.note), [&](xlsx::Style& st) { st.alignment.wrap = true; });
       styleDataRow(s, row, 1, 6);
-      for (int c = 1; c <= 6; ++c) s.restyle(row, c, [&](xlsx::Style& st) { st.fill = issueFill(issue.type); });
+      std::array<uint32_t, 6> ids;
+      for (int c = 1; c <= 6; ++c)
+        ids[size_t(c - 1)] = s.restyle(row, c, [&](xlsx::Style& st) { st.fill = fill; }).styleId;
+      rowStyles.emplace(fill, ids);
       ++row;
     }
     if (!result.issues.empty()) outline(s, 1, 1, row - 1, 6);

@@ -35,7 +35,14 @@ const Cell* Row::find(int col) const {
 }
 
 Row& Worksheet::row(int r) {
-  if (rows.empty() || rows.back().first < r) return rows.emplace_back(r, Row{}).second;
+  if (rows.empty() || rows.back().first < r) {
+    // Rows below one another mostly have as many cells: room for that many
+    // at once, not a reallocation at each doubling.
+    const size_t width = rows.empty() ? 0 : rows.back().second.cells.size();
+    Row& added = rows.emplace_back(r, Row{}).second;
+    added.cells.reserve(width);
+    return added;
+  }
   if (rows.back().first == r) return rows.back().second;
   auto it = lowerBound(rows, r);
   if (it == rows.end() || it->first != r) it = rows.emplace(it, r, Row{});

@@ -84,6 +84,63 @@ print(o['B6'].font.name, o['B6'].font.sz, o['B6'].font.u, o['B6'].alignment.inde
             "Apple SD Gothic Neo 10.0 single 1.0\n");
 }
 
+TEST(DonationWorkbooks, IssueRowsOfTheSameTypeLookAlike) {
+  auto res = groups();
+  res.issues.push_back({8, "중복추정", "하늘/별", "u3", 70, "같은 시각"});
+  res.issues.push_back({9, "음수보정", "하늘/별", "u4", -20, ""});
+  res.issues.push_back({10, "기타", "하늘/별", "u5", 5, "줄바꿈 메모"});
+  auto book = buildManagerWorkbook(res, {"후원내역", 1, ""});
+  std::string out = readBack("issues", book, R"PY(
+c = wb['확인 필요']
+for r in range(2, 6):
+    cells = [c.cell(r, k) for k in range(1, 7)]
+    print([x.value for x in cells], [x.fill.fgColor.rgb for x in cells], [x.alignment.horizontal for x in cells],
+          c.cell(r, 4).number_format, c.cell(r, 6).alignment.wrap_text, c.cell(r, 1).border.left.style, c.cell(r, 3).border.top.style)
+)PY");
+  const std::string alike = " ['center', None, None, 'right', 'right', None] #,##0;[Red](#,##0) True medium thin\n";
+  auto fills = [](const std::string& argb) {
+    std::string out = "[";
+    for (int i = 0; i < 6; ++i) out += (i ? ", '" : "'") + argb + "'";
+    return out + "]";
+  };
+  EXPECT_EQ(out, "['음수보정', '하늘/별', 'u2', -50, 7, '점수가 음수'] " + fills("FFFEF2F2") + alike +
+                     "['중복추정', '하늘/별', 'u3', 70, 8, '같은 시각'] " + fills("FFFEFCE8") + alike +
+                     "['음수보정', '하늘/별', 'u4', -20, 9, ''] " + fills("FFFEF2F2") + alike +
+                     "['기타', '하늘/별', 'u5', 5, 10, '줄바꿈 메모'] " + fills("FFFFFFFF") + alike);
+}
+
+TEST(DonationWorkbooks, DetailFindsRoundAndMemoWhateverTheHeaderOrder) {
+  // Rows of different files interleave, their passthrough headers in other orders.
+  std::vector<import::DonationRow> rows(4, donation("하늘/별", "", "a", 100, "웹"));
+  rows[0].passthrough["회차"] = "1회차";
+  rows[0].passthrough["메모"] = "첫";
+  rows[1].passthrough[" Memo "] = "둘";
+  rows[1].passthrough["회차"] = "2회차";
+  rows[2].passthrough["note"] = "";  // the first memo header counts even when empty
+  rows[2].passthrough["비고"] = "셋";
+  rows[3].passthrough["회차"] = "3회차";
+  rows[3].passthrough["메모"] = "넷";
+  rows[1].score = 5;  // the others' score cells stay empty, inside the grid
+  std::vector<const import::DonationRow*> ptrs;
+  for (const auto& r : rows) ptrs.push_back(&r);
+  StatementOptions o;
+  o.unitKrw = 100;
+  auto book = buildGroupWorkbook(groups().groups[0], ptrs, o);
+  std::string out = readBack("detail-memo", book, R"PY(
+d = wb['후원 상세']
+print([c.value for c in d[1]])
+for r in range(2, 6):
+    print(d.cell(r, 1).value or '', d.cell(r, 9).value or '', d.cell(r, 1).alignment.horizontal, d.cell(r, 7).value,
+          d.cell(r, 7).border.left.style, d.cell(r, 7).number_format)
+)PY");
+  EXPECT_EQ(out,
+            "['회차', '후원시간', '아이디', '닉네임', '종류', '후원하트', '하트점수', '기여도', '메모', '비고']\n"
+            "1회차 첫 center None thin General\n"
+            "2회차 둘 center 5 thin #,##0;-#,##0\n"
+            "  center None thin General\n"
+            "3회차 넷 center None thin General\n");
+}
+
 TEST(DonationWorkbooks, RoundLedgerKeepsAGroupThatSkippedARound) {
   std::vector<import::DonationRow> rows = {donation("가", "1회차", "a", 100, "웹"),
                                            donation("나", "1회차", "b", 50, "계좌이체"),
