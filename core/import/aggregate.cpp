@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/base/money.h"
+#include "core/base/open_slots.h"
 #include "core/import/names.h"
 #include "core/import/pair_ids.h"
 #include "core/text/text_ids.h"
@@ -23,9 +24,7 @@ class RepeatKeys {
  public:
   RepeatKeys(const RecordTexts& texts, const std::vector<RowRecord>& rows, size_t count, int32_t unassigned)
       : texts_(texts), rows_(rows), unassigned_(unassigned), barred_(texts.size(), -1) {
-    size_t n = kFewestSlots;
-    while (n < count * 2) n *= 2;
-    slots_.assign(n, Slot{});
+    slots_.assign(openSlotsFor(count), Slot{});
   }
 
   // False when the same key came before.
@@ -50,7 +49,6 @@ class RepeatKeys {
   }
 
  private:
-  static constexpr size_t kFewestSlots = 16;
   static constexpr uint32_t kFree = UINT32_MAX;
 
   struct Slot {

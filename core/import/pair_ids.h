@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/open_slots.h"
+
 namespace tb::import {
 
 class PairIds {
  public:
-  explicit PairIds(size_t expected = 0) { resize(slotsFor(expected)); }
+  explicit PairIds(size_t expected = 0) { resize(openSlotsFor(expected)); }
 
   // The pair's number, and true when it is new.
   std::pair<int32_t, bool> idOf(uint32_t a, uint32_t b) {
@@ -30,13 +32,6 @@ class PairIds {
   size_t size() const { return size_; }
 
  private:
-  static constexpr size_t kFewestSlots = 16;
-
-  static size_t slotsFor(size_t count) {
-    size_t n = kFewestSlots;
-    while (n < count * 2) n *= 2;
-    return n;
-  }
 
   static size_t hashOf(uint64_t key) {
     // Both halves mixed into the low bits, which choose the slot.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/open_slots.h"
 #include "core/text/text_ids.h"
 
 namespace tb::import {
@@ -18,7 +19,7 @@ class RowKeyIds {
   using Parts = std::array<std::string_view, 5>;
 
   // The parts must stay where they are while this numbering lives.
-  explicit RowKeyIds(size_t expected) { resize(slotsFor(expected)); }
+  explicit RowKeyIds(size_t expected) { resize(openSlotsFor(expected)); }
 
   // Keys equal as parts joined by NUL get one number. A part holding a NUL
   // could join like different parts would, so such keys are numbered joined
@@ -45,13 +46,6 @@ class RowKeyIds {
 
  private:
   static constexpr size_t kMix = 0x9E3779B97F4A7C15ull & SIZE_MAX;
-  static constexpr size_t kFewestSlots = 16;
-
-  static size_t slotsFor(size_t count) {
-    size_t n = kFewestSlots;
-    while (n < count * 2) n *= 2;
-    return n;
-  }
 
   struct Slot {
     int32_t key;

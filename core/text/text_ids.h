@@ -13,11 +13,13 @@
 #include <functional>
 #include <vector>
 
+#include "core/base/open_slots.h"
+
 namespace tb::text {
 
 class TextIds {
  public:
-  explicit TextIds(size_t expected = 0) { resize(slotsFor(expected)); }
+  explicit TextIds(size_t expected = 0) { resize(openSlotsFor(expected)); }
 
   int32_t idOf(std::string_view text) {
     if ((texts_.size() + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
@@ -41,14 +43,6 @@ class TextIds {
 
  private:
   static constexpr size_t kBlockSize = size_t{1} << 20;
-  static constexpr size_t kFewestSlots = 16;
-
-  // Open addressing, at most half full: a power of two at least twice the count.
-  static size_t slotsFor(size_t count) {
-    size_t n = kFewestSlots;
-    while (n < count * 2) n *= 2;
-    return n;
-  }
 
   struct Slot {
     int32_t id;
