@@ -1,7 +1,7 @@
 // The frame of the account and workspace sheets: a side panel over the page
 // that stays mounted once opened and is only hidden when closed.
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 
 export interface SheetProps {
   open: boolean;
@@ -14,7 +14,8 @@ export function SheetFrame(props: SheetProps & { id: string; title: string; chil
   const layer = useRef<HTMLDivElement>(null);
   const { open, onClose } = props;
 
-  useEffect(() => {
+  // A layout effect: the page behind is reachable again in the same commit that hides the sheet.
+  useLayoutEffect(() => {
     if (!open) return;
     returnTo.current = document.activeElement as HTMLElement | null;
     // While open, the page behind cannot be reached by keyboard or pointer.
