@@ -33,14 +33,6 @@ class CellTable {
     return t;
   }
 
-  // Rows of strings moved into the table, which keeps them.
-  static CellTable owning(std::vector<std::vector<std::string>> rows) {
-    auto kept = std::make_shared<const std::vector<std::vector<std::string>>>(std::move(rows));
-    CellTable t = viewOf(*kept);
-    t.owners_.push_back(std::move(kept));
-    return t;
-  }
-
   size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
   size_t cellCount() const { return cells_.size(); }
