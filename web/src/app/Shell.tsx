@@ -1,6 +1,6 @@
 // The shell: picks the screen for the route, frames it, and owns the visit's
 // settle context, the tabs, the side dock and the page-wide guards.
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { onDraftPublished } from './assistantDraft';
 import { AssistantPlaceholder, DockButton, SideDock } from './SideDock';
 import { fileLabel } from './fileLabel';
@@ -129,7 +129,9 @@ export function Shell() {
     return () => document.removeEventListener('keydown', onKey);
   }, [inApp]);
 
-  useEffect(() => {
+  // Focus moves back in the same commit that brings the button back, so a key
+  // pressed right after closing already lands on it.
+  useLayoutEffect(() => {
     if (!dockOpen && focusDockButton.current) {
       focusDockButton.current = false;
       dockButton.current?.focus();
