@@ -10,6 +10,7 @@
 #include "core/base/open_slots.h"
 #include "core/import/names.h"
 #include "core/import/pair_ids.h"
+#include "core/text/text_hash.h"
 #include "core/text/text_ids.h"
 
 namespace tb::import {
@@ -79,7 +80,7 @@ class RepeatKeys {
   }
 
   static uint64_t hashOf(std::string_view time, int32_t subject, int32_t name, int64_t amount) {
-    uint64_t h = std::hash<std::string_view>{}(time);
+    uint64_t h = text::hashText(time);
     h ^= ((static_cast<uint64_t>(static_cast<uint32_t>(subject)) << 32) | static_cast<uint32_t>(name)) *
          0x9E3779B97F4A7C15ull;
     h ^= static_cast<uint64_t>(amount) * 0xBF58476D1CE4E5B9ull;

@@ -37,9 +37,30 @@ bool isPlainAscii(std::string_view s) {
   return true;
 }
 
+// The usual cell, "-?[\d,]+" with a digit, read in one pass (what the long
+// way reads from it); false for any other cell.
+bool readPlainAmount(std::string_view s, std::optional<int64_t>& out) {
+  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  bool any = false;
+  int64_t value = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] == ',') continue;
+    const unsigned digit = static_cast<unsigned char>(s[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    any = true;
+    if (value <= kMaxAmountMagnitude) value = value * 10 + digit;
+  }
+  if (!any) return false;
+  if (value > kMaxAmountMagnitude) out = std::nullopt;
+  else out = s[0] == '-' ? -value : value;
+  return true;
+}
+
 }  // namespace
 
 std::optional<int64_t> readAmount(std::string_view cell) {
+  std::optional<int64_t> plain;
+  if (readPlainAmount(cell, plain)) return plain;
   // Most cells are plain ASCII: strip commas and ASCII spaces here, leave the
   // Unicode spaces and the won signs to the shared pattern.
   if (isPlainAscii(cell))

@@ -1,8 +1,7 @@
 #include "core/import/interpret.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <charconv>
 
 #include "core/import/aggregate.h"
 #include "core/import/pair_ids.h"
@@ -99,12 +98,13 @@ FileInterpretation interpret(const Table& table, const InterpretOptions& options
 
 namespace {
 
-// The day "YYYY-MM-DD" of a time as normaliseTimestamp writes it; the plain
-// export form is read in place.
-std::string timestampDay(std::string_view s) {
-  if (isPlainTimestamp(s)) return std::string(s.substr(0, 10));
-  const std::string stamp = normaliseTimestamp(s);
-  return stamp.empty() ? stamp : stamp.substr(0, 10);
+// The day "YYYY-MM-DD" of a time as normaliseTimestamp writes it, empty when
+// none; the plain export form is read in place, any other is written into
+// spare.
+std::string_view timestampDay(std::string_view s, std::string& spare) {
+  if (isPlainTimestamp(s)) return s.substr(0, 10);
+  spare = normaliseTimestamp(s);
+  return std::string_view(spare).substr(0, 10);
 }
 
 // A per-text flag or number, worked out the first time a text asks.
@@ -147,19 +147,38 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
   std::vector<RowRecord>& rows = read.rows;
 
   // Unassigned donations get stable keys the operator's assignments refer to.
-  std::unordered_map<std::string, int> keyCounts;
-  for (RowRecord& row : rows) {
-    if (row.group != kEmptyText) continue;
-    const std::string round = texts.str(row.round);
-    const std::string time = row.timestamp ? text::jsTrim(*row.timestamp) : std::string();
-    std::string key = round + "|" + time + "|" + texts.str(row.subjectId) + "|" + std::to_string(row.amount);
-    const int n = ++keyCounts[key];
-    if (n >= 2) key += "#" + std::to_string(n);
-    const std::string* assigned = options.assign.find(key);
-    const std::string assignedTo = assigned ? text::jsTrim(*assigned) : std::string();
-    if (!assignedTo.empty()) row.group = texts.idOf(assignedTo);
-    fi.unassigned.push_back({key, round, time, texts.str(row.subjectNick != kEmptyText ? row.subjectNick : row.subjectId),
-                             row.amount, texts.str(row.source), assignedTo});
+  {
+    tb::text::TextIds keyIds;
+    std::vector<int> keyCounts;  // by key number
+    std::string key;
+    for (RowRecord& row : rows) {
+      if (row.group != kEmptyText) continue;
+      const std::string_view round = texts.text(row.round);
+      const std::string_view time = row.timestamp ? text::jsTrimView(*row.timestamp) : std::string_view();
+      key.assign(round);
+      key += '|';
+      key += time;
+      key += '|';
+      key += texts.text(row.subjectId);
+      key += '|';
+      char digits[24];
+      key.append(digits, std::to_chars(digits, digits + sizeof digits, row.amount).ptr);
+      const size_t at = static_cast<size_t>(keyIds.idOf(key));
+      if (at == keyCounts.size()) keyCounts.push_back(0);
+      const int n = ++keyCounts[at];
+      if (n >= 2) key += "#" + std::to_string(n);
+      const std::string* assigned = options.assign.find(key);
+      const std::string_view assignedTo = assigned ? text::jsTrimView(*assigned) : std::string_view();
+      if (!assignedTo.empty()) row.group = texts.idOf(assignedTo);
+      UnassignedEntry& entry = fi.unassigned.emplace_back();
+      entry.key = key;
+      entry.round = round;
+      entry.time = time;
+      entry.nick = texts.text(row.subjectNick != kEmptyText ? row.subjectNick : row.subjectId);
+      entry.amount = row.amount;
+      entry.source = texts.text(row.source);
+      entry.assignedTo = assignedTo;
+    }
   }
 
   // Ranks are read before aliases move rows: per round, per BJ, the label
@@ -204,8 +223,14 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
   }
 
   std::vector<std::string> representatives = read.representatives;
-  for (const auto& row : rows)
-    if (row.representative) addUnique(representatives, texts.str(row.group));
+  {
+    std::vector<char> listed(texts.size(), 0);  // by group text, once per name
+    for (const auto& row : rows) {
+      if (!row.representative || listed[static_cast<size_t>(row.group)]) continue;
+      listed[static_cast<size_t>(row.group)] = 1;
+      addUnique(representatives, texts.str(row.group));
+    }
+  }
   auto isRepresentative = [&](const std::string& name) { return isRepresentativeName(name, representatives); };
   PerText<int8_t> representativeText(texts, -1);
   auto isRepresentativeId = [&](int32_t id) {
@@ -247,6 +272,7 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
     std::vector<std::string> dayOfSlot;
     std::vector<int32_t> dayOrder;
     PairIds roundBjs;
+    std::string spareDay;
     for (const RowRecord& row : rows) {
       if (row.round == kEmptyText) continue;
       const int32_t slot = roundSlot.get(row.round, [&] {
@@ -258,7 +284,7 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
       if (row.group != kEmptyText && roundBjs.idOf(static_cast<uint32_t>(slot), static_cast<uint32_t>(row.group)).second)
         bjsOfSlot[static_cast<size_t>(slot)].push_back(row.group);
       if (!row.timestamp) continue;
-      const std::string day = timestampDay(*row.timestamp);
+      const std::string_view day = timestampDay(*row.timestamp, spareDay);
       if (day.empty()) continue;
       std::string& date = dayOfSlot[static_cast<size_t>(slot)];
       if (date.empty()) dayOrder.push_back(slot);

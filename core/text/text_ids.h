@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <functional>
 #include <vector>
 
 #include "core/base/open_slots.h"
+#include "core/text/text_hash.h"
 
 namespace tb::text {
 
@@ -23,9 +23,9 @@ class TextIds {
 
   int32_t idOf(std::string_view text) {
     if ((texts_.size() + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
-    const size_t hash = std::hash<std::string_view>{}(text);
+    const uint64_t hash = hashText(text);
     const uint32_t tag = tagOf(hash);
-    size_t i = hash & mask_;
+    size_t i = static_cast<size_t>(hash) & mask_;
     for (;; i = (i + 1) & mask_) {
       const Slot slot = slots_[i];
       if (slot.id < 0) break;
@@ -49,18 +49,14 @@ class TextIds {
     uint32_t tag;
   };
 
-  // The hash's high half, where the low bits already chose the slot; a
-  // 32-bit hash (WebAssembly) is its own tag.
-  static uint32_t tagOf(size_t hash) {
-    if constexpr (sizeof(size_t) > sizeof(uint32_t)) return static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32);
-    return static_cast<uint32_t>(hash);
-  }
+  // The hash's high half, where the low bits already chose the slot.
+  static uint32_t tagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
   void resize(size_t slots) {
     slots_.assign(slots, Slot{-1, 0});
     mask_ = slots - 1;
     for (size_t id = 0; id < texts_.size(); ++id) {
-      size_t i = hashes_[id] & mask_;
+      size_t i = static_cast<size_t>(hashes_[id]) & mask_;
       while (slots_[i].id >= 0) i = (i + 1) & mask_;
       slots_[i] = {static_cast<int32_t>(id), tagOf(hashes_[id])};
     }
@@ -83,7 +79,7 @@ class TextIds {
   size_t used_ = 0;
   size_t capacity_ = 0;
   std::vector<std::string_view> texts_;
-  std::vector<size_t> hashes_;
+  std::vector<uint64_t> hashes_;
   std::vector<Slot> slots_;
   size_t mask_ = 0;
 };

@@ -15,6 +15,12 @@ TEST(Cells, Amounts) {
       // Commas and ASCII spaces anywhere are left out before the sign and digits.
       {"- 5", -5},               {" 1, 2 3 ", 123},          {", -,7", -7},
       {"1-2", 1},                {"--5", std::nullopt},      {"-,", std::nullopt},
+      // Digits and commas alone, read in one pass, against the long way.
+      {"10,000", 10000},         {",5", 5},                  {"-,5", -5},
+      {"1,,0", 10},              {"007", 7},                 {"5,x", 5},
+      {"1000000000000000", 1000000000000000},                {"-1,000,000,000,000,000", -1000000000000000},
+      {"1000000000000001", std::nullopt},                    {"1,000,000,000,000,001", std::nullopt},
+      {",", std::nullopt},       {"0", 0},                   {"-0", 0},
   };
   for (const auto& [cell, expected] : cases) EXPECT_EQ(readAmount(cell), expected) << cell;
 }

@@ -1,0 +1,53 @@
+// A hash of a short text for the numbering tables, read eight bytes at a
+// time and inlined: cells are a few dozen bytes, where a general byte hash
+// spends more on its call and its tail than on the text. The same 64 bits on
+// every build (WebAssembly included), so a table may take its slot from the
+// low bits and a tag from the high ones.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace tb::text {
+
+namespace text_hash_detail {
+
+inline uint64_t load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline uint64_t load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline uint64_t mix(uint64_t h, uint64_t word) {
+  h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+
+}  // namespace text_hash_detail
+
+inline uint64_t hashText(std::string_view s) {
+  using namespace text_hash_detail;
+  const char* p = s.data();
+  const size_t n = s.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 < n; i += 8) h = mix(h, load64(p + i));
+    h = mix(h, load64(p + n - 8));  // the last eight, overlapping the word before
+  } else if (n >= 4) {
+    h = mix(h, load32(p) | (load32(p + n - 4) << 32));
+  } else if (n > 0) {
+    const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+    h = mix(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
+  }
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 29);
+}
+
+}  // namespace tb::text
