@@ -74,7 +74,7 @@ class RepeatKeys {
       if (s.tag != tag) continue;
       const RowRecord& seen = rows_[s.row];
       if (seen.subjectId == subject && nameOf(seen) == name && seen.amount == amount &&
-          seen.timestamp.value_or(std::string_view()) == time)
+          text::sameText(seen.timestamp.value_or(std::string_view()), time))
         return false;
     }
   }

@@ -1,8 +1,9 @@
-// A hash of a short text for the numbering tables, read eight bytes at a
-// time and inlined: cells are a few dozen bytes, where a general byte hash
-// spends more on its call and its tail than on the text. The same 64 bits on
-// every build (WebAssembly included), so a table may take its slot from the
-// low bits and a tag from the high ones.
+// Hashing and comparing short texts for the numbering tables, eight bytes at
+// a time and inlined: cells are a few dozen bytes, where the library's hash
+// and compare spend more on the call and the tail than on the text (and on
+// WebAssembly compare byte by byte). The hash is the same 64 bits on every
+// build, so a table may take its slot from the low bits and a tag from the
+// high ones.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,23 @@ inline uint64_t hashText(std::string_view s) {
   }
   h *= 0x94D049BB133111EBull;
   return h ^ (h >> 29);
+}
+
+inline bool sameText(std::string_view a, std::string_view b) {
+  using namespace text_hash_detail;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (load64(p + i) != load64(q + i)) return false;
+    return load64(p + n - 8) == load64(q + n - 8);
+  }
+  if (n >= 4) return load32(p) == load32(q) && load32(p + n - 4) == load32(q + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
 }
 
 }  // namespace tb::text

@@ -29,7 +29,7 @@ class TextIds {
     for (;; i = (i + 1) & mask_) {
       const Slot slot = slots_[i];
       if (slot.id < 0) break;
-      if (slot.tag == tag && texts_[static_cast<size_t>(slot.id)] == text) return slot.id;
+      if (slot.tag == tag && sameText(texts_[static_cast<size_t>(slot.id)], text)) return slot.id;
     }
     const int32_t id = static_cast<int32_t>(texts_.size());
     texts_.push_back(keep(text));
