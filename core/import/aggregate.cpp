@@ -154,7 +154,9 @@ GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& r
   int64_t subjectCount = 0;
   std::vector<int32_t> buildOf(texts.size(), -1);
   std::vector<GroupBuild> builds;
-  PairIds sourcePairs, donorPairs(which.size());
+  // Grown as pairs come: a season has a few thousand BJ-donor pairs, and a
+  // table sized for every row is megabytes to clear and probe at random.
+  PairIds sourcePairs, donorPairs;
   std::vector<SourceTotal> sourceTotals;
   std::vector<int32_t> sourceNames;
   std::vector<DonorBuild> donors;

@@ -38,21 +38,25 @@ bool isPlainAscii(std::string_view s) {
 }
 
 // The usual cell, "-?[\d,]+" with a digit, read in one pass (what the long
-// way reads from it); false for any other cell.
+// way reads from it); false for any other cell, and for more digits than
+// eighteen (which may not fit), left to the long way.
 bool readPlainAmount(std::string_view s, std::optional<int64_t>& out) {
-  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
-  bool any = false;
-  int64_t value = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] == ',') continue;
+  const bool negative = !s.empty() && s[0] == '-';
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (size_t i = negative ? 1 : 0; i < s.size(); ++i) {
     const unsigned digit = static_cast<unsigned char>(s[i]) - unsigned{'0'};
-    if (digit > 9) return false;
-    any = true;
-    if (value <= kMaxAmountMagnitude) value = value * 10 + digit;
+    if (digit <= 9) {
+      value = value * 10 + digit;
+      ++digits;
+    } else if (s[i] != ',') {
+      return false;
+    }
   }
-  if (!any) return false;
-  if (value > kMaxAmountMagnitude) out = std::nullopt;
-  else out = s[0] == '-' ? -value : value;
+  if (digits == 0 || digits > 18) return false;
+  // Past the limit the long way stops with none, whatever follows.
+  if (value > static_cast<uint64_t>(kMaxAmountMagnitude)) out = std::nullopt;
+  else out = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
   return true;
 }
 
