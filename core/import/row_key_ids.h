@@ -4,12 +4,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/base/open_slots.h"
+#include "core/text/text_hash.h"
 #include "core/text/text_ids.h"
 
 namespace tb::import {
@@ -28,8 +28,9 @@ class RowKeyIds {
     for (std::string_view p : parts)
       if (p.find('\0') != std::string_view::npos) return joinedId(parts);
     if ((keys_.size() + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
-    size_t hash = 0;
-    for (std::string_view p : parts) hash = (hash ^ std::hash<std::string_view>{}(p)) * kMix + 1;
+    uint64_t mixed = 0;
+    for (std::string_view p : parts) mixed = text::hashText(p, mixed);
+    const size_t hash = static_cast<size_t>(mixed);
     size_t i = hash & mask_;
     for (;; i = (i + 1) & mask_) {
       const Slot slot = slots_[i];
@@ -45,8 +46,6 @@ class RowKeyIds {
   size_t size() const { return static_cast<size_t>(count_); }
 
  private:
-  static constexpr size_t kMix = 0x9E3779B97F4A7C15ull & SIZE_MAX;
-
   struct Slot {
     int32_t key;
     size_t hash;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "core/text/byte_scan.h"
 #include "core/text/unicode.h"
 
 namespace tb::text {
@@ -46,7 +47,7 @@ class CsvScanner {
 
   std::string_view readPlain() {
     const size_t start = pos_;
-    while (pos_ < s_.size() && !stopsAt(pos_)) ++pos_;
+    pos_ = bytes::findAnyOf(s_, pos_, delim_, '\n', '\r');
     return s_.substr(start, pos_ - start);
   }
 
