@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/open_slots.h"
+#include "core/text/byte_scan.h"
 #include "core/text/text_hash.h"
 #include "core/text/text_ids.h"
 
@@ -19,14 +20,17 @@ class RowKeyIds {
   using Parts = std::array<std::string_view, 5>;
 
   // The parts must stay where they are while this numbering lives.
-  explicit RowKeyIds(size_t expected) { resize(openSlotsFor(expected)); }
+  explicit RowKeyIds(size_t expected) {
+    resize(openSlotsFor(expected));
+    keys_.reserve(expected);
+  }
 
   // Keys equal as parts joined by NUL get one number. A part holding a NUL
   // could join like different parts would, so such keys are numbered joined
   // (they never equal a key without one: theirs joins to more NULs).
   int32_t idOf(const Parts& parts) {
     for (std::string_view p : parts)
-      if (p.find('\0') != std::string_view::npos) return joinedId(parts);
+      if (text::bytes::findByte(p, 0, '\0') != p.size()) return joinedId(parts);
     if ((keys_.size() + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
     uint64_t mixed = 0;
     for (std::string_view p : parts) mixed = text::hashText(p, mixed);

@@ -59,6 +59,12 @@ inline size_t findAnyOf(std::string_view s, size_t pos, char a, char b, char c) 
       [&](unsigned char x) { return x == ua || x == ub || x == uc; });
 }
 
+// The first position at or after pos holding b; s.size() when none.
+inline size_t findByte(std::string_view s, size_t pos, char b) {
+  const auto ub = static_cast<unsigned char>(b);
+  return findMarked(s, pos, [&](uint64_t w) { return bytesEqual(w, ub); }, [&](unsigned char x) { return x == ub; });
+}
+
 // The first byte at or after pos that is not ASCII; s.size() when none.
 inline size_t findNonAscii(std::string_view s, size_t pos) {
   return findMarked(s, pos, bytesHigh, [](unsigned char x) { return x >= 0x80; });

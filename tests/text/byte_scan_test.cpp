@@ -49,6 +49,7 @@ TEST(ByteScan, AgreesWithAPlainSearchOnRandomText) {
     size_t high = from;
     while (high < s.size() && static_cast<unsigned char>(s[high]) < 0x80) ++high;
     EXPECT_EQ(bytes::findNonAscii(s, from), high) << s;
+    EXPECT_EQ(bytes::findByte(s, from, '\r'), naiveFind(s, from, "\r")) << s;
   }
 }
 
@@ -75,4 +76,12 @@ TEST(TextHash, EveryByteAndTheLengthCount) {
   }
   EXPECT_NE(hashText(std::string_view("ab\0", 3)), hashText("ab"));
   EXPECT_NE(hashText("", 1), hashText(""));
+  // Every length from empty to three words, each last byte counting.
+  const std::string long_ = "abcdefghijklmnopqrstuvwx";
+  for (size_t n = 1; n <= long_.size(); ++n) {
+    std::string other = long_.substr(0, n);
+    other.back() ^= 1;
+    EXPECT_NE(hashText(other), hashText(long_.substr(0, n))) << n;
+    EXPECT_NE(hashText(long_.substr(0, n)), hashText(long_.substr(0, n - 1))) << n;
+  }
 }
