@@ -1,11 +1,16 @@
-// Finding the next special byte eight bytes at a time: CSV cells, JSON
+// Finding the next special byte several bytes at a time: CSV cells, JSON
 // strings and UTF-8 text are mostly long runs of ordinary bytes. Plain
-// 64-bit words, so the native build and the module share one path.
+// 64-bit words everywhere; the module built with SIMD looks at 16 bytes
+// first.
 #pragma once
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 namespace tb::text::bytes {
 
@@ -52,6 +57,14 @@ size_t findMarked(std::string_view s, size_t pos, Marks&& marks, One&& one) {
 
 // The first position at or after pos holding a, b or c; s.size() when none.
 inline size_t findAnyOf(std::string_view s, size_t pos, char a, char b, char c) {
+#ifdef __wasm_simd128__
+  const v128_t va = wasm_i8x16_splat(a), vb = wasm_i8x16_splat(b), vc = wasm_i8x16_splat(c);
+  for (; pos + 16 <= s.size(); pos += 16) {
+    const v128_t v = wasm_v128_load(s.data() + pos);
+    const v128_t hit = wasm_v128_or(wasm_v128_or(wasm_i8x16_eq(v, va), wasm_i8x16_eq(v, vb)), wasm_i8x16_eq(v, vc));
+    if (const uint32_t bits = wasm_i8x16_bitmask(hit)) return pos + static_cast<size_t>(std::countr_zero(bits));
+  }
+#endif
   const auto ua = static_cast<unsigned char>(a), ub = static_cast<unsigned char>(b),
              uc = static_cast<unsigned char>(c);
   return findMarked(
@@ -67,6 +80,11 @@ inline size_t findByte(std::string_view s, size_t pos, char b) {
 
 // The first byte at or after pos that is not ASCII; s.size() when none.
 inline size_t findNonAscii(std::string_view s, size_t pos) {
+#ifdef __wasm_simd128__
+  for (; pos + 16 <= s.size(); pos += 16)
+    if (const uint32_t bits = wasm_i8x16_bitmask(wasm_v128_load(s.data() + pos)))
+      return pos + static_cast<size_t>(std::countr_zero(bits));
+#endif
   return findMarked(s, pos, bytesHigh, [](unsigned char x) { return x >= 0x80; });
 }
 
