@@ -93,12 +93,6 @@ class CsvScanner {
 
 bool isBlankOpenRow(const CellTable& table) { return table.openCells() == 1 && table.openCell(0).empty(); }
 
-bool needsTrim(std::string_view s) {
-  if (s.empty()) return false;
-  const auto edge = [](unsigned char c) { return c >= 0x80 || c == ' ' || (c >= 0x09 && c <= 0x0D); };
-  return edge(static_cast<unsigned char>(s.front())) || edge(static_cast<unsigned char>(s.back()));
-}
-
 }  // namespace
 
 CellTable parseCsvCells(std::string_view text, const CsvOptions& options) {
@@ -117,7 +111,7 @@ CellTable parseCsvCells(std::string_view text, const CsvOptions& options) {
       table.dropOpenRow();
       continue;
     }
-    if (options.trimCells) table.mapOpenRow([](std::string_view c) { return needsTrim(c) ? jsTrimView(c) : c; });
+    if (options.trimCells) table.mapOpenRow([](std::string_view c) { return mayHaveJsSpaceAtEdges(c) ? jsTrimView(c) : c; });
     table.endRow();
   }
   return table;
