@@ -49,7 +49,7 @@ FileTable tableFromParsedRows(text::CellTable parsed) {
   if (parsed.empty()) return table;
   const auto header = parsed[0];
   table.headers.assign(header.begin(), header.end());
-  parsed.keepRows([](text::CellTable::Row, size_t r) { return r > 0; });
+  parsed.dropFirstRow();
   table.rows = std::move(parsed);
   return table;
 }

@@ -79,18 +79,31 @@ double amountNumber(std::string_view cell) {
   return jsParseNumber(s).value_or(0);
 }
 
+// Keys lead with the round: when every file's rows take it from the file's
+// name (no round column) and no two names give the same round, no key can
+// occur in two files, and a repeat within one file is kept.
+bool roundsKeepFilesApart(const std::vector<ReadFile>& files, const std::vector<std::string>& nameRounds) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (columnNamed(files[i].table.headers, kRoundHeader)) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (nameRounds[j] == nameRounds[i]) return false;
+  }
+  return true;
+}
+
 void dropRepeats(std::vector<ReadFile>& files, const std::vector<size_t>& order) {
   const size_t n = files.size();
+  // Rounds from the name only ("3회차", "3화"); date labels do not key rows.
+  std::vector<std::string> nameRounds(n);
+  for (size_t i = 0; i < n; ++i) nameRounds[i] = roundOfFileName(files[i].report.name);
+  if (roundsKeepFilesApart(files, nameRounds)) return;
   std::vector<std::vector<int32_t>> ids(n);
   std::vector<IdCounts> sets(n);
   std::vector<int64_t> totals(n, 0);
   size_t rowCount = 0;
   for (const auto& f : files) rowCount += f.table.rows.size();
   RowKeyIds idOf(rowCount);
-  // Rounds from the name only ("3회차", "3화"); date labels do not key rows.
-  std::vector<std::string> nameRounds(n);
   for (size_t i = 0; i < n; ++i) {
-    nameRounds[i] = roundOfFileName(files[i].report.name);
     ids[i] = rowKeyIds(files[i], nameRounds[i], idOf);
     sets[i] = countIds(ids[i]);
     totals[i] = static_cast<int64_t>(std::count_if(ids[i].begin(), ids[i].end(), [](int32_t id) { return id != kNoKey; }));

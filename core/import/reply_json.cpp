@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/text/byte_scan.h"
 #include "core/text/utf8.h"
 
 namespace tb::import {
@@ -182,27 +183,25 @@ void write(std::string& out, const DonationRow& row) {
 
 bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
+// The first byte at or after pos that JSON must escape; s.size() when none.
+size_t findEscape(std::string_view s, size_t pos) {
+  using namespace text::bytes;
+  return findMarked(
+      s, pos, [](uint64_t w) { return bytesBelow(w, 0x20) | bytesEqual(w, '"') | bytesEqual(w, '\\'); }, needsEscape);
+}
+
 }  // namespace
 
 void writeJsonString(std::string& out, std::string_view s) {
   // Text that is not UTF-8 goes through the library for its exact error.
-  for (size_t i = 0; i < s.size();) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const size_t len = text::wellFormedLength(s, i);
-    if (len == 0) {
-      out += Json(std::string(s)).dump();
-      return;
-    }
-    i += len;
+  if (!text::isWellFormedUtf8(s)) {
+    out += Json(std::string(s)).dump();
+    return;
   }
   out += '"';
   size_t run = 0;  // start of the bytes still to copy
-  for (size_t i = 0; i < s.size(); ++i) {
+  for (size_t i = findEscape(s, 0); i < s.size(); i = findEscape(s, i + 1)) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (!needsEscape(c)) continue;
     out.append(s.data() + run, i - run);
     run = i + 1;
     switch (c) {

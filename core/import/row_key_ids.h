@@ -4,12 +4,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/base/open_slots.h"
+#include "core/text/byte_scan.h"
+#include "core/text/text_hash.h"
 #include "core/text/text_ids.h"
 
 namespace tb::import {
@@ -19,17 +20,21 @@ class RowKeyIds {
   using Parts = std::array<std::string_view, 5>;
 
   // The parts must stay where they are while this numbering lives.
-  explicit RowKeyIds(size_t expected) { resize(openSlotsFor(expected)); }
+  explicit RowKeyIds(size_t expected) {
+    resize(openSlotsFor(expected));
+    keys_.reserve(expected);
+  }
 
   // Keys equal as parts joined by NUL get one number. A part holding a NUL
   // could join like different parts would, so such keys are numbered joined
   // (they never equal a key without one: theirs joins to more NULs).
   int32_t idOf(const Parts& parts) {
     for (std::string_view p : parts)
-      if (p.find('\0') != std::string_view::npos) return joinedId(parts);
+      if (text::bytes::findByte(p, 0, '\0') != p.size()) return joinedId(parts);
     if ((keys_.size() + 1) * 2 > slots_.size()) resize(slots_.size() * 2);
-    size_t hash = 0;
-    for (std::string_view p : parts) hash = (hash ^ std::hash<std::string_view>{}(p)) * kMix + 1;
+    uint64_t mixed = 0;
+    for (std::string_view p : parts) mixed = text::hashText(p, mixed);
+    const size_t hash = static_cast<size_t>(mixed);
     size_t i = hash & mask_;
     for (;; i = (i + 1) & mask_) {
       const Slot slot = slots_[i];
@@ -45,8 +50,6 @@ class RowKeyIds {
   size_t size() const { return static_cast<size_t>(count_); }
 
  private:
-  static constexpr size_t kMix = 0x9E3779B97F4A7C15ull & SIZE_MAX;
-
   struct Slot {
     int32_t key;
     size_t hash;

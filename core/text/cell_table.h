@@ -81,6 +81,15 @@ class CellTable {
     cells_.resize(cellOut);
   }
 
+  // Forgets the first row (a header read with the data): the cells move once.
+  void dropFirstRow() {
+    if (ends_.empty()) return;
+    const uint32_t n = ends_.front();
+    cells_.erase(cells_.begin(), cells_.begin() + n);
+    ends_.erase(ends_.begin());
+    for (uint32_t& end : ends_) end -= n;
+  }
+
   // A text the table keeps; the view stays valid as long as the table or a
   // table sharing its texts lives.
   std::string_view own(std::string text) {

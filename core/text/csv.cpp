@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "core/text/byte_scan.h"
 #include "core/text/unicode.h"
 
 namespace tb::text {
@@ -46,7 +47,7 @@ class CsvScanner {
 
   std::string_view readPlain() {
     const size_t start = pos_;
-    while (pos_ < s_.size() && !stopsAt(pos_)) ++pos_;
+    pos_ = bytes::findAnyOf(s_, pos_, delim_, '\n', '\r');
     return s_.substr(start, pos_ - start);
   }
 
@@ -92,12 +93,6 @@ class CsvScanner {
 
 bool isBlankOpenRow(const CellTable& table) { return table.openCells() == 1 && table.openCell(0).empty(); }
 
-bool needsTrim(std::string_view s) {
-  if (s.empty()) return false;
-  const auto edge = [](unsigned char c) { return c >= 0x80 || c == ' ' || (c >= 0x09 && c <= 0x0D); };
-  return edge(static_cast<unsigned char>(s.front())) || edge(static_cast<unsigned char>(s.back()));
-}
-
 }  // namespace
 
 CellTable parseCsvCells(std::string_view text, const CsvOptions& options) {
@@ -116,7 +111,7 @@ CellTable parseCsvCells(std::string_view text, const CsvOptions& options) {
       table.dropOpenRow();
       continue;
     }
-    if (options.trimCells) table.mapOpenRow([](std::string_view c) { return needsTrim(c) ? jsTrimView(c) : c; });
+    if (options.trimCells) table.mapOpenRow([](std::string_view c) { return mayHaveJsSpaceAtEdges(c) ? jsTrimView(c) : c; });
     table.endRow();
   }
   return table;

@@ -101,41 +101,7 @@ std::string_view asChars(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-bool isStrictUtf8(std::span<const uint8_t> bytes) {
-  const std::string_view s = asChars(bytes);
-  for (size_t pos = 0; pos < s.size();) {
-    // Plain ASCII runs are the common case; skip them eight bytes at a time.
-    while (pos + 8 <= s.size()) {
-      uint64_t word;
-      __builtin_memcpy(&word, s.data() + pos, 8);
-      if (word & 0x8080808080808080ull) break;
-      pos += 8;
-    }
-    if (pos >= s.size()) break;
-    // ASCII between other letters, and three-byte sequences led by E1-EC
-    // (Hangul mostly), which any two trailing bytes complete.
-    const unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (c < 0x80) {
-      ++pos;
-      continue;
-    }
-    if (c >= 0xE1 && c <= 0xEC && pos + 2 < s.size() && (static_cast<unsigned char>(s[pos + 1]) & 0xC0) == 0x80 &&
-        (static_cast<unsigned char>(s[pos + 2]) & 0xC0) == 0x80) {
-      pos += 3;
-      continue;
-    }
-    // ED leads the last Hangul syllables; a second byte past 9F would be a surrogate.
-    if (c == 0xED && pos + 2 < s.size() && (static_cast<unsigned char>(s[pos + 1]) & 0xE0) == 0x80 &&
-        (static_cast<unsigned char>(s[pos + 2]) & 0xC0) == 0x80) {
-      pos += 3;
-      continue;
-    }
-    const size_t len = wellFormedLength(s, pos);
-    if (len == 0) return false;
-    pos += len;
-  }
-  return true;
-}
+bool isStrictUtf8(std::span<const uint8_t> bytes) { return isWellFormedUtf8(asChars(bytes)); }
 
 DecodedText decodeText(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)

@@ -1,5 +1,5 @@
-// Hashing and comparing short texts for the numbering tables, eight bytes at
-// a time and inlined: cells are a few dozen bytes, where the library's hash
+// Hashing and comparing short texts for the numbering tables (texts, row
+// keys, repeat keys), eight bytes at a time and inlined: cells are a few dozen bytes, where the library's hash
 // and compare spend more on the call and the tail than on the text (and on
 // WebAssembly compare byte by byte). The hash is the same 64 bits on every
 // build, so a table may take its slot from the low bits and a tag from the
@@ -32,11 +32,12 @@ inline uint64_t mix(uint64_t h, uint64_t word) {
 
 }  // namespace text_hash_detail
 
-inline uint64_t hashText(std::string_view s) {
+// seed: the hash of the parts before, for a key made of several texts.
+inline uint64_t hashText(std::string_view s, uint64_t seed = 0) {
   using namespace text_hash_detail;
   const char* p = s.data();
   const size_t n = s.size();
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n ^ seed;
   if (n >= 8) {
     size_t i = 0;
     for (; i + 8 < n; i += 8) h = mix(h, load64(p + i));

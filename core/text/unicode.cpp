@@ -27,30 +27,8 @@ size_t utf16Length(std::string_view s) {
   return n;
 }
 
-namespace {
-
-// Bytes no JS white space starts with: visible ASCII and the lead bytes of
-// the Hangul syllables (EA-ED), which most cells begin with.
-bool startsUnspaced(std::string_view s) {
-  const unsigned char c = static_cast<unsigned char>(s.front());
-  return (c > 0x20 && c < 0x7F) || (c >= 0xEA && c <= 0xED);
-}
-
-// The same for the last code point: visible ASCII, or a well-formed
-// three-byte sequence led by EA-ED.
-bool endsUnspaced(std::string_view s) {
-  const size_t n = s.size();
-  const unsigned char c = static_cast<unsigned char>(s[n - 1]);
-  if (c > 0x20 && c < 0x7F) return true;
-  if (n < 3 || (c & 0xC0) != 0x80 || (static_cast<unsigned char>(s[n - 2]) & 0xC0) != 0x80) return false;
-  const unsigned char lead = static_cast<unsigned char>(s[n - 3]);
-  return lead >= 0xEA && lead <= 0xED;
-}
-
-}  // namespace
-
 std::string_view jsTrimView(std::string_view s) {
-  if (s.empty() || (startsUnspaced(s) && endsUnspaced(s))) return s;
+  if (!mayHaveJsSpaceAtEdges(s)) return s;
   size_t begin = 0;
   while (begin < s.size()) {
     size_t next = begin;

@@ -26,6 +26,20 @@ std::string jsTrim(std::string_view s);
 // The same, as a view into s (no copy).
 std::string_view jsTrimView(std::string_view s);
 
+// False when neither end can hold a JS space: the first and last code
+// points are visible ASCII or Hangul syllables (lead bytes EA-ED), as most
+// cells' are. Inline, so a table of cells asks before calling jsTrimView.
+inline bool mayHaveJsSpaceAtEdges(std::string_view s) {
+  if (s.empty()) return false;
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char first = at(0), last = at(s.size() - 1);
+  if (!((first > 0x20 && first < 0x7F) || (first >= 0xEA && first <= 0xED))) return true;
+  if (last > 0x20 && last < 0x7F) return false;
+  const size_t n = s.size();
+  if (n < 3 || (last & 0xC0) != 0x80 || (at(n - 2) & 0xC0) != 0x80) return true;
+  return !(at(n - 3) >= 0xEA && at(n - 3) <= 0xED);
+}
+
 // JavaScript's WhiteSpace or LineTerminator (what \s and trim() know).
 bool isJsSpace(char32_t cp);
 

@@ -1,5 +1,7 @@
 #include "core/text/utf8.h"
 
+#include "core/text/byte_scan.h"
+
 namespace tb::text {
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -76,6 +78,29 @@ char32_t nextCodePoint(std::string_view s, size_t& pos) {
   }
   pos += len;
   return cp;
+}
+
+bool isWellFormedUtf8(std::string_view s) {
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  for (size_t pos = bytes::findNonAscii(s, 0); pos < s.size();) {
+    const unsigned char c = at(pos);
+    // Three-byte sequences led by E1-EC (Hangul mostly), which any two
+    // trailing bytes complete; ED leads the last Hangul syllables, where a
+    // second byte past 9F would be a surrogate.
+    if (c >= 0xE1 && c <= 0xED && pos + 2 < s.size() && (at(pos + 1) & (c == 0xED ? 0xE0 : 0xC0)) == 0x80 &&
+        (at(pos + 2) & 0xC0) == 0x80) {
+      pos += 3;
+    } else if (c < 0x80) {
+      // Plain ASCII runs are the common case between other letters.
+      pos = bytes::findNonAscii(s, pos + 1);
+      continue;
+    } else {
+      const size_t len = wellFormedLength(s, pos);
+      if (len == 0) return false;
+      pos += len;
+    }
+  }
+  return true;
 }
 
 std::u32string toUtf32(std::string_view s) {

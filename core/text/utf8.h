@@ -20,6 +20,9 @@ char32_t nextCodePoint(std::string_view s, size_t& pos);
 // Length of the well-formed sequence at s[pos], or 0 when it is malformed.
 size_t wellFormedLength(std::string_view s, size_t pos);
 
+// True when the whole text is well-formed UTF-8 (no overlongs, no surrogates).
+bool isWellFormedUtf8(std::string_view s);
+
 std::u32string toUtf32(std::string_view s);
 std::string toUtf8(std::u32string_view s);
 

@@ -161,6 +161,27 @@ TEST(Files, RepeatsCountAcrossFilesOnly) {
   EXPECT_EQ(r.value().files[1].duplicates->sameAs, "a.csv");
 }
 
+TEST(Files, OnlyFilesThatCanShareARoundRepeatEachOther) {
+  const std::string header = "시간,아이디,금액,BJ\n";
+  const std::string rows = "t1,x,100,홍\nt2,y,50,홍\n";
+  const std::string withRounds = "시간,아이디,금액,BJ,회차\nt1,x,100,홍,1회차\nt2,y,50,홍,2회차\n";
+  struct Case {
+    std::string secondName, second;
+    int64_t kept;  // rows of both files
+  } cases[] = {
+      {"2회차.csv", header + rows, 4},      // rounds from the names differ: nothing repeats
+      {"1회차_재.csv", header + rows, 2},   // the same round from the name
+      {"b.csv", withRounds, 3},             // a round column meets the other file's named round
+  };
+  for (const auto& c : cases) {
+    auto r = importFiles({{"1회차.csv", header + rows, std::nullopt}, {c.secondName, c.second, std::nullopt}});
+    ASSERT_TRUE(r.ok()) << c.secondName;
+    const auto& files = r.value().files;
+    EXPECT_EQ(files[0].rows + files[1].rows, c.kept) << c.secondName;
+    EXPECT_EQ(files[0].duplicates.has_value() + files[1].duplicates.has_value(), c.kept < 4 ? 1 : 0) << c.secondName;
+  }
+}
+
 TEST(Files, Refusals) {
   const auto broken = std::vector<uint8_t>{'P', 'K', 3, 4, 0, 0};
   const std::pair<std::string, std::string> cases[] = {

@@ -19,7 +19,7 @@ std::string streamed(const auto& value) {
 }  // namespace
 
 TEST(ReplyJson, StringsEscapeAsTheLibraryDoes) {
-  const std::vector<std::string> cases = {
+  std::vector<std::string> cases = {
       "",
       "plain",
       "홍길동 (대표)",
@@ -28,6 +28,13 @@ TEST(ReplyJson, StringsEscapeAsTheLibraryDoes) {
       std::string("nul\0inside", 10),
       "emoji 😀 and U+2028 \u2028",
   };
+  // An escape at every position of the words the string is scanned by.
+  for (size_t at = 0; at < 18; ++at)
+    for (const char special : {'"', '\\', '\n', '\x1f'}) {
+      std::string s = "abcdefghijklmnopqr홍";
+      s.insert(at, 1, special);
+      cases.push_back(s);
+    }
   for (const auto& s : cases) {
     std::string out;
     writeJsonString(out, s);

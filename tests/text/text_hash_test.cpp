@@ -30,3 +30,22 @@ TEST(TextHash, ADifferenceAnywhereIsSeen) {
   EXPECT_NE(hashText(std::string("ab")), hashText(std::string("ab\0", 3)));
   EXPECT_NE(hashText(std::string("abcdefgh")), hashText(std::string("abcdefgh\0", 9)));
 }
+
+TEST(TextHash, EveryByteAndTheLengthCount) {
+  const std::string base = "2025-03-07 11:00:00 fan2693";
+  for (size_t i = 0; i < base.size(); ++i) {
+    std::string other = base;
+    other[i] ^= 1;
+    EXPECT_NE(hashText(other), hashText(base)) << i;
+  }
+  EXPECT_NE(hashText(std::string_view("ab\0", 3)), hashText("ab"));
+  EXPECT_NE(hashText("", 1), hashText(""));
+  // Every length from empty to three words, each last byte counting.
+  const std::string long_ = "abcdefghijklmnopqrstuvwx";
+  for (size_t n = 1; n <= long_.size(); ++n) {
+    std::string other = long_.substr(0, n);
+    other.back() ^= 1;
+    EXPECT_NE(hashText(other), hashText(long_.substr(0, n))) << n;
+    EXPECT_NE(hashText(long_.substr(0, n)), hashText(long_.substr(0, n - 1))) << n;
+  }
+}
