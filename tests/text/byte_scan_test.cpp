@@ -5,7 +5,6 @@
 #include <random>
 #include <string>
 
-#include "core/text/text_hash.h"
 #include "core/text/utf8.h"
 
 using namespace tb::text;
