@@ -39,7 +39,7 @@ class RowKeyIds {
     for (;; i = (i + 1) & mask_) {
       const Slot slot = slots_[i];
       if (slot.key < 0) break;
-      if (slot.hash == hash && keys_[static_cast<size_t>(slot.key)].parts == parts)
+      if (slot.hash == hash && sameParts(keys_[static_cast<size_t>(slot.key)].parts, parts))
         return keys_[static_cast<size_t>(slot.key)].id;
     }
     slots_[i] = {static_cast<int32_t>(keys_.size()), hash};
@@ -58,6 +58,12 @@ class RowKeyIds {
     Parts parts;
     int32_t id;
   };
+
+  static bool sameParts(const Parts& a, const Parts& b) {
+    for (size_t p = 0; p < a.size(); ++p)
+      if (!text::sameText(a[p], b[p])) return false;
+    return true;
+  }
 
   void resize(size_t slots) {
     std::vector<Slot> old = std::move(slots_);
