@@ -4,6 +4,35 @@
 // The reply arrives as a view of its UTF-8 bytes in the module's memory.
 const replyText = new TextDecoder();
 
+// Long lists of records come beside the JSON as columns: every distinct
+// text once (one decode, cut where each ends) and the cells as numbers,
+// text cells naming their text. They become the very objects the JSON would
+// have held, keys in the same order, put where the reply left "[]".
+function placeLists(value, described, [textBytes, textEnds, ...cells]) {
+  const joined = replyText.decode(textBytes);
+  const texts = new Array(described.texts);
+  for (let i = 0, start = 0; i < texts.length; i++) {
+    texts[i] = joined.slice(start, textEnds[i]);
+    start = textEnds[i];
+  }
+  described.lists.forEach(({ at, fields: names, isText, rows }, n) => {
+    // Keys that are property names already: a string fresh from JSON.parse
+    // would be looked up in the engine's name table on every store.
+    const fields = names.map((name) => Object.keys({ [name]: 0 })[0]);
+    const list = new Array(rows);
+    const width = fields.length;
+    const cellsOf = cells[n];
+    for (let r = 0, c = 0; r < rows; r++) {
+      const record = {};
+      for (let f = 0; f < width; f++, c++) record[fields[f]] = isText[f] ? texts[cellsOf[c]] : cellsOf[c];
+      list[r] = record;
+    }
+    let holder = value;
+    for (const key of at.slice(0, -1)) holder = holder[key];
+    holder[at[at.length - 1]] = list;
+  });
+}
+
 /** Wraps an instantiated module. `call` returns {ok, value|error, bytes?}. */
 export function wrapCore(mod) {
   return {
@@ -17,6 +46,10 @@ export function wrapCore(mod) {
       }
       try {
         const reply = JSON.parse(replyText.decode(mod.callCommand(command, JSON.stringify(args), ptr, len)));
+        if (reply.lists) {
+          placeLists(reply.value, reply.lists, mod.replyLists());
+          delete reply.lists;
+        }
         const view = mod.outputBytes();
         if (view.length > 0) reply.bytes = new Uint8Array(view);
         mod.releaseOutput();

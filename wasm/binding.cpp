@@ -9,13 +9,18 @@ namespace {
 
 std::vector<uint8_t> lastBytes;
 std::string lastReply;
+tb::api::ReplyLists lastLists;
+// What replyLists() showed, kept until releaseOutput.
+std::string listTexts;
+std::vector<uint32_t> listTextEnds;
+std::vector<std::vector<double>> listCells;
 
 // The reply's JSON text as a view of its bytes: JavaScript decodes it in one
 // call (a std::string result would be scanned byte by byte first).
 emscripten::val callCommand(const std::string& command, const std::string& args, uintptr_t inputPtr,
                             size_t inputLen) {
   std::span<const uint8_t> input(reinterpret_cast<const uint8_t*>(inputPtr), inputLen);
-  lastReply = tb::api::call(command, args, input, lastBytes);
+  lastReply = tb::api::call(command, args, input, lastBytes, &lastLists);
   return emscripten::val(
       emscripten::typed_memory_view(lastReply.size(), reinterpret_cast<const uint8_t*>(lastReply.data())));
 }
@@ -24,9 +29,29 @@ emscripten::val outputBytes() {
   return emscripten::val(emscripten::typed_memory_view(lastBytes.size(), lastBytes.data()));
 }
 
+// The lists the reply left out (its "lists" says which): [texts' UTF-8
+// bytes, where each text ends in UTF-16 units, then each list's cells].
+emscripten::val replyLists() {
+  listTexts = lastLists.textBytes();
+  listTextEnds = lastLists.textEnds();
+  listCells.clear();
+  for (size_t i = 0; i < lastLists.lists().size(); ++i) listCells.push_back(lastLists.cellsOf(i));
+  emscripten::val out = emscripten::val::array();
+  out.call<void>("push", emscripten::val(emscripten::typed_memory_view(
+                             listTexts.size(), reinterpret_cast<const uint8_t*>(listTexts.data()))));
+  out.call<void>("push", emscripten::val(emscripten::typed_memory_view(listTextEnds.size(), listTextEnds.data())));
+  for (const auto& cells : listCells)
+    out.call<void>("push", emscripten::val(emscripten::typed_memory_view(cells.size(), cells.data())));
+  return out;
+}
+
 void releaseOutput() {
   std::vector<uint8_t>().swap(lastBytes);
   std::string().swap(lastReply);
+  lastLists = tb::api::ReplyLists();
+  std::string().swap(listTexts);
+  std::vector<uint32_t>().swap(listTextEnds);
+  listCells.clear();
 }
 
 }  // namespace
@@ -34,5 +59,6 @@ void releaseOutput() {
 EMSCRIPTEN_BINDINGS(tallybird) {
   emscripten::function("callCommand", &callCommand);
   emscripten::function("outputBytes", &outputBytes);
+  emscripten::function("replyLists", &replyLists);
   emscripten::function("releaseOutput", &releaseOutput);
 }

@@ -29,8 +29,9 @@ std::string failure(const std::string& message) {
 }  // namespace
 
 std::string call(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
-                 std::vector<uint8_t>& outBytes) {
+                 std::vector<uint8_t>& outBytes, ReplyLists* apart) {
   outBytes.clear();
+  if (apart) *apart = ReplyLists();
   const auto& all = registry();
   auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == command; });
   if (it == all.end()) return failure("알 수 없는 명령이에요: " + std::string(command));
@@ -40,10 +41,18 @@ std::string call(std::string_view command, std::string_view argsJson, std::span<
     Result<Reply> r = it->run(args, input);
     if (!r) return failure(r.error());
     outBytes = std::move(r.value().bytes);
-    if (!r.value().valueJson.empty()) return "{\"ok\":true,\"value\":" + r.value().valueJson + "}";
+    Reply& reply = r.value();
+    if (!reply.lists.empty()) {
+      if (apart && reply.lists.canTravelApart()) {
+        *apart = std::move(reply.lists);
+        return "{\"ok\":true,\"value\":" + reply.valueJson + ",\"lists\":" + apart->describe() + "}";
+      }
+      reply.valueJson = reply.lists.placedIn(reply.valueJson);
+    }
+    if (!reply.valueJson.empty()) return "{\"ok\":true,\"value\":" + reply.valueJson + "}";
     Json j;
     j["ok"] = true;
-    j["value"] = std::move(r.value().value);
+    j["value"] = std::move(reply.value);
     return j.dump();
   } catch (const std::exception& e) {
     // A bug, not a user error: keep the module alive and say what broke.

@@ -10,6 +10,7 @@
 
 #include "core/base/json.h"
 #include "core/base/result.h"
+#include "core/api/reply_lists.h"
 
 namespace tb::api {
 
@@ -20,6 +21,8 @@ struct Reply {
   // When set, the value already written as JSON text (and value unused):
   // large replies skip building the document.
   std::string valueJson{};
+  // Long lists left out of valueJson (see reply_lists.h).
+  ReplyLists lists{};
 };
 
 // args: the command's JSON arguments; input: raw bytes the arguments may
@@ -32,9 +35,11 @@ struct Command {
 };
 
 // Runs one command. Answers {"ok":true,"value":…} or {"ok":false,"error":"…"};
-// binary output goes to outBytes.
+// binary output goes to outBytes. Given `apart`, long lists may be handed
+// over there instead of in the value; the answer then also holds
+// "lists": apart.describe().
 std::string call(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
-                 std::vector<uint8_t>& outBytes);
+                 std::vector<uint8_t>& outBytes, ReplyLists* apart = nullptr);
 
 // The bytes an argument of the form {"offset": n, "length": m} names in input.
 Result<std::span<const uint8_t>> slice(const Json& ref, std::span<const uint8_t> input);

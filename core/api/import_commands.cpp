@@ -55,6 +55,40 @@ Result<Reply> readFilesCommand(const Json& args, std::span<const uint8_t> input)
   return reply;
 }
 
+// The interpretation as JSON text, its two long lists handed over apart;
+// `at` is where it stands in the reply value.
+void writeInterpretation(Reply& reply, const FileInterpretation& fi, const std::vector<std::string>& at) {
+  ListSpots spots;
+  writeJson(reply.valueJson, fi, &spots);
+  auto under = [&](std::initializer_list<std::string> keys) {
+    std::vector<std::string> path = at;
+    path.insert(path.end(), keys);
+    return path;
+  };
+  ReplyLists& lists = reply.lists;
+  lists.begin(under({"result", "issues"}), {"rowIndex", "type", "group", "subject", "amount", "note"},
+              {false, true, true, true, false, true}, spots.issues);
+  for (const Issue& i : fi.result.issues) {
+    lists.number(i.rowIndex);
+    lists.text(i.type);
+    lists.text(i.group);
+    lists.text(i.subject);
+    lists.number(i.amount);
+    lists.text(i.note);
+  }
+  lists.begin(under({"unassigned"}), {"key", "round", "time", "nick", "amount", "source", "assignedTo"},
+              {true, true, true, true, false, true, true}, spots.unassigned);
+  for (const UnassignedEntry& u : fi.unassigned) {
+    lists.text(u.key);
+    lists.text(u.round);
+    lists.text(u.time);
+    lists.text(u.nick);
+    lists.number(u.amount);
+    lists.text(u.source);
+    lists.text(u.assignedTo);
+  }
+}
+
 InterpretOptions optionsOf(const Json& args) {
   InterpretOptions o = interpretOptionsFromJson(args.value("choices", Json::object()));
   if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
@@ -69,7 +103,7 @@ Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
   options.withRows = !args.value("compact", false);
   FileInterpretation computed = interpret(csv, options);
   Reply reply;
-  writeJson(reply.valueJson, computed);
+  writeInterpretation(reply, computed, {});
   return reply;
 }
 
@@ -102,7 +136,7 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   reply.valueJson = "{\"imported\":";
   writeJson(reply.valueJson, imported.value());
   reply.valueJson += ",\"computed\":";
-  writeJson(reply.valueJson, computed);
+  writeInterpretation(reply, computed, {"computed"});
   reply.valueJson += '}';
   return reply;
 }

@@ -238,16 +238,31 @@ void writeJson(std::string& out, const ImportResult& r) {
   if (r.sdPlatform) f("sdPlatform", *r.sdPlatform);
 }
 
-void writeJson(std::string& out, const FileInterpretation& fi) {
+void writeJson(std::string& out, const FileInterpretation& fi, ListSpots* spots) {
+  // An empty list in place of the whole one; its offset for the caller.
+  auto leaveOut = [&](std::string& at, size_t& spot) {
+    spot = at.size();
+    at += "[]";
+  };
   Fields f(out);
-  f("headers", fi.headers)("mapping", fi.mapping)("result", fi.result)("rows", fi.rows)("rowCount", fi.rowCount)(
-      "readCount", fi.readCount)("skipped", fi.skipped);
+  f("headers", fi.headers)("mapping", fi.mapping);
+  if (spots) {
+    Fields r(f.name("result"));
+    r("groups", fi.result.groups);
+    leaveOut(r.name("issues"), spots->issues);
+    r("totals", fi.result.totals);
+  } else {
+    f("result", fi.result);
+  }
+  f("rows", fi.rows)("rowCount", fi.rowCount)("readCount", fi.readCount)("skipped", fi.skipped);
   {
     Fields{f.name("unread")}("bad", fi.unread.bad)("notUnit", fi.unread.notUnit);
   }
   f("totalUnits", fi.totalUnits)("sourceTotals", fi.sourceTotals)("groupSources", fi.groupSources)(
-      "groupSites", fi.groupSites)("rounds", fi.rounds)("unassigned", fi.unassigned)("fileRanks", fi.fileRanks)(
-      "roundBjs", fi.roundBjs)("roundDates", fi.roundDates)("contribution", fi.contribution);
+      "groupSites", fi.groupSites)("rounds", fi.rounds);
+  if (spots) leaveOut(f.name("unassigned"), spots->unassigned);
+  else f("unassigned", fi.unassigned);
+  f("fileRanks", fi.fileRanks)("roundBjs", fi.roundBjs)("roundDates", fi.roundDates)("contribution", fi.contribution);
   if (fi.unitKrw) f("unitKrw", *fi.unitKrw);
   if (fi.streamDonate) {
     Fields{f.name("streamDonate")}

@@ -45,7 +45,8 @@ for (const path of walk(join(root, 'tests/parity/cases'))) {
   const reply = core.call(spec.command, bindInputs(spec.args ?? {}, slices), input);
   if (reply.bytes) reply.bytes = { length: reply.bytes.length, crc32: crc32(reply.bytes) };
   const expected = JSON.parse(readFileSync(path.replace(/\.json$/, '.expected.json'), 'utf8'));
-  if (isDeepStrictEqual(reply, expected)) passed++;
+  // Key order too: the screens and the files written from a reply list fields as they come.
+  if (isDeepStrictEqual(reply, expected) && JSON.stringify(reply) === JSON.stringify(expected)) passed++;
   else {
     failed++;
     console.error(`parity mismatch: ${path}\n  wasm:     ${JSON.stringify(reply).slice(0, 400)}\n  expected: ${JSON.stringify(expected).slice(0, 400)}`);

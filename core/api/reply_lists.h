@@ -1,0 +1,60 @@
+// Long lists of flat records in a reply, kept as columns beside its JSON
+// text. A season's interpretation lists tens of thousands of unassigned
+// donations and row notes; as JSON objects they are most of the reply, and
+// the page would spend longer decoding and parsing them than the core spent
+// reading the files. Apart, their texts travel once each (most repeat) and
+// their numbers as numbers, and the page builds the same objects from them.
+// Natively (the CLI, tests) the lists are written back into the text, so
+// every reply reads exactly as if they had been written in place.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text/text_ids.h"
+
+namespace tb::api {
+
+class ReplyLists {
+ public:
+  struct List {
+    std::vector<std::string> at;      // where in the reply value: keys from the top
+    std::vector<std::string> fields;  // record keys, in order
+    std::vector<bool> isText;         // per field: a text (else a whole number)
+    size_t spot = 0;                  // offset of its "[]" in the value's JSON text
+    std::vector<int64_t> cells;       // row by row: text numbers and numbers
+    size_t rows() const { return fields.empty() ? 0 : cells.size() / fields.size(); }
+  };
+
+  // Starts a list whose "[]" stands at `spot` in the value's text; rows
+  // follow with text() and number(), field by field.
+  void begin(std::vector<std::string> at, std::vector<std::string> fields, std::vector<bool> isText, size_t spot);
+  void text(std::string_view s);
+  void number(int64_t n);
+
+  bool empty() const { return lists_.empty(); }
+  const std::vector<List>& lists() const { return lists_; }
+
+  // The value's text with every list written in its place.
+  std::string placedIn(const std::string& valueJson) const;
+
+  // For the page: false when a text is not UTF-8 (the page could not build
+  // it the way the JSON text would fail), then the lists go in the text.
+  bool canTravelApart() const { return allUtf8_; }
+  // Every distinct text's UTF-8 bytes one after the other, and where each
+  // ends counted in UTF-16 units (the page cuts its decoded string there).
+  std::string textBytes() const;
+  std::vector<uint32_t> textEnds() const;
+  // A list's cells as the page's numbers.
+  std::vector<double> cellsOf(size_t list) const;
+  // {"texts":n,"lists":[{"at":…,"fields":…,"isText":…,"rows":n},…]}
+  std::string describe() const;
+
+ private:
+  std::vector<List> lists_;
+  text::TextIds texts_;
+  bool allUtf8_ = true;
+};
+
+}  // namespace tb::api
