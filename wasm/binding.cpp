@@ -10,9 +10,7 @@ namespace {
 std::vector<uint8_t> lastBytes;
 std::string lastReply;
 tb::api::ReplyLists lastLists;
-// What replyLists() showed, kept until releaseOutput.
-std::string listTexts;
-std::vector<uint32_t> listTextEnds;
+// The cells replyLists() showed as numbers, kept until releaseOutput.
 std::vector<std::vector<double>> listCells;
 
 // The reply's JSON text as a view of its bytes: JavaScript decodes it in one
@@ -32,14 +30,14 @@ emscripten::val outputBytes() {
 // The lists the reply left out (its "lists" says which): [texts' UTF-8
 // bytes, where each text ends in UTF-16 units, then each list's cells].
 emscripten::val replyLists() {
-  listTexts = lastLists.textBytes();
-  listTextEnds = lastLists.textEnds();
+  const std::string& texts = lastLists.textBytes();
+  const std::vector<uint32_t>& ends = lastLists.textEnds();
   listCells.clear();
   for (size_t i = 0; i < lastLists.lists().size(); ++i) listCells.push_back(lastLists.cellsOf(i));
   emscripten::val out = emscripten::val::array();
   out.call<void>("push", emscripten::val(emscripten::typed_memory_view(
-                             listTexts.size(), reinterpret_cast<const uint8_t*>(listTexts.data()))));
-  out.call<void>("push", emscripten::val(emscripten::typed_memory_view(listTextEnds.size(), listTextEnds.data())));
+                             texts.size(), reinterpret_cast<const uint8_t*>(texts.data()))));
+  out.call<void>("push", emscripten::val(emscripten::typed_memory_view(ends.size(), ends.data())));
   for (const auto& cells : listCells)
     out.call<void>("push", emscripten::val(emscripten::typed_memory_view(cells.size(), cells.data())));
   return out;
@@ -49,8 +47,6 @@ void releaseOutput() {
   std::vector<uint8_t>().swap(lastBytes);
   std::string().swap(lastReply);
   lastLists = tb::api::ReplyLists();
-  std::string().swap(listTexts);
-  std::vector<uint32_t>().swap(listTextEnds);
   listCells.clear();
 }
 

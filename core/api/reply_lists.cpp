@@ -18,7 +18,11 @@ void ReplyLists::begin(std::vector<std::string> at, std::vector<std::string> fie
 void ReplyLists::text(std::string_view s) {
   const size_t before = texts_.size();
   const int32_t id = texts_.idOf(s);
-  if (texts_.size() > before && !text::isWellFormedUtf8(s)) allUtf8_ = false;
+  if (texts_.size() > before) {  // a new text: kept for the page as it comes
+    if (!text::isWellFormedUtf8(s)) allUtf8_ = false;
+    textBytes_ += s;
+    textEnds_.push_back((textEnds_.empty() ? 0 : textEnds_.back()) + static_cast<uint32_t>(text::utf16Length(s)));
+  }
   lists_.back().cells.push_back(id);
 }
 
@@ -55,23 +59,6 @@ std::string ReplyLists::placedIn(const std::string& valueJson) const {
   }
   out.append(valueJson, from);
   return out;
-}
-
-std::string ReplyLists::textBytes() const {
-  std::string out;
-  for (size_t id = 0; id < texts_.size(); ++id) out += texts_.text(static_cast<int32_t>(id));
-  return out;
-}
-
-std::vector<uint32_t> ReplyLists::textEnds() const {
-  std::vector<uint32_t> ends;
-  ends.reserve(texts_.size());
-  uint32_t end = 0;
-  for (size_t id = 0; id < texts_.size(); ++id) {
-    end += static_cast<uint32_t>(text::utf16Length(texts_.text(static_cast<int32_t>(id))));
-    ends.push_back(end);
-  }
-  return ends;
 }
 
 std::vector<double> ReplyLists::cellsOf(size_t list) const {

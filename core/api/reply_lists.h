@@ -44,8 +44,8 @@ class ReplyLists {
   bool canTravelApart() const { return allUtf8_; }
   // Every distinct text's UTF-8 bytes one after the other, and where each
   // ends counted in UTF-16 units (the page cuts its decoded string there).
-  std::string textBytes() const;
-  std::vector<uint32_t> textEnds() const;
+  const std::string& textBytes() const { return textBytes_; }
+  const std::vector<uint32_t>& textEnds() const { return textEnds_; }
   // A list's cells as the page's numbers.
   std::vector<double> cellsOf(size_t list) const;
   // {"texts":n,"lists":[{"at":…,"fields":…,"isText":…,"rows":n},…]}
@@ -54,6 +54,8 @@ class ReplyLists {
  private:
   std::vector<List> lists_;
   text::TextIds texts_;
+  std::string textBytes_;
+  std::vector<uint32_t> textEnds_;
   bool allUtf8_ = true;
 };
 
