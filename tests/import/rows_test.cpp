@@ -148,9 +148,12 @@ TEST(Aggregate, RepeatKeysJoinTimeDonorAmountAndBjWithBars) {
   // The key is "time|donor|amount|BJ" as one text: parts holding a "|" can
   // meet another split of the same text; a missing time equals an empty one.
   struct Case {
-    const char* csv;
+    std::string csv;
     size_t repeats;
   };
+  // Forty donors in one second, then the first of them again.
+  std::string longRun = "시간,아이디,금액,BJ\n";
+  for (int d = 0; d < 40; ++d) longRun += "t,d" + std::to_string(d) + ",10,홍\n";
   const Case cases[] = {
       {"시간,아이디,금액,BJ\nt,a,10,홍\nt,a,10,홍\nt,a,10,김\nt,a,11,홍\nu,a,10,홍\n", 1},
       {"시간,아이디,금액,BJ\na|b,c,10,홍\na,b|c,10,홍\n", 1},
@@ -158,6 +161,11 @@ TEST(Aggregate, RepeatKeysJoinTimeDonorAmountAndBjWithBars) {
       {"시간,아이디,금액,BJ\n,a,10,홍\n,a,10,홍\n", 1},
       {"시간,아이디,금액,BJ\nt,a|10,7,홍\nt,a,10|7,홍\n", 0},
       {"아이디,금액,BJ\na,10,홍\na,10,홍\na,10,홍\n", 2},
+      // Rows out of time order: a time comes back after others.
+      {"시간,아이디,금액,BJ\n1,a,10,홍\n2,b,10,홍\n1,a,10,홍\n3,a,10,홍\n2,b,10,홍\n", 2},
+      {"시간,아이디,금액,BJ\n3,a,10,홍\n2,a,10,홍\n1,a,10,홍\n2,a,10,홍\n2,a,10,홍\n", 2},
+      {"시간,아이디,금액,BJ\n1,a,10,홍\n2,a,10,홍\n1,a,10,김\n1,a,10,홍\n", 1},
+      {longRun + "t,d0,10,홍\nt,d39,10,홍\nu,d0,10,홍\n", 2},
   };
   for (const auto& c : cases) {
     const auto r = readCsv(c.csv);
