@@ -10,6 +10,7 @@
 #include "core/base/open_slots.h"
 #include "core/import/names.h"
 #include "core/import/pair_ids.h"
+#include "core/text/byte_scan.h"
 #include "core/text/text_hash.h"
 #include "core/text/text_ids.h"
 
@@ -37,7 +38,7 @@ class RepeatKeys {
     const RowRecord& row = rows_[rowAt];
     const int32_t name = nameOf(row);
     const std::string_view time = row.timestamp.value_or(std::string_view());
-    if (time.find('|') == std::string_view::npos && !barred(row.subjectId) && !barred(name)) {
+    if (text::bytes::findByte(time, 0, '|') == time.size() && !barred(row.subjectId) && !barred(name)) {
       const Parts parts{row.subjectId, name, row.amount};
       if (inOrder_) {
         const InRun found = insertInRun(rowAt, time, parts);
@@ -82,16 +83,22 @@ class RepeatKeys {
 
   // outOfOrder: from here on the table holds every key so far.
   InRun insertInRun(uint32_t rowAt, std::string_view time, const Parts& parts) {
-    if (!firsts_.empty() && text::sameText(time, runTime_)) {
+    if (firsts_.empty()) {
+      lowest_ = highest_ = runTime_ = time;
+      return keep(rowAt, parts);
+    }
+    if (text::sameText(time, runTime_)) {
       for (const Parts& seen : run_)
         if (seen == parts) return InRun::repeat;
       if (run_.size() < kLongestRun) return keep(rowAt, parts);
-    } else if (firsts_.empty() || time > highest_ || time < lowest_) {
-      if (firsts_.empty() || time > highest_) highest_ = time;
-      if (firsts_.empty() || time < lowest_) lowest_ = time;
-      runTime_ = time;
-      run_.clear();
-      return keep(rowAt, parts);
+    } else {
+      const bool above = text::compareText(time, highest_) > 0;
+      if (above || text::compareText(time, lowest_) < 0) {
+        (above ? highest_ : lowest_) = time;
+        runTime_ = time;
+        run_.clear();
+        return keep(rowAt, parts);
+      }
     }
     inOrder_ = false;
     slots_.assign(openSlotsFor(count_), Slot{});

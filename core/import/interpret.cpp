@@ -148,13 +148,16 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
 
   // Unassigned donations get stable keys the operator's assignments refer to.
   {
-    tb::text::TextIds keyIds;
+    tb::text::TextIds keyIds(read.unassignedRows);
     std::vector<int> keyCounts;  // by key number
+    keyCounts.reserve(read.unassignedRows);
+    fi.unassigned.reserve(read.unassignedRows);
     std::string key;
     for (RowRecord& row : rows) {
       if (row.group != kEmptyText) continue;
       const std::string_view round = texts.text(row.round);
-      const std::string_view time = row.timestamp ? text::jsTrimView(*row.timestamp) : std::string_view();
+      std::string_view time = row.timestamp.value_or(std::string_view());
+      if (text::mayHaveJsSpaceAtEdges(time)) time = text::jsTrimView(time);
       key.assign(round);
       key += '|';
       key += time;

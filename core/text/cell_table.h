@@ -58,10 +58,6 @@ class CellTable {
   void mapOpenRow(F&& f) {
     for (size_t i = ends_.empty() ? 0 : ends_.back(); i < cells_.size(); ++i) cells_[i] = f(cells_[i]);
   }
-  void addRow(Row cells) {
-    cells_.insert(cells_.end(), cells.begin(), cells.end());
-    endRow();
-  }
 
   // Keeps the rows for which keep(row, index) is true, in order.
   template <class Keep>
