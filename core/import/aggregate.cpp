@@ -198,6 +198,10 @@ struct GroupBuild {
   Group group;
   std::vector<int32_t> sources;  // source slots, first seen first
   std::vector<int32_t> donors;   // donor slots, first seen first
+  // The source of the BJ's last row and its slot: a file has one source or
+  // a few, so most rows skip the pair lookup.
+  int32_t lastSource = -1;
+  int32_t lastSourceSlot = -1;
 };
 
 }  // namespace
@@ -251,13 +255,17 @@ GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& r
     GroupBuild& b = builds[build];
     b.group.isRepresentative = representative;
     b.group.isUnassigned = name == unassigned;
-    const auto [sourceSlot, newSource] = sourcePairs.idOf(build, static_cast<uint32_t>(row.source));
-    if (newSource) {
-      sourceTotals.emplace_back();
-      sourceNames.push_back(row.source);
-      b.sources.push_back(sourceSlot);
+    if (b.lastSource != row.source) {
+      const auto [sourceSlot, newSource] = sourcePairs.idOf(build, static_cast<uint32_t>(row.source));
+      if (newSource) {
+        sourceTotals.emplace_back();
+        sourceNames.push_back(row.source);
+        b.sources.push_back(sourceSlot);
+      }
+      b.lastSource = row.source;
+      b.lastSourceSlot = sourceSlot;
     }
-    SourceTotal& st = sourceTotals[static_cast<size_t>(sourceSlot)];
+    SourceTotal& st = sourceTotals[static_cast<size_t>(b.lastSourceSlot)];
     st.amount += row.amount;
     st.amount2 += row.amount2;
     const int64_t positive = row.amount > 0 ? 1 : 0;
