@@ -110,7 +110,7 @@ class CellTable {
   friend bool operator==(const CellTable& a, const CellTable& b) {
     if (a.size() != b.size()) return false;
     for (size_t r = 0; r < a.size(); ++r)
-      if (!std::ranges::equal(a[r], b[r])) return false;
+      if (!std::equal(a[r].begin(), a[r].end(), b[r].begin(), b[r].end())) return false;
     return true;
   }
   friend bool operator==(const CellTable& a, const std::vector<std::vector<std::string>>& b) {
