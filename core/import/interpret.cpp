@@ -12,6 +12,7 @@
 #include "core/import/rounds.h"
 #include "core/import/rows.h"
 #include "core/text/pattern.h"
+#include "core/text/text_hash.h"
 #include "core/text/unicode.h"
 
 namespace tb::import {
@@ -280,11 +281,14 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
       if (row.group != kEmptyText && roundBjs.idOf(static_cast<uint32_t>(slot), static_cast<uint32_t>(row.group)).second)
         bjsOfSlot[static_cast<size_t>(slot)].push_back(row.group);
       if (!row.timestamp) continue;
+      std::string& date = dayOfSlot[static_cast<size_t>(slot)];
+      // A time that starts with the round's day has that day, whatever
+      // follows: most rows of a round, which need no reading.
+      if (!date.empty() && text::sameText(row.timestamp->substr(0, date.size()), date)) continue;
       const std::string_view day = timestampDay(*row.timestamp, spareDay);
       if (day.empty()) continue;
-      std::string& date = dayOfSlot[static_cast<size_t>(slot)];
       if (date.empty()) dayOrder.push_back(slot);
-      if (date.empty() || day < date) date = day;
+      if (date.empty() || text::compareText(day, date) < 0) date = day;
     }
     for (size_t slot = 0; slot < allRounds.size(); ++slot) {
       auto& bjs = fi.roundBjs[allRounds[slot]];
