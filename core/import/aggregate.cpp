@@ -10,6 +10,7 @@
 #include "core/base/open_slots.h"
 #include "core/import/names.h"
 #include "core/import/pair_ids.h"
+#include "core/text/byte_scan.h"
 #include "core/text/text_hash.h"
 #include "core/text/text_ids.h"
 
@@ -19,22 +20,32 @@ namespace {
 // Repeat keys "time|donor|amount|group". When none of the three texts holds
 // a "|", the key splits back into its parts alone, so the parts stand for
 // it; keys with a "|" inside a part are compared as whole texts, and the two
-// kinds never meet (their texts differ in the count of "|"). A slot holds the
-// row that brought its key and part of the key's hash.
+// kinds never meet (their texts differ in the count of "|").
+//
+// Exports list rows in time order: while each new time lies outside every
+// time before it (above the highest or below the lowest), a key can only
+// repeat within the run of rows of the current time, and no table is kept.
+// The first row that breaks this (or a run too long to scan) fills a table
+// with the keys so far; a slot there holds the row that brought its key and
+// part of the key's hash.
 class RepeatKeys {
  public:
   RepeatKeys(const RecordTexts& texts, const std::vector<RowRecord>& rows, size_t count, int32_t unassigned)
-      : texts_(texts), rows_(rows), unassigned_(unassigned), barred_(texts.size(), -1) {
-    slots_.assign(openSlotsFor(count), Slot{});
-  }
+      : texts_(texts), rows_(rows), count_(count), unassigned_(unassigned), barred_(texts.size(), -1) {}
 
   // False when the same key came before.
   bool insert(uint32_t rowAt) {
     const RowRecord& row = rows_[rowAt];
     const int32_t name = nameOf(row);
     const std::string_view time = row.timestamp.value_or(std::string_view());
-    if (time.find('|') == std::string_view::npos && !barred(row.subjectId) && !barred(name))
-      return insertParts(rowAt, time, row.subjectId, name, row.amount);
+    if (text::bytes::findByte(time, 0, '|') == time.size() && !barred(row.subjectId) && !barred(name)) {
+      const Parts parts{row.subjectId, name, row.amount};
+      if (inOrder_) {
+        const InRun found = insertInRun(rowAt, time, parts);
+        if (found != InRun::outOfOrder) return found == InRun::fresh;
+      }
+      return insertParts(rowAt, time, parts);
+    }
     key_.clear();
     key_ += time;
     key_ += '|';
@@ -51,17 +62,64 @@ class RepeatKeys {
 
  private:
   static constexpr uint32_t kFree = UINT32_MAX;
+  // Beyond this many keys of one time, a scan of the run costs more than the table.
+  static constexpr size_t kLongestRun = 32;
 
   struct Slot {
     uint32_t row = kFree;
     uint32_t tag = 0;
   };
 
+  struct Parts {
+    int32_t subject;
+    int32_t name;
+    int64_t amount;
+    bool operator==(const Parts&) const = default;
+  };
+
   int32_t nameOf(const RowRecord& row) const { return row.group == kEmptyText ? unassigned_ : row.group; }
 
-  bool insertParts(uint32_t rowAt, std::string_view time, int32_t subject, int32_t name, int64_t amount) {
+  enum class InRun { fresh, repeat, outOfOrder };
+
+  // outOfOrder: from here on the table holds every key so far.
+  InRun insertInRun(uint32_t rowAt, std::string_view time, const Parts& parts) {
+    if (firsts_.empty()) {
+      lowest_ = highest_ = runTime_ = time;
+      return keep(rowAt, parts);
+    }
+    if (text::sameText(time, runTime_)) {
+      for (const Parts& seen : run_)
+        if (seen == parts) return InRun::repeat;
+      if (run_.size() < kLongestRun) return keep(rowAt, parts);
+    } else {
+      const bool above = text::compareText(time, highest_) > 0;
+      if (above || text::compareText(time, lowest_) < 0) {
+        (above ? highest_ : lowest_) = time;
+        runTime_ = time;
+        run_.clear();
+        return keep(rowAt, parts);
+      }
+    }
+    inOrder_ = false;
+    slots_.assign(openSlotsFor(count_), Slot{});
+    for (const uint32_t first : firsts_) {
+      const RowRecord& row = rows_[first];
+      insertParts(first, row.timestamp.value_or(std::string_view()), {row.subjectId, nameOf(row), row.amount});
+    }
+    firsts_ = {};
+    run_ = {};
+    return InRun::outOfOrder;
+  }
+
+  InRun keep(uint32_t rowAt, const Parts& parts) {
+    run_.push_back(parts);
+    firsts_.push_back(rowAt);
+    return InRun::fresh;
+  }
+
+  bool insertParts(uint32_t rowAt, std::string_view time, const Parts& parts) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
-    const uint64_t h = hashOf(time, subject, name, amount);
+    const uint64_t h = hashOf(time, parts);
     const uint32_t tag = static_cast<uint32_t>(h >> 32);
     const size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
@@ -73,17 +131,17 @@ class RepeatKeys {
       }
       if (s.tag != tag) continue;
       const RowRecord& seen = rows_[s.row];
-      if (seen.subjectId == subject && nameOf(seen) == name && seen.amount == amount &&
+      if (Parts{seen.subjectId, nameOf(seen), seen.amount} == parts &&
           text::sameText(seen.timestamp.value_or(std::string_view()), time))
         return false;
     }
   }
 
-  static uint64_t hashOf(std::string_view time, int32_t subject, int32_t name, int64_t amount) {
+  static uint64_t hashOf(std::string_view time, const Parts& parts) {
     uint64_t h = text::hashText(time);
-    h ^= ((static_cast<uint64_t>(static_cast<uint32_t>(subject)) << 32) | static_cast<uint32_t>(name)) *
+    h ^= ((static_cast<uint64_t>(static_cast<uint32_t>(parts.subject)) << 32) | static_cast<uint32_t>(parts.name)) *
          0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(amount) * 0xBF58476D1CE4E5B9ull;
+    h ^= static_cast<uint64_t>(parts.amount) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
     h *= 0x94D049BB133111EBull;
     h ^= h >> 29;
@@ -91,13 +149,13 @@ class RepeatKeys {
   }
 
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+    std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 16));
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
       if (s.row == kFree) continue;
       const RowRecord& row = rows_[s.row];
-      const uint64_t h = hashOf(row.timestamp.value_or(std::string_view()), row.subjectId, nameOf(row), row.amount);
+      const uint64_t h = hashOf(row.timestamp.value_or(std::string_view()), {row.subjectId, nameOf(row), row.amount});
       size_t i = h & mask;
       while (slots_[i].row != kFree) i = (i + 1) & mask;
       slots_[i] = s;
@@ -112,8 +170,15 @@ class RepeatKeys {
 
   const RecordTexts& texts_;
   const std::vector<RowRecord>& rows_;
+  size_t count_;
   int32_t unassigned_;
   std::vector<int8_t> barred_;
+  // While in time order: the current run's time and keys, the rows that
+  // brought every key so far, and the span of the times seen.
+  bool inOrder_ = true;
+  std::string_view runTime_, lowest_, highest_;
+  std::vector<Parts> run_;
+  std::vector<uint32_t> firsts_;
   std::vector<Slot> slots_;
   size_t used_ = 0;
   std::string key_;
@@ -133,6 +198,10 @@ struct GroupBuild {
   Group group;
   std::vector<int32_t> sources;  // source slots, first seen first
   std::vector<int32_t> donors;   // donor slots, first seen first
+  // The source of the BJ's last row and its slot: a file has one source or
+  // a few, so most rows skip the pair lookup.
+  int32_t lastSource = -1;
+  int32_t lastSourceSlot = -1;
 };
 
 }  // namespace
@@ -186,13 +255,17 @@ GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& r
     GroupBuild& b = builds[build];
     b.group.isRepresentative = representative;
     b.group.isUnassigned = name == unassigned;
-    const auto [sourceSlot, newSource] = sourcePairs.idOf(build, static_cast<uint32_t>(row.source));
-    if (newSource) {
-      sourceTotals.emplace_back();
-      sourceNames.push_back(row.source);
-      b.sources.push_back(sourceSlot);
+    if (b.lastSource != row.source) {
+      const auto [sourceSlot, newSource] = sourcePairs.idOf(build, static_cast<uint32_t>(row.source));
+      if (newSource) {
+        sourceTotals.emplace_back();
+        sourceNames.push_back(row.source);
+        b.sources.push_back(sourceSlot);
+      }
+      b.lastSource = row.source;
+      b.lastSourceSlot = sourceSlot;
     }
-    SourceTotal& st = sourceTotals[static_cast<size_t>(sourceSlot)];
+    SourceTotal& st = sourceTotals[static_cast<size_t>(b.lastSourceSlot)];
     st.amount += row.amount;
     st.amount2 += row.amount2;
     const int64_t positive = row.amount > 0 ? 1 : 0;

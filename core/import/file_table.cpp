@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text/text_hash.h"
 #include "core/text/unicode.h"
 
 namespace tb::import {
@@ -16,8 +17,10 @@ bool isTotalLabel(std::string_view cell) {
   // insensitive pattern without the u flag folds no other letter into ASCII.
   constexpr size_t kLongestLabel = 32;
   if (cell.empty() || cell.size() > kLongestLabel) return false;
-  const std::string_view s = text::jsTrimView(cell);
-  if (s == "총합" || s == "합계" || s == "소계") return true;
+  const std::string_view s = text::mayHaveJsSpaceAtEdges(cell) ? text::jsTrimView(cell) : cell;
+  // Nearly every cell is a name of another length: no label to compare.
+  if (s.size() != 6 && s.size() != 5 && s.size() != 3) return false;
+  if (text::sameText(s, "총합") || text::sameText(s, "합계") || text::sameText(s, "소계")) return true;
   auto latin = [&](std::string_view label) {
     if (s.size() != label.size()) return false;
     for (size_t i = 0; i < s.size(); ++i) {

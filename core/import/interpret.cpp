@@ -12,6 +12,7 @@
 #include "core/import/rounds.h"
 #include "core/import/rows.h"
 #include "core/text/pattern.h"
+#include "core/text/text_hash.h"
 #include "core/text/unicode.h"
 
 namespace tb::import {
@@ -148,13 +149,16 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
 
   // Unassigned donations get stable keys the operator's assignments refer to.
   {
-    tb::text::TextIds keyIds;
+    tb::text::TextIds keyIds(read.unassignedRows);
     std::vector<int> keyCounts;  // by key number
+    keyCounts.reserve(read.unassignedRows);
+    fi.unassigned.reserve(read.unassignedRows);
     std::string key;
     for (RowRecord& row : rows) {
       if (row.group != kEmptyText) continue;
       const std::string_view round = texts.text(row.round);
-      const std::string_view time = row.timestamp ? text::jsTrimView(*row.timestamp) : std::string_view();
+      std::string_view time = row.timestamp.value_or(std::string_view());
+      if (text::mayHaveJsSpaceAtEdges(time)) time = text::jsTrimView(time);
       key.assign(round);
       key += '|';
       key += time;
@@ -222,15 +226,8 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
     }
   }
 
-  std::vector<std::string> representatives = read.representatives;
-  {
-    std::vector<char> listed(texts.size(), 0);  // by group text, once per name
-    for (const auto& row : rows) {
-      if (!row.representative || listed[static_cast<size_t>(row.group)]) continue;
-      listed[static_cast<size_t>(row.group)] = 1;
-      addUnique(representatives, texts.str(row.group));
-    }
-  }
+  // A row is marked representative for a name this list holds already.
+  const std::vector<std::string>& representatives = read.representatives;
   auto isRepresentative = [&](const std::string& name) { return isRepresentativeName(name, representatives); };
   PerText<int8_t> representativeText(texts, -1);
   auto isRepresentativeId = [&](int32_t id) {
@@ -284,11 +281,14 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
       if (row.group != kEmptyText && roundBjs.idOf(static_cast<uint32_t>(slot), static_cast<uint32_t>(row.group)).second)
         bjsOfSlot[static_cast<size_t>(slot)].push_back(row.group);
       if (!row.timestamp) continue;
+      std::string& date = dayOfSlot[static_cast<size_t>(slot)];
+      // A time that starts with the round's day has that day, whatever
+      // follows: most rows of a round, which need no reading.
+      if (!date.empty() && text::sameText(row.timestamp->substr(0, date.size()), date)) continue;
       const std::string_view day = timestampDay(*row.timestamp, spareDay);
       if (day.empty()) continue;
-      std::string& date = dayOfSlot[static_cast<size_t>(slot)];
       if (date.empty()) dayOrder.push_back(slot);
-      if (date.empty() || day < date) date = day;
+      if (date.empty() || text::compareText(day, date) < 0) date = day;
     }
     for (size_t slot = 0; slot < allRounds.size(); ++slot) {
       auto& bjs = fi.roundBjs[allRounds[slot]];
@@ -298,26 +298,19 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
   }
   fi.rounds = orderRounds(allRounds);
 
-  std::vector<uint32_t> kept;
-  kept.reserve(rows.size());
-  {
-    PerText<int8_t> chosen(texts, -1);
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (options.rounds && !fi.rounds.empty() && chosen.get(rows[i].round, [&] {
-            return static_cast<int8_t>(contains(*options.rounds, texts.str(rows[i].round)) ? 1 : 0);
-          }) == 0)
-        continue;
-      kept.push_back(static_cast<uint32_t>(i));
-    }
-  }
-
   std::vector<std::string> excluded;
   for (const auto& name : options.exclude) {
     const std::string n = text::jsTrim(name);
     if (!n.empty() && !isRepresentative(n)) addUnique(excluded, n);
   }
+  // One pass over the rows of the chosen rounds: tallies per BJ (first seen
+  // first; the excluded names last when not seen), and the rows counted,
+  // which leave out the excluded BJs.
+  std::vector<uint32_t> counted;
+  counted.reserve(rows.size());
   {
-    // Per BJ, first seen first; the excluded names last when not seen.
+    PerText<int8_t> chosen(texts, -1);
+    PerText<int8_t> isExcluded(texts, -1);
     PerText<int32_t> tallySlot(texts, -1);
     std::vector<std::pair<int32_t, UnitTally>> tallies;
     auto tallyOf = [&](int32_t name) -> UnitTally& {
@@ -327,12 +320,27 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
       });
       return tallies[static_cast<size_t>(slot)].second;
     };
-    for (uint32_t i : kept) {
+    const bool pickRounds = options.rounds && !fi.rounds.empty();
+    for (size_t i = 0; i < rows.size(); ++i) {
       const RowRecord& row = rows[i];
-      if (row.group == kEmptyText || isRepresentativeId(row.group)) continue;
-      UnitTally& t = tallyOf(row.group);
-      t.count += 1;
-      t.units += row.amount;
+      if (pickRounds && chosen.get(row.round, [&] {
+            return static_cast<int8_t>(contains(*options.rounds, texts.str(row.round)) ? 1 : 0);
+          }) == 0)
+        continue;
+      if (row.group == kEmptyText) {
+        counted.push_back(static_cast<uint32_t>(i));
+        continue;
+      }
+      if (!isRepresentativeId(row.group)) {
+        UnitTally& t = tallyOf(row.group);
+        t.count += 1;
+        t.units += row.amount;
+      }
+      if (!row.representative && isExcluded.get(row.group, [&] {
+            return static_cast<int8_t>(contains(excluded, texts.str(row.group)) ? 1 : 0);
+          }) == 1)
+        continue;
+      counted.push_back(static_cast<uint32_t>(i));
     }
     for (const auto& n : excluded) tallyOf(texts.idOf(n));
     for (const auto& [name, t] : tallies) fi.performers.push_back({texts.str(name), t.count, t.units});
@@ -341,20 +349,6 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
       return text::koCompare(a.name, b.name) < 0;
     });
     for (const auto& n : excluded) fi.excluded[n] = tallyOf(texts.idOf(n));
-  }
-
-  std::vector<uint32_t> counted;
-  counted.reserve(kept.size());
-  {
-    PerText<int8_t> isExcluded(texts, -1);
-    for (uint32_t i : kept) {
-      const RowRecord& row = rows[i];
-      if (!row.representative && row.group != kEmptyText && isExcluded.get(row.group, [&] {
-            return static_cast<int8_t>(contains(excluded, texts.str(row.group)) ? 1 : 0);
-          }) == 1)
-        continue;
-      counted.push_back(i);
-    }
   }
 
   fi.result = aggregateRecords(texts, rows, counted, options.includeRepresentative, options.includeUnassigned,

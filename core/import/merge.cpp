@@ -1,8 +1,6 @@
 // The merged path of an import: files in name order, rows repeated across
 // files counted once, headers united, a round column added, one CSV out.
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "core/base/jsnumber.h"
 #include "core/import/import_files.h"
@@ -12,6 +10,7 @@
 #include "core/import/rounds.h"
 #include "core/import/row_key_ids.h"
 #include "core/text/csv.h"
+#include "core/text/text_ids.h"
 #include "core/text/unicode.h"
 
 namespace tb::import {
@@ -177,7 +176,7 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
   ImportResult result;
 
   // BJ cells repeat on almost every row: each distinct cell is read once.
-  std::unordered_set<std::string_view> seenGroupCells;
+  text::TextIds seenGroupCells;
   for (const auto& file : files) {
     const auto groupCol = coreColumns(file.table.headers).group;
     if (!groupCol) continue;
@@ -186,10 +185,11 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
     for (size_t r = 0; r < file.table.rows.size(); ++r) {
       const std::string_view cell = cellAt(file.table.rows[r], groupCol);
       // Runs of one BJ skip the lookup.
-      if (any && cell == last) continue;
+      if (any && text::sameText(cell, last)) continue;
       any = true;
       last = cell;
-      if (!seenGroupCells.insert(cell).second) continue;
+      const size_t seen = seenGroupCells.size();
+      if (seenGroupCells.idOf(cell) < static_cast<int32_t>(seen)) continue;
       const GroupCell g = readGroupCell(cell);
       if (g.representativeMark && !g.name.empty() &&
           std::find(result.representatives.begin(), result.representatives.end(), g.name) ==
@@ -277,15 +277,20 @@ Result<ImportResult> mergeFiles(std::vector<ReadFile> files, const std::vector<s
     for (size_t c = 0; c < unionHeaders.size(); ++c) from[c] = columnNamed(source.headers, unionHeaders[c]);
     const bool fillRound = unionRound && !from[*unionRound];
     const std::string_view round = fillRound && withRows ? table.own(rounds[i]) : std::string_view(rounds[i]);
-    std::vector<std::string_view> out(unionHeaders.size());
+    const size_t width = unionHeaders.size();
+    std::vector<std::string_view> out(width);
     for (size_t r = 0; r < source.rows.size(); ++r) {
       const Row row = source.rows[r];
-      for (size_t c = 0; c < unionHeaders.size(); ++c) out[c] = cellAt(row, from[c]);
-      if (fillRound) out[*unionRound] = round;
-      if (withText) writeRow(out);
+      auto cell = [&](size_t c) { return fillRound && c == *unionRound ? round : cellAt(row, from[c]); };
+      if (withText) {
+        for (size_t c = 0; c < width; ++c) out[c] = cell(c);
+        writeRow(out);
+      }
       // A lone empty cell is a blank line in the text, which parsing skips.
-      if (!withRows || (out.size() == 1 && out[0].empty())) continue;
-      table.addRow(out);
+      if (!withRows || (width == 1 && cell(0).empty())) continue;
+      // Straight into the table: no row of views in between.
+      for (size_t c = 0; c < width; ++c) table.push(cell(c));
+      table.endRow();
     }
     if (!source.rows.empty() && !rounds[i].empty() &&
         std::find(keptRounds.begin(), keptRounds.end(), rounds[i]) == keptRounds.end())

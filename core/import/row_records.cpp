@@ -10,6 +10,7 @@
 #include "core/import/roles.h"
 #include "core/import/rounds.h"
 #include "core/text/pattern.h"
+#include "core/text/text_hash.h"
 #include "core/text/unicode.h"
 
 namespace tb::import {
@@ -129,7 +130,7 @@ RecordRows readRecords(const text::CellTable& table, const RoleMapping& mapping,
   std::vector<int32_t> markedNames;
   LastCell lastGroup, lastSubject, lastSource, lastRound;
   auto cached = [](LastCell& last, std::string_view cell, auto&& lookup) {
-    if (last.id < 0 || last.cell != cell) last = {cell, lookup(cell)};
+    if (last.id < 0 || !text::sameText(last.cell, cell)) last = {cell, lookup(cell)};
     return last.id;
   };
   out.rows.reserve(dataRows);
@@ -186,6 +187,7 @@ RecordRows readRecords(const text::CellTable& table, const RoleMapping& mapping,
     });
     row.groupRaw = groupInfo[static_cast<size_t>(g)].raw;
     row.group = groupInfo[static_cast<size_t>(g)].name;
+    if (row.group == kEmptyText) ++out.unassignedRows;
     row.rank = groupInfo[static_cast<size_t>(g)].rank;
 
     const int32_t s = cached(lastSubject, cellAt(cells, subjectCol), [&](std::string_view cell) {

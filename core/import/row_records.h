@@ -55,6 +55,7 @@ struct RecordRows {
   std::vector<std::string> headers;  // trimmed
   std::vector<size_t> passCols;      // the passthrough columns, for whole rows
   std::vector<RowRecord> rows;
+  size_t unassignedRows = 0;  // rows without a BJ
   std::vector<RefusedRow> refused;
   std::string contribution = "none";
   std::optional<int64_t> unitKrw;

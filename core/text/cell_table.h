@@ -35,10 +35,10 @@ class CellTable {
 
   size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
-  size_t cellCount() const { return cells_.size(); }
+  size_t cellCount() const { return cells_.size() - head_; }
 
   Row operator[](size_t r) const {
-    const uint32_t begin = r ? ends_[r - 1] : 0;
+    const uint32_t begin = r ? ends_[r - 1] : head_;
     return {cells_.data() + begin, ends_[r] - begin};
   }
 
@@ -50,23 +50,19 @@ class CellTable {
   // Building row by row: cells, then endRow (or dropOpenRow to forget them).
   void push(std::string_view cell) { cells_.push_back(cell); }
   void endRow() { ends_.push_back(static_cast<uint32_t>(cells_.size())); }
-  void dropOpenRow() { cells_.resize(ends_.empty() ? 0 : ends_.back()); }
-  size_t openCells() const { return cells_.size() - (ends_.empty() ? 0 : ends_.back()); }
-  std::string_view openCell(size_t i) const { return cells_[(ends_.empty() ? 0 : ends_.back()) + i]; }
+  void dropOpenRow() { cells_.resize(openBegin()); }
+  size_t openCells() const { return cells_.size() - openBegin(); }
+  std::string_view openCell(size_t i) const { return cells_[openBegin() + i]; }
   // Each cell of the open row replaced by what f makes of it (a trimmed view).
   template <class F>
   void mapOpenRow(F&& f) {
-    for (size_t i = ends_.empty() ? 0 : ends_.back(); i < cells_.size(); ++i) cells_[i] = f(cells_[i]);
-  }
-  void addRow(Row cells) {
-    cells_.insert(cells_.end(), cells.begin(), cells.end());
-    endRow();
+    for (size_t i = openBegin(); i < cells_.size(); ++i) cells_[i] = f(cells_[i]);
   }
 
   // Keeps the rows for which keep(row, index) is true, in order.
   template <class Keep>
   void keepRows(Keep&& keep) {
-    uint32_t cellOut = 0, begin = 0;
+    uint32_t cellOut = head_, begin = head_;
     size_t rowOut = 0;
     for (size_t r = 0; r < ends_.size(); ++r) {
       const uint32_t end = ends_[r];
@@ -81,13 +77,12 @@ class CellTable {
     cells_.resize(cellOut);
   }
 
-  // Forgets the first row (a header read with the data): the cells move once.
+  // Forgets the first row (a header read with the data): its cells stay
+  // where they are, unread, so no other cell moves.
   void dropFirstRow() {
     if (ends_.empty()) return;
-    const uint32_t n = ends_.front();
-    cells_.erase(cells_.begin(), cells_.begin() + n);
+    head_ = ends_.front();
     ends_.erase(ends_.begin());
-    for (uint32_t& end : ends_) end -= n;
   }
 
   // A text the table keeps; the view stays valid as long as the table or a
@@ -113,7 +108,10 @@ class CellTable {
   }
 
   friend bool operator==(const CellTable& a, const CellTable& b) {
-    return a.ends_ == b.ends_ && a.cells_ == b.cells_;
+    if (a.size() != b.size()) return false;
+    for (size_t r = 0; r < a.size(); ++r)
+      if (!std::equal(a[r].begin(), a[r].end(), b[r].begin(), b[r].end())) return false;
+    return true;
   }
   friend bool operator==(const CellTable& a, const std::vector<std::vector<std::string>>& b) {
     if (a.size() != b.size()) return false;
@@ -127,8 +125,11 @@ class CellTable {
   }
 
  private:
+  uint32_t openBegin() const { return ends_.empty() ? head_ : ends_.back(); }
+
   std::vector<std::string_view> cells_;
   std::vector<uint32_t> ends_;  // one past each row's last cell
+  uint32_t head_ = 0;           // cells before the first row: a dropped header
   std::vector<std::shared_ptr<const void>> owners_;
 };
 

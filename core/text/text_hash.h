@@ -5,6 +5,7 @@
 // build, so a table may take its slot from the low bits and a tag from the
 // high ones.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -67,6 +68,25 @@ inline bool sameText(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < n; ++i)
     if (p[i] != q[i]) return false;
   return true;
+}
+
+// The order of std::string_view::compare (bytes as unsigned), as its sign.
+inline int compareText(std::string_view a, std::string_view b) {
+  using namespace text_hash_detail;
+  static_assert(std::endian::native == std::endian::little, "words are loaded first byte lowest");
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  const char* p = a.data();
+  const char* q = b.data();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t x = load64(p + i), y = load64(q + i);
+    // The first differing byte decides: as big-endian numbers, the words
+    // order the same way.
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; i < n; ++i)
+    if (p[i] != q[i]) return static_cast<unsigned char>(p[i]) < static_cast<unsigned char>(q[i]) ? -1 : 1;
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 }  // namespace tb::text

@@ -41,6 +41,27 @@ TEST(Interpret, RoundsRanksAndTotals) {
   EXPECT_EQ(names, (std::vector<std::string>{"홍길동", "길동이", "김철수"}));
 }
 
+TEST(Interpret, RoundDayIsTheEarliestInAnyForm) {
+  // Days written in several forms; an earlier one after later ones, and a
+  // time that only starts like the round's day.
+  struct Case {
+    std::vector<std::string> times;
+    std::string day;
+  };
+  const Case cases[] = {
+      {{"2025-03-10 20:00", "2025/3/9 9:05", "2025-03-10 21:00"}, "2025-03-09"},
+      {{"2025년 3월 10일 9:05", "2025-03-10x", "2025-03-11", "2025-03-08 23:59:59"}, "2025-03-08"},
+      {{"2025-03-10", "2025-03-1", "bad", ""}, "2025-03-01"},
+  };
+  for (const auto& c : cases) {
+    std::string csv = "후원시간,아이디,금액,BJ,회차\n";
+    for (const auto& t : c.times) csv += t + ",a,10,홍,1회차\n";
+    const FileInterpretation fi = interpret(csv, {});
+    ASSERT_TRUE(fi.roundDates.find("1회차")) << c.day;
+    EXPECT_EQ(*fi.roundDates.find("1회차"), c.day);
+  }
+}
+
 TEST(Interpret, ChoicesApplyInOrder) {
   InterpretOptions o;
   o.assign["10회차|2025-03-10 20:00|e|50#2"] = "김철수";

@@ -135,6 +135,27 @@ TEST(Aggregate, IssuesDonorsAndOptions) {
   EXPECT_EQ(on.totals.groupCount, 4);
 }
 
+TEST(Aggregate, SourcesPerBjAsRowsAlternate) {
+  // Sources switch from row to row and between BJs: each BJ's totals keep
+  // their own sources, first seen first.
+  const auto r = readCsv(
+      "BJ,아이디,금액,종류\n홍,a,10,카드\n김,b,1,계좌\n홍,c,20,계좌\n홍,a,30,카드\n김,b,2,계좌\n김,d,4,카드\n");
+  const GroupResult g = aggregate(r.rows, {});
+  ASSERT_EQ(g.groups.size(), 2u);
+  const Group& hong = g.groups[0];
+  ASSERT_EQ(hong.bySource.size(), 2u);
+  EXPECT_EQ(hong.bySource.items()[0].first, "카드");
+  EXPECT_EQ(hong.bySource.items()[0].second.amount, 40);
+  EXPECT_EQ(hong.bySource.items()[0].second.count, 2);
+  EXPECT_EQ(hong.bySource.items()[1].first, "계좌");
+  EXPECT_EQ(hong.bySource.items()[1].second.amount, 20);
+  const Group& kim = g.groups[1];
+  ASSERT_EQ(kim.bySource.size(), 2u);
+  EXPECT_EQ(kim.bySource.items()[0].first, "계좌");
+  EXPECT_EQ(kim.bySource.items()[0].second.amount, 3);
+  EXPECT_EQ(kim.bySource.items()[1].second.amount, 4);
+}
+
 TEST(Aggregate, SharePercentRoundsHalfUp) {
   // 1/8 = 12.5% exactly; 1/3 → 33.3; 2/3 → 66.7.
   const auto r = readCsv("BJ,아이디,금액\n홍,a,1\n홍,b,7\n김,c,1\n김,d,2\n");
@@ -148,9 +169,12 @@ TEST(Aggregate, RepeatKeysJoinTimeDonorAmountAndBjWithBars) {
   // The key is "time|donor|amount|BJ" as one text: parts holding a "|" can
   // meet another split of the same text; a missing time equals an empty one.
   struct Case {
-    const char* csv;
+    std::string csv;
     size_t repeats;
   };
+  // Forty donors in one second, then the first of them again.
+  std::string longRun = "시간,아이디,금액,BJ\n";
+  for (int d = 0; d < 40; ++d) longRun += "t,d" + std::to_string(d) + ",10,홍\n";
   const Case cases[] = {
       {"시간,아이디,금액,BJ\nt,a,10,홍\nt,a,10,홍\nt,a,10,김\nt,a,11,홍\nu,a,10,홍\n", 1},
       {"시간,아이디,금액,BJ\na|b,c,10,홍\na,b|c,10,홍\n", 1},
@@ -158,6 +182,11 @@ TEST(Aggregate, RepeatKeysJoinTimeDonorAmountAndBjWithBars) {
       {"시간,아이디,금액,BJ\n,a,10,홍\n,a,10,홍\n", 1},
       {"시간,아이디,금액,BJ\nt,a|10,7,홍\nt,a,10|7,홍\n", 0},
       {"아이디,금액,BJ\na,10,홍\na,10,홍\na,10,홍\n", 2},
+      // Rows out of time order: a time comes back after others.
+      {"시간,아이디,금액,BJ\n1,a,10,홍\n2,b,10,홍\n1,a,10,홍\n3,a,10,홍\n2,b,10,홍\n", 2},
+      {"시간,아이디,금액,BJ\n3,a,10,홍\n2,a,10,홍\n1,a,10,홍\n2,a,10,홍\n2,a,10,홍\n", 2},
+      {"시간,아이디,금액,BJ\n1,a,10,홍\n2,a,10,홍\n1,a,10,김\n1,a,10,홍\n", 1},
+      {longRun + "t,d0,10,홍\nt,d39,10,홍\nu,d0,10,홍\n", 2},
   };
   for (const auto& c : cases) {
     const auto r = readCsv(c.csv);

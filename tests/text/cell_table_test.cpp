@@ -23,5 +23,20 @@ TEST(CellTable, DroppingTheFirstRowKeepsTheOthersWhole) {
     table.endRow();
     EXPECT_EQ(table[table.size() - 1].size(), 1u);
     EXPECT_EQ(table[table.size() - 1][0], "new");
+    // An open row dropped, then the rows kept but the first: the dropped
+    // header's cells are never seen again.
+    table.push("open");
+    table.dropOpenRow();
+    EXPECT_EQ(table.openCells(), 0u);
+    table.keepRows([](CellTable::Row, size_t r) { return r > 0; });
+    Rows all = rest;
+    all.push_back({"new"});
+    const Rows expected(all.begin() + 1, all.end());
+    EXPECT_TRUE(table == expected) << rows.size();
+    EXPECT_EQ(table.cellCount(), [&] {
+      size_t n = 0;
+      for (const auto& row : expected) n += row.size();
+      return n;
+    }());
   }
 }

@@ -49,3 +49,22 @@ TEST(TextHash, EveryByteAndTheLengthCount) {
     EXPECT_NE(hashText(long_.substr(0, n)), hashText(long_.substr(0, n - 1))) << n;
   }
 }
+
+TEST(TextHash, CompareOrdersAsTheLibrary) {
+  // Every length around the word size, a difference at every position, in
+  // both directions; bytes above 0x7F order as unsigned (Hangul after ASCII).
+  const auto sign = [](int c) { return (c > 0) - (c < 0); };
+  for (size_t n = 0; n <= 20; ++n) {
+    std::string a(n, 'm');
+    ASSERT_EQ(tb::text::compareText(a, a), 0) << n;
+    ASSERT_EQ(sign(tb::text::compareText(a, a + "a")), -1) << n;
+    ASSERT_EQ(sign(tb::text::compareText(a + "a", a)), 1) << n;
+    for (size_t i = 0; i < n; ++i)
+      for (const char c : {'\0', 'a', 'z', '\xEA'}) {
+        std::string b = a;
+        b[i] = c;
+        ASSERT_EQ(sign(tb::text::compareText(a, b)), sign(std::string_view(a).compare(b))) << n << " at " << i;
+        ASSERT_EQ(sign(tb::text::compareText(b, a)), sign(std::string_view(b).compare(a))) << n << " at " << i;
+      }
+  }
+}
