@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "core/api/api.h"
 #include "core/base/json.h"
 
@@ -121,6 +125,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: import_bench DIR [runs]\n");
     return 2;
   }
+#if defined(__GLIBC__)
+  // The runs repeat one import in one process. By default glibc hands each
+  // run's large buffers fresh pages from the kernel and gives them back
+  // after, so every run pays for clearing tens of megabytes the previous run
+  // just freed; the module's heap, like any long-lived process, keeps them.
+  // Kept here so the figure is the import's own work, not the page faults.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
   const std::string dir = argv[1];
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const bool csvOnly = argc > 3 && std::string(argv[3]) == "csv";

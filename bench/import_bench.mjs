@@ -24,11 +24,18 @@ const { default: createTallybird } = await import(join(wasmDir, 'tallybird.mjs')
 const core = wrapCore(await createTallybird({ wasmBinary: readFileSync(join(wasmDir, 'tallybird.wasm')) }));
 
 // Median wall time and median CPU time (user + system of this process) in
-// seconds. On a shared machine the wall time waits for other programs; the
+// seconds, after warm-up runs. On a shared machine the wall time waits for other programs; the
 // CPU time is what the work itself costs, so the comparisons use it.
+// Each side first runs three times untimed: the first calls grow memory,
+// warm the JIT and have the engine build the module's optimised code in
+// background threads (over the first three or four imports, which CPU time
+// counts); the figures are the steady state after that. `firstCall` below
+// says what the very first import costs.
+const warmUps = 3;
 function median(fn) {
   const wall = [];
   const cpu = [];
+  for (let i = 0; i < warmUps; i++) fn();
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();
     const c0 = process.cpuUsage();
@@ -58,7 +65,20 @@ const xlsx = files('xlsx');
 const csv = files('csv');
 const csvTexts = csv.bytes.map((b) => new TextDecoder().decode(b));
 
+// The very first import of the process, before any warm-up: compiling the
+// module's optimised code and growing its memory included.
+function once(fn) {
+  const t0 = performance.now();
+  const c0 = process.cpuUsage();
+  fn();
+  const c = process.cpuUsage(c0);
+  return { wall: (performance.now() - t0) / 1000, cpu: (c.user + c.system) / 1e6 };
+}
+
 const figures = {};
+figures.firstCall = csvOnly
+  ? once(() => ours('import.inspect', csv, { compact: true }))
+  : once(() => ours('import.readFiles', xlsx));
 if (!csvOnly) {
   figures.wasmXlsxRead = median(() => ours('import.readFiles', xlsx));
   figures.sheetjsXlsxRead = median(() => {
