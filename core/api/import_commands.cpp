@@ -65,28 +65,21 @@ void writeInterpretation(Reply& reply, const FileInterpretation& fi, const std::
     path.insert(path.end(), keys);
     return path;
   };
-  ReplyLists& lists = reply.lists;
-  lists.begin(under({"result", "issues"}), {"rowIndex", "type", "group", "subject", "amount", "note"},
-              {false, true, true, true, false, true}, spots.issues);
-  for (const Issue& i : fi.result.issues) {
-    lists.number(i.rowIndex);
-    lists.text(i.type);
-    lists.text(i.group);
-    lists.text(i.subject);
-    lists.number(i.amount);
-    lists.text(i.note);
-  }
-  lists.begin(under({"unassigned"}), {"key", "round", "time", "nick", "amount", "source", "assignedTo"},
-              {true, true, true, true, false, true, true}, spots.unassigned);
-  for (const UnassignedEntry& u : fi.unassigned) {
-    lists.text(u.key);
-    lists.text(u.round);
-    lists.text(u.time);
-    lists.text(u.nick);
-    lists.number(u.amount);
-    lists.text(u.source);
-    lists.text(u.assignedTo);
-  }
+  reply.lists.add<Issue>(under({"result", "issues"}), spots.issues, fi.result.issues,
+                         {{"rowIndex", &Issue::rowIndex},
+                          {"type", &Issue::type},
+                          {"group", &Issue::group},
+                          {"subject", &Issue::subject},
+                          {"amount", &Issue::amount},
+                          {"note", &Issue::note}});
+  reply.lists.add<UnassignedEntry>(under({"unassigned"}), spots.unassigned, fi.unassigned,
+                                   {{"key", &UnassignedEntry::key},
+                                    {"round", &UnassignedEntry::round},
+                                    {"time", &UnassignedEntry::time},
+                                    {"nick", &UnassignedEntry::nick},
+                                    {"amount", &UnassignedEntry::amount},
+                                    {"source", &UnassignedEntry::source},
+                                    {"assignedTo", &UnassignedEntry::assignedTo}});
 }
 
 InterpretOptions optionsOf(const Json& args) {

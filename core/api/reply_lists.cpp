@@ -1,8 +1,8 @@
 #include "core/api/reply_lists.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "core/base/append_int.h"
 #include "core/base/json.h"
 #include "core/import/reply_json.h"
 #include "core/text/unicode.h"
@@ -31,7 +31,6 @@ void ReplyLists::number(int64_t n) { lists_.back().cells.push_back(n); }
 std::string ReplyLists::placedIn(const std::string& valueJson) const {
   std::string out;
   size_t from = 0;
-  char digits[24];
   std::vector<const List*> inOrder;
   for (const List& list : lists_) inOrder.push_back(&list);
   std::sort(inOrder.begin(), inOrder.end(), [](const List* a, const List* b) { return a->spot < b->spot; });
@@ -51,7 +50,7 @@ std::string ReplyLists::placedIn(const std::string& valueJson) const {
         out += "\":";
         const int64_t cell = list.cells[at + f];
         if (list.isText[f]) import::writeJsonString(out, texts_.text(static_cast<int32_t>(cell)));
-        else out.append(digits, std::to_chars(digits, digits + sizeof digits, cell).ptr);
+        else appendInt(out, cell);
       }
       out += '}';
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/text/text_ids.h"
@@ -26,6 +27,31 @@ class ReplyLists {
     std::vector<int64_t> cells;       // row by row: text numbers and numbers
     size_t rows() const { return fields.empty() ? 0 : cells.size() / fields.size(); }
   };
+
+  // A record field as a list holds it: its key and the member with its value.
+  template <class Record>
+  struct Field {
+    const char* key;
+    std::variant<std::string Record::*, int64_t Record::*> member;
+  };
+
+  // A whole list at once: its "[]" stands at `spot` in the value's text.
+  template <class Record>
+  void add(std::vector<std::string> at, size_t spot, const std::vector<Record>& records,
+           std::initializer_list<Field<Record>> fields) {
+    std::vector<std::string> keys;
+    std::vector<bool> isText;
+    for (const auto& f : fields) {
+      keys.push_back(f.key);
+      isText.push_back(std::holds_alternative<std::string Record::*>(f.member));
+    }
+    begin(std::move(at), std::move(keys), std::move(isText), spot);
+    for (const Record& r : records)
+      for (const auto& f : fields) {
+        if (const auto* textMember = std::get_if<std::string Record::*>(&f.member)) text(r.*(*textMember));
+        else number(r.*std::get<int64_t Record::*>(f.member));
+      }
+  }
 
   // Starts a list whose "[]" stands at `spot` in the value's text; rows
   // follow with text() and number(), field by field.

@@ -1,11 +1,11 @@
 #include "core/import/aggregate.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
 
+#include "core/base/append_int.h"
 #include "core/base/money.h"
 #include "core/base/open_slots.h"
 #include "core/import/names.h"
@@ -51,8 +51,7 @@ class RepeatKeys {
     key_ += '|';
     key_ += texts_.text(row.subjectId);
     key_ += '|';
-    char digits[24];
-    key_.append(digits, std::to_chars(digits, digits + sizeof digits, row.amount).ptr);
+    appendInt(key_, row.amount);
     key_ += '|';
     key_ += texts_.text(name);
     const size_t before = barredKeys_.size();

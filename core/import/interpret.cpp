@@ -1,8 +1,8 @@
 #include "core/import/interpret.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "core/base/append_int.h"
 #include "core/import/aggregate.h"
 #include "core/import/pair_ids.h"
 #include "core/import/row_records.h"
@@ -165,8 +165,7 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
       key += '|';
       key += texts.text(row.subjectId);
       key += '|';
-      char digits[24];
-      key.append(digits, std::to_chars(digits, digits + sizeof digits, row.amount).ptr);
+      appendInt(key, row.amount);
       const size_t at = static_cast<size_t>(keyIds.idOf(key));
       if (at == keyCounts.size()) keyCounts.push_back(0);
       const int n = ++keyCounts[at];

@@ -1,8 +1,8 @@
 #include "core/import/reply_json.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "core/base/append_int.h"
 #include "core/text/byte_scan.h"
 #include "core/text/utf8.h"
 
@@ -35,10 +35,7 @@ void write(std::string& out, const std::vector<T>& list);
 template <class V>
 void write(std::string& out, const OrderedMap<V>& map);
 
-void write(std::string& out, int64_t v) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-}
+void write(std::string& out, int64_t v) { appendInt(out, v); }
 
 void write(std::string& out, bool v) { out += v ? "true" : "false"; }
 

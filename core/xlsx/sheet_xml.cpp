@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/base/append_int.h"
 #include "core/base/jsnumber.h"
 #include "core/xlsx/cell_ref.h"
 #include "core/xlsx/xml_text.h"
@@ -61,11 +62,6 @@ class CellAppender {
   char* p_ = nullptr;
   char* end_ = nullptr;
 };
-
-void appendInt(std::string& out, int64_t v) {
-  char buf[24];
-  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
-}
 
 // numberText without a temporary for the whole numbers most cells hold.
 void appendNumber(std::string& out, double x) {
