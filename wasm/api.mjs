@@ -3,13 +3,16 @@
 
 // The reply arrives as a view of its UTF-8 bytes in the module's memory.
 const replyText = new TextDecoder();
+// The lists' texts are cut at counted offsets: a U+FEFF that opens the first
+// text is part of it, not a byte order mark to drop.
+const listTexts = new TextDecoder('utf-8', { ignoreBOM: true });
 
 // Long lists of records come beside the JSON as columns: every distinct
 // text once (one decode, cut where each ends) and the cells as numbers,
 // text cells naming their text. They become the very objects the JSON would
 // have held, keys in the same order, put where the reply left "[]".
 function placeLists(value, described, [textBytes, textEnds, ...cells]) {
-  const joined = replyText.decode(textBytes);
+  const joined = listTexts.decode(textBytes);
   const texts = new Array(described.texts);
   for (let i = 0, start = 0; i < texts.length; i++) {
     texts[i] = joined.slice(start, textEnds[i]);
