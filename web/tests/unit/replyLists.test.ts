@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-// @ts-expect-error the module's JavaScript side has no type declarations
 import { wrapCore } from '../../src/core/generated/api.mjs';
 
 // A stand-in for the module that answers one reply with its lists apart,
