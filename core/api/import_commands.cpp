@@ -42,7 +42,9 @@ Result<Reply> decodeTextCommand(const Json& args, std::span<const uint8_t> input
   auto bytes = slice(args.value("file", Json()), input);
   if (!bytes) return fail(bytes.error());
   const auto decoded = text::decodeText(bytes.value());
-  return Reply{Json{{"text", decoded.text}, {"encoding", decoded.encoding}}, {}};
+  Json value{{"text", decoded.text}, {"encoding", decoded.encoding}};
+  if (decoded.replaced > 0) value["replaced"] = decoded.replaced;
+  return Reply{std::move(value), {}};
 }
 
 Result<Reply> readFilesCommand(const Json& args, std::span<const uint8_t> input) {

@@ -54,6 +54,10 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
     s.fi = std::make_shared<const import::FileInterpretation>(engine::readComputed(inputs->computed));
     s.out = engine::settle(*s.fi, s.state, s.rounds);
   }
+  // Files that gave no donation at all (a wrong encoding, no amounts) would
+  // make a bank file that pays no one.
+  if (s.fi->readCount == 0)
+    return fail("후원 행을 하나도 읽지 못해 파일을 만들지 않았어요. 파일의 글자 인코딩과 금액 칸을 확인해 주세요.");
   s.fileName = s.imported.is_object() ? s.imported.value("name", std::string()) : "";
   std::string season = s.out.payout ? s.out.payout->config.season : s.state.config.season;
   s.title = outputs::exportTitle(s.fileName, season);

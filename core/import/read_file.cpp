@@ -110,8 +110,11 @@ Result<ReadFile> readFile(const PickedFile& file) {
   const std::span<const uint8_t> bytes = *file.bytes;
   if (text::isStrictUtf8(bytes))
     return readCsv(file.name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, nullptr);
-  auto decoded = std::make_shared<const std::string>(text::decodeText(bytes).text);
-  return readCsv(file.name, *decoded, decoded);
+  text::DecodedText read = text::decodeText(bytes);
+  auto decoded = std::make_shared<const std::string>(std::move(read.text));
+  ReadFile out = readCsv(file.name, *decoded, decoded);
+  out.report.replacedChars = static_cast<int64_t>(read.replaced);
+  return out;
 }
 
 }  // namespace tb::import

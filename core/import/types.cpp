@@ -127,6 +127,7 @@ Json toJson(const FileReport& r) {
   out["skipped"] = r.skipped;
   if (r.summary) out["summary"] = toJson(*r.summary);
   if (r.noDonorId) out["noDonorId"] = true;
+  if (r.replacedChars > 0) out["replacedChars"] = r.replacedChars;
   if (r.streamDonate) out["streamDonate"] = {{"platform", optionalText(r.streamDonate->platform)}, {"mix", toJson(r.streamDonate->mix)}};
   if (r.round) out["round"] = *r.round;
   if (r.duplicates) out["duplicates"] = toJson(*r.duplicates);
