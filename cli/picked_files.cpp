@@ -1,9 +1,11 @@
 #include "cli/picked_files.h"
 
 #include <ctime>
+#include <iostream>
 
 #include "cli/io.h"
 #include "core/api/api.h"
+#include "core/engine/payout_state.h"
 
 namespace tb::cli {
 namespace {
@@ -34,6 +36,8 @@ Result<PickedFiles> pickFiles(const std::vector<std::string>& paths) {
                              nullptr, false);
     if (reply.is_discarded() || !reply.value("ok", false))
       return fail(path + ": " + (reply.is_object() ? reply.value("error", std::string("글자를 읽지 못했어요.")) : "글자를 읽지 못했어요."));
+    if (const auto replaced = reply["value"].value("replaced", uint64_t{0}); replaced > 0)
+      std::cerr << path << ": 읽을 수 없는 바이트 " << replaced << "곳을 U+FFFD(�)로 바꿔 읽었어요.\n";
     out.files.push_back(Json{{"name", baseName(path)}, {"text", reply["value"]["text"]}});
   }
   return out;
@@ -70,14 +74,22 @@ std::string utcStamp() {
   return buf;
 }
 
+Result<std::string> readStateFile(const std::string& path) {
+  auto bytes = readWholeFile(path);
+  if (!bytes) return fail(bytes.error());
+  std::string text(bytes->begin(), bytes->end());
+  if (auto problem = engine::stateFileProblem(text)) return fail(path + ": " + *problem);
+  return text;
+}
+
 Result<SeasonInputs> readSeasonInputs(const std::string& statePath, const std::vector<std::string>& paths) {
-  auto stateBytes = readWholeFile(statePath);
-  if (!stateBytes) return fail(stateBytes.error());
+  auto stateText = readStateFile(statePath);
+  if (!stateText) return fail(stateText.error());
   auto picked = pickFiles(paths);
   if (!picked) return fail(picked.error());
   SeasonInputs out;
   static_cast<PickedFiles&>(out) = std::move(picked.value());
-  out.state.assign(stateBytes->begin(), stateBytes->end());
+  out.state = std::move(stateText.value());
   return out;
 }
 

@@ -461,6 +461,13 @@ PayoutState readState(std::string_view text) {
   return readState(j);
 }
 
+std::optional<std::string> stateFileProblem(std::string_view text) {
+  const Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) return "정산 설정 파일을 읽지 못했어요. JSON 형식이 아니거나 중간에 잘린 파일이에요.";
+  if (!j.is_object()) return "정산 설정 파일의 모양이 맞지 않아요. 저장된 정산 설정(JSON 객체)이 아니에요.";
+  return std::nullopt;
+}
+
 Json toJson(const Line& l) { return Json{{"label", l.label}, {"amount", l.amount}}; }
 
 Json toJson(const SourceFeeRule& r) {

@@ -164,6 +164,10 @@ bool isPlatform(std::string_view platform);
 // dropped or defaulted, older forms are migrated.
 PayoutState readState(std::string_view text);
 PayoutState readState(const Json& stored);
+// A state file named by the operator must be one JSON object: text that is
+// not (another file, a truncated save) is refused rather than read as the
+// empty state, whose settlement would pay no one. The Korean refusal, or none.
+std::optional<std::string> stateFileProblem(std::string_view text);
 std::string serializeState(const PayoutState& state);
 
 Json toJson(const PayoutState& state);
