@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/io.h"
 #include "core/api/api.h"
-#include "core/base/json.h"
+#include "core/base/json_parse.h"
 
 namespace tb::cli {
 namespace {
@@ -90,7 +90,7 @@ int runInspect(const Args& args) {
   call["files"] = files;
 
   std::vector<uint8_t> out;
-  const Json reply = Json::parse(api::call("import.inspect", call.dump(), input, out));
+  const Json reply = parseJson(api::call("import.inspect", call.dump(), input, out));
   if (!reply.value("ok", false)) return failWith(reply.value("error", std::string("가져오지 못했어요.")));
   std::cout << reply["value"].dump(2) << "\n";
   return 0;

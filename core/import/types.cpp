@@ -93,7 +93,10 @@ Json jsonNumber(double x) {
 
 Json toJson(const RoleMapping& mapping) {
   Json out = Json::object();
-  for (const auto& [header, role] : mapping) out[header] = std::string(roleName(role));
+  // The headers are distinct already: appended without the ordered map's search per key.
+  auto& members = out.get_ref<Json::object_t&>();
+  members.reserve(mapping.size());
+  for (const auto& [header, role] : mapping) members.Container::emplace_back(header, std::string(roleName(role)));
   return out;
 }
 
