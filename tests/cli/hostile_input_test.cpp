@@ -57,7 +57,7 @@ TEST(HostileInput, ExportReadsOrRefusesAndSays) {
       // Past the named limits: refused at once, the limit in the message.
       {"too-many-columns", repeat("열,", 20000) + "후원금액\n" + repeat("1,", 20000) + "1\n", kState, "", 1,
        "열이 너무 많아요 (최대 16,384열)", false},
-      {"too-many-rows", kHeader + rows("하늘", "1", 1048576), kState, "", 1, "행이 너무 많아요 (최대 1,048,576행)", false},
+      {"too-many-rows", kHeader + repeat("1\n", 1048576), kState, "", 1, "행이 너무 많아요 (최대 1,048,576행)", false},
       {"too-many-cells", repeat(repeat(",", 16383) + "\n", 1000), kState, "", 1, "칸이 너무 많아요 (최대 16,000,000칸)",
        false},
       {"too-long-field", kHeader + "2026-11-01,\"" + std::string(300000, 'x') + "\",하늘,1000\n", kState, "", 1,
