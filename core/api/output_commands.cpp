@@ -4,6 +4,7 @@
 #include "core/api/api.h"
 #include "core/api/season_inputs.h"
 #include "core/engine/loaded_files.h"
+#include "core/engine/money_range.h"
 #include "core/engine/settle_session.h"
 #include "core/outputs/bank_transfer.h"
 #include "core/outputs/bundle_zip.h"
@@ -40,24 +41,26 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
   Season s;
   s.state = stateArg(args);
   s.rounds = namesArg(args, "rounds");
+  std::shared_ptr<const engine::PreparedFile> loaded;
   if (args.contains("session")) {
     // A file kept by engine.load is settled and written without reading it again.
-    auto loaded = engine::loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
+    loaded = engine::loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
     if (!loaded || !loaded->whole) return fail("불러온 파일이 없어요. 파일을 다시 올려 주세요.");
     if (auto it = args.find("imported"); it != args.end()) s.imported = *it;
     s.fi = loaded->whole;
-    s.out = engine::settle(*loaded, s.state, s.rounds);
   } else {
     auto inputs = readSeasonInputs(args, s.state, s.rounds, namesArg(args, "exclude"), input);
     if (!inputs) return fail(inputs.error());
     s.imported = std::move(inputs->imported);
     s.fi = std::make_shared<const import::FileInterpretation>(engine::readComputed(inputs->computed));
-    s.out = engine::settle(*s.fi, s.state, s.rounds);
   }
   // Files that gave no donation at all (a wrong encoding, no amounts) would
   // make a bank file that pays no one.
-  if (s.fi->readCount == 0)
+  if (s.fi->result.groups.empty() && s.fi->rows.empty())
     return fail("후원 행을 하나도 읽지 못해 파일을 만들지 않았어요. 파일의 글자 인코딩과 금액 칸을 확인해 주세요.");
+  // Checked before any sum is taken.
+  if (auto problem = engine::moneyRangeProblem(*s.fi, s.state)) return fail(*problem);
+  s.out = loaded ? engine::settle(*loaded, s.state, s.rounds) : engine::settle(*s.fi, s.state, s.rounds);
   s.fileName = s.imported.is_object() ? s.imported.value("name", std::string()) : "";
   std::string season = s.out.payout ? s.out.payout->config.season : s.state.config.season;
   s.title = outputs::exportTitle(s.fileName, season);
