@@ -49,6 +49,10 @@ TEST(HostileInput, ExportReadsOrRefusesAndSays) {
       // Sums that would wrap are refused before anything adds them up.
       {"wrapping-total", kHeader + rows("하늘", "1000000000000000", 100), kState, "", 1, "한도(100,000,000,000,000원)", false},
       // One damaged byte keeps the file UTF-8: every row stays, the damage is said.
+      // Honest totals carried past the limit by the unit price.
+      {"unit-price", kHeader + rows("하늘", "1000000000", 10),
+       R"({"v":2,"enabled":true,"config":{"season":"가을","unitKrw":1000000000,"defaultRatePct":60}})", "", 1,
+       "원으로 바꾼 합계가 한도", false},
       {"damaged-utf8", utf8Damaged, kState, "", 0, "U+FFFD", true},
       {"no-rows", kHeader + rows("하늘", "abc", 3), kState, "", 1, "후원 행을 하나도 읽지 못해", false},
       {"state-not-json", good, "이건 JSON이 아니에요", "", 1, "JSON 형식이 아니거나", false},
