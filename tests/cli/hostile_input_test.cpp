@@ -45,7 +45,7 @@ TEST(HostileInput, ExportReadsOrRefusesAndSays) {
   const Case cases[] = {
       {"plain", good, kState, "", 0, "BJ별_정산/하늘.xlsx", true},
       // Exponent amounts are read whole: 1.5E+03 is 1,500 won, not 1.
-      {"exponent", kHeader + rows("하늘", "1.5E+03", 1), kState, "--file 이체_목록.csv", 0, "이체_목록.csv", true},
+      {"exponent", kHeader + rows("하늘", "1.5E+03", 1), kState, "--bj-page 하늘", 0, "하늘_BJ정산서.html", true},
       // Sums that would wrap are refused before anything adds them up.
       {"wrapping-total", kHeader + rows("하늘", "1000000000000000", 100), kState, "", 1, "한도(100,000,000,000,000원)", false},
       // One damaged byte keeps the file UTF-8: every row stays, the damage is said.
@@ -79,8 +79,8 @@ TEST(HostileInput, ExportReadsOrRefusesAndSays) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
     EXPECT_EQ(fs::exists(dir / "o.zip"), c.writes) << c.name;
     if (std::string(c.name) == "exponent") {
-      auto csv = tb::testing::readBytes(dir / "o.zip");
-      EXPECT_NE(std::string(csv.begin(), csv.end()).find("900"), std::string::npos) << "60% of 1,500 won";
+      auto page = tb::testing::readBytes(dir / "o.zip");
+      EXPECT_NE(std::string(page.begin(), page.end()).find("1,500"), std::string::npos) << "1.5E+03 is 1,500 won";
     }
     fs::remove_all(dir);
   }

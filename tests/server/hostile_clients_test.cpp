@@ -54,7 +54,7 @@ int connectTo(int port, int timeoutSeconds = 5) {
   return fd;
 }
 
-void send(int fd, const std::string& text) { (void)!write(fd, text.data(), text.size()); }
+void sendText(int fd, const std::string& text) { (void)!write(fd, text.data(), text.size()); }
 
 // Reads one response with a Content-Length; empty when none came in time.
 std::string readResponse(int fd) {
@@ -76,7 +76,7 @@ std::string readResponse(int fd) {
 std::string get(int port, const std::string& target, const std::string& headers = "") {
   const int fd = connectTo(port);
   if (fd < 0) return "";
-  send(fd, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers + "\r\n");
+  sendText(fd, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers + "\r\n");
   std::string reply = readResponse(fd);
   close(fd);
   return reply;
@@ -130,13 +130,13 @@ TEST(ServeHostile, SlowAndIdleClientsDoNotStarveOthers) {
   std::vector<int> slow;
   for (int i = 0; i < 16; ++i) {
     slow.push_back(connectTo(port, 10));
-    send(slow.back(), "GET / HT");
+    sendText(slow.back(), "GET / HT");
   }
   // Idle kept-alive connections, each after one answered request.
   std::vector<int> idle;
   for (int i = 0; i < 100; ++i) {
     const int fd = connectTo(port);
-    send(fd, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    sendText(fd, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_FALSE(readResponse(fd).empty()) << "idle client " << i;
     idle.push_back(fd);
   }
