@@ -128,7 +128,8 @@ CsvShape measureCsv(std::string_view text, char delimiter, const CsvShape& stopP
   };
   while (pos < text.size() && !past()) {
     const size_t start = pos;
-    if (text[pos] == '"') {
+    const bool quoted = text[pos] == '"';
+    if (quoted) {
       // To the closing quote ("" stays inside), then on to the delimiter.
       for (++pos;;) {
         pos = text.find('"', pos);
@@ -140,7 +141,8 @@ CsvShape measureCsv(std::string_view text, char delimiter, const CsvShape& stopP
       pos = bytes::findAnyOf(text, pos, delimiter, '\n', '\r');
     }
     shape.longestField = std::max(shape.longestField, pos - start);
-    rowBlank = rowBlank && pos == start;
+    // A field is empty as parsed when nothing, or only "", was written.
+    rowBlank = rowBlank && pos - start == (quoted ? 2 : 0);
     ++rowCells;
     const bool rowEnds = pos >= text.size() || text[pos] != delimiter;
     if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
