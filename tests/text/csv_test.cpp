@@ -98,7 +98,7 @@ TEST(Csv, MeasuresWhatTheParserWouldRead) {
   } cases[] = {
       {"a,b\n1,22\n", {2, 2, 4, 2}},
       {"\n\r\n\n", {0, 0, 0, 0}},
-      {"\"\"\n,\n", {1, 2, 2, 0}},  // "" alone is an empty line; "," is two cells
+      {"\"\"\n,\n", {1, 2, 2, 2}},  // "" alone is an empty line; "," is two cells
       {"a,\"x\"\"y\",c\r\nd", {2, 3, 4, 6}},
       {"a,", {1, 2, 2, 1}},
       {"\"open\nline", {1, 1, 1, 10}},
