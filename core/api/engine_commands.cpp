@@ -5,6 +5,7 @@
 #include "core/api/account_commands.h"
 #include "core/api/api.h"
 #include "core/api/editor_figures.h"
+#include "core/api/preset_commands.h"
 #include "core/api/profit_commands.h"
 #include "core/api/season_inputs.h"
 #include "core/engine/compute.h"
@@ -215,6 +216,7 @@ void addEngineCommands(std::vector<Command>& out) {
   addProfitCommands(out);
   addAccountCommands(out);
   addEditorFigureCommands(out);
+  addPresetCommands(out);
 }
 
 }  // namespace tb::api
