@@ -5,6 +5,8 @@ import { percentDisplay, resolvePercentInput } from './percentText';
 
 export interface PercentFieldProps {
   label: string;
+  /** The accessible name's base when the visible label alone does not tell fields apart. */
+  name?: string;
   value: number | null | undefined;
   onChange: (value: number) => void;
   /** Called instead of onChange when the text is emptied. */
@@ -52,7 +54,7 @@ export function PercentField(props: PercentFieldProps) {
           type="text"
           inputMode="decimal"
           autoComplete="off"
-          aria-label={`${props.label} (%)`}
+          aria-label={`${props.name ?? props.label} (%)`}
           aria-describedby={props.describedBy}
           value={props.disabled ? '' : text}
           placeholder={props.disabled ? '-' : props.placeholder}

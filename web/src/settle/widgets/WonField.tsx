@@ -6,6 +6,10 @@ import { caretForDigitsAfter, digitCount, wonDigits } from './wonText';
 
 export interface WonFieldProps {
   label: string;
+  /** The accessible name's base when the visible label alone does not tell fields apart. */
+  name?: string;
+  /** The whole accessible name, when it is not "{name} (원)". */
+  ariaLabel?: string;
   value: number | null | undefined;
   onChange: (value: number) => void;
   hideLabel?: boolean;
@@ -49,7 +53,7 @@ export function WonField(props: WonFieldProps) {
           type="text"
           inputMode="numeric"
           autoComplete="off"
-          aria-label={`${props.label} (원)`}
+          aria-label={props.ariaLabel ?? `${props.name ?? props.label} (원)`}
           aria-describedby={props.describedBy}
           value={text}
           placeholder="0"

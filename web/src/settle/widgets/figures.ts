@@ -56,3 +56,31 @@ export const figures = {
   unitsWon: (units: number[], unitKrw: number) => callValue<number[]>('figures.unitsWon', { units, unitKrw }),
   sum: (amounts: number[]) => callValue<number>('figures.sum', { amounts }),
 };
+
+export interface CodeOption {
+  pct: number;
+  label: string;
+}
+
+export interface PlatformPreset {
+  id: string;
+  label: string;
+  unitKrw: number;
+  shareBasis: 'gross' | 'net';
+  summary: string;
+  codes: CodeOption[];
+  codeNote: string;
+  codeNoteSure: boolean;
+}
+
+let presets: PlatformPreset[] | null = null;
+
+/** The four platforms' presets, read once. */
+export function platformPresets(): PlatformPreset[] {
+  return (presets ??= callValue<PlatformPreset[]>('engine.platformPresets'));
+}
+
+/** Per fee rule of the state: the preset's basis note while the rule keeps the preset's values, else null. */
+export function feeBasisNotes(state: unknown): (string | null)[] {
+  return callValue<(string | null)[]>('engine.feeBasisNotes', { state });
+}
