@@ -49,7 +49,7 @@ function EmptyDrop({ ctx, snap }: EditorProps) {
           {snap.importError}
         </p>
       )}
-      <button type="button" class="primary" disabled={busy}>
+      <button type="button" class="primary" disabled={busy} data-testid="pick-files">
         {busy ? '불러오는 중…' : '파일 선택'}
       </button>
     </DropZone>
