@@ -1,5 +1,6 @@
 // The imported files card: each loaded file with its round, sheet, rows and
 // what the import noticed about it.
+import { callValue } from '../../core/core';
 import { format } from '../../core/format';
 import type { ImportedFile, SettleSnapshot } from '../sessionTypes';
 import { duplicateLine, NO_DONOR_ID, streamDonateLines, summaryLine, summaryUnassignedLine } from './fileLines';
@@ -30,10 +31,16 @@ export function ImportedFilesCard({ snap }: { snap: SettleSnapshot }) {
   const { files, rounds } = imported;
   if (!(files.length > 1 || files.some((f) => f.kind === 'xlsx' || f.round))) return null;
   const unit = snap.view?.unitKrw ?? 1;
+  const gaps = callValue<string[]>('import.gapWarnings', { files: files.map((f) => ({ name: f.name, round: f.round ?? '' })) });
   const platform = snap.state.enabled ? snap.state.config.platform : '';
   return (
     <div class="card imported-files">
       <h3>{`불러온 파일 ${format.count(files.length)}개${rounds.length ? ` · ${roundsText(rounds)}` : ''}`}</h3>
+      {gaps.map((g) => (
+        <p class="note warn" key={g}>
+          {g}
+        </p>
+      ))}
       <ul>
         {ordered(files, rounds).map((f, i) => {
           const dup = duplicateLine(f, files, unit);
