@@ -215,7 +215,10 @@ test('"엑셀 받기" saves a ZIP whose bank workbook carries the engine\'s tran
   const { page, problems } = await h.openPage('/app');
   await signIn(page, state);
   await page.reload();
-  await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
+  // Without a file the flow starts at the platform, already chosen from the stored state.
+  await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
+  assert.equal(await page.getByRole('button', { name: '팬더티비', exact: true }).getAttribute('aria-pressed'), 'true');
+  await toFileQuestion(page, '팬더티비');
   await pickFiles(page, donations);
   await page.getByText(/^✓ 자동 분석 완료/).waitFor();
   await page.locator('.flow-top').getByRole('button', { name: '한눈에 보기' }).click();
