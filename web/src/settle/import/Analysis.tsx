@@ -11,6 +11,14 @@ import { analysisFindings, bjCount } from './analysisFindings';
 const STEP_MS = 150;
 const SETTLE_MS = 400;
 const animated = new WeakSet<object>();
+const ids = new WeakMap<object, number>();
+let lastId = 0;
+
+/** A key per loaded file object, so a new load starts a fresh analysis. */
+export function analysisKey(file: object): number {
+  if (!ids.has(file)) ids.set(file, ++lastId);
+  return ids.get(file)!;
+}
 
 export function Analysis({ snap, computed, problem, children }: { snap: SettleSnapshot; computed: Computed; problem: boolean; children: ComponentChildren }) {
   const findings = analysisFindings(snap, computed);

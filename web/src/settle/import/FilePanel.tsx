@@ -4,7 +4,7 @@ import { useState } from 'preact/hooks';
 import { format } from '../../core/format';
 import { DropZone } from '../DropZone';
 import type { EditorProps, SettleSnapshot } from '../sessionTypes';
-import { Analysis } from './Analysis';
+import { Analysis, analysisKey } from './Analysis';
 import { CarryOverCard } from './CarryOverCard';
 import { DetectionCard } from './DetectionCard';
 import { ImportedFilesCard } from './ImportedFilesCard';
@@ -87,7 +87,7 @@ export function FilePanel(props: EditorProps) {
         </button>
       </div>
       {computed && !snap.computeError ? (
-        <Analysis snap={snap} computed={computed} problem={problem}>
+        <Analysis key={analysisKey(snap.imported ?? computed)} snap={snap} computed={computed} problem={problem}>
           {cards}
         </Analysis>
       ) : (
