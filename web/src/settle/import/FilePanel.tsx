@@ -39,7 +39,11 @@ function EmptyDrop({ ctx, snap }: EditorProps) {
       {busy ? (
         <div class="drop-busy">
           <p>자동 분석 중 · 파일 읽는 중</p>
-          <progress aria-label="파일 읽는 중" />
+          {snap.importProgress && snap.importProgress.n > 0 ? (
+            <progress aria-label="파일 읽는 중" value={snap.importProgress.k} max={snap.importProgress.n} />
+          ) : (
+            <progress aria-label="파일 읽는 중" />
+          )}
         </div>
       ) : (
         <p>여기로 끌어다 놓거나 골라 주세요</p>
