@@ -2,7 +2,10 @@
 // (from files, an interpretation or a file kept in the core), the quick
 // recompute after an edit, the what-if preview, the baseline delta and the
 // pay date's calendar file.
+#include "core/api/account_commands.h"
 #include "core/api/api.h"
+#include "core/api/editor_figures.h"
+#include "core/api/preset_commands.h"
 #include "core/api/profit_commands.h"
 #include "core/api/season_inputs.h"
 #include "core/engine/compute.h"
@@ -211,6 +214,9 @@ void addEngineCommands(std::vector<Command>& out) {
   out.push_back({"engine.preview", enginePreview});
   out.push_back({"engine.baselineDelta", engineBaselineDelta});
   addProfitCommands(out);
+  addAccountCommands(out);
+  addEditorFigureCommands(out);
+  addPresetCommands(out);
 }
 
 }  // namespace tb::api

@@ -5,6 +5,7 @@
 #include "core/import/import_files.h"
 #include "core/import/interpret.h"
 #include "core/import/deposit_suspicion.h"
+#include "core/import/gap_warnings.h"
 #include "core/import/presets.h"
 #include "core/import/reply_json.h"
 #include "core/import/roles.h"
@@ -218,6 +219,13 @@ Result<Reply> accountDepositCommand(const Json& args, std::span<const uint8_t>) 
   return Reply{Json(looksLikeAccountDeposit(entry)), {}};
 }
 
+Result<Reply> gapWarningsCommand(const Json& args, std::span<const uint8_t>) {
+  std::vector<NamedFile> files;
+  for (const auto& f : args.value("files", Json::array()))
+    if (f.is_object()) files.push_back({textArg(f, "name"), textArg(f, "round")});
+  return Reply{Json(gapWarnings(files)), {}};
+}
+
 }  // namespace
 
 void addImportCommands(std::vector<Command>& out) {
@@ -235,6 +243,7 @@ void addImportCommands(std::vector<Command>& out) {
   out.push_back({"import.setManualRank", setManualRankCommand});
   out.push_back({"import.presets", presetsCommand});
   out.push_back({"import.accountDeposit", accountDepositCommand});
+  out.push_back({"import.gapWarnings", gapWarningsCommand});
 }
 
 }  // namespace tb::api
