@@ -15,6 +15,7 @@ const std::vector<Command>& registry() {
     addEngineCommands(out);
     addOutputCommands(out);
     addTextCommands(out);
+    addSessionCommands(out);
     return out;
   }();
   return all;
