@@ -9,6 +9,7 @@
 #include "core/import/reply_json.h"
 #include "core/import/season_name.h"
 #include "core/outputs/export_marks.h"
+#include "core/outputs/file_set.h"
 
 namespace tb::session {
 namespace {
@@ -157,6 +158,13 @@ Json viewOf(const Session& s) {
   if (facts.file.computed) problem = fileProblem(facts.file.textLines, *facts.file.computed);
   Json carry = nullptr;
   if (auto c = carryOverOf(s)) carry = Json{{"season", c->season}, {"lines", c->lines}, {"fileSeason", s.files->fileSeason}};
+  // What "엑셀 받기" would write, for the export bar.
+  Json fileSet = nullptr;
+  if (s.derived.prepared && s.derived.prepared->whole) {
+    const auto set = outputs::describeFileSet(
+        outputs::fileSetCounts(*s.derived.prepared->whole, out.payout ? &*out.payout : nullptr));
+    fileSet = Json{{"items", set.items}, {"fileCount", set.fileCount}};
+  }
   return Json{{"payout", out.payout ? engine::toJson(*out.payout) : Json(nullptr)},
               {"rounds", engine::toJson(out.rounds)},
               {"withholding", out.withholding ? engine::toJson(*out.withholding) : Json(nullptr)},
@@ -165,7 +173,8 @@ Json viewOf(const Session& s) {
               {"fileBlocker", blocker ? Json(*blocker) : Json(nullptr)},
               {"fileProblem", problem ? Json(*problem) : Json(nullptr)},
               {"carryOver", carry},
-              {"unitKrw", facts.unitKrw}};
+              {"unitKrw", facts.unitKrw},
+              {"fileSet", fileSet}};
 }
 
 }  // namespace tb::session
