@@ -3,7 +3,6 @@
 import { callValue } from '../../core/core';
 import { format } from '../../core/format';
 import type { UnassignedEntry } from '../sessionTypes';
-import { figures } from '../widgets/figures';
 import { Refusal, unitKrwOf, useEdit, type EditorProps } from './editorKit';
 
 const TIME_CHARS = 16;
@@ -24,10 +23,7 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
   const { refusal, setRefusal } = useEdit(ctx);
   const entries = snap.computed?.unassigned ?? [];
   if (!entries.length) return null;
-  const wons = figures.unitsWon(
-    entries.map((e) => e.amount),
-    unitKrwOf(snap),
-  );
+  const unitKrw = unitKrwOf(snap);
   const owners = (snap.computed?.result.groups ?? []).filter((g) => !g.isUnassigned).map((g) => g.name);
   const assignments = snap.choices.assignments;
 
@@ -41,7 +37,7 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
         {entries.map((e, i) => {
           const line = entryLine(e);
           const suspect = callValue<boolean>('import.accountDeposit', { entry: e });
-          const won = format.won(wons[i]);
+          const won = format.unitsWon(e.amount, unitKrw);
           return (
             <li key={e.key} class="unassigned-row">
               <span class="unassigned-amount">{won}</span> {e.source && <span class="hint">{e.source}</span>}

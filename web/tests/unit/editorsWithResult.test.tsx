@@ -1,0 +1,127 @@
+// Every step editor drawn from one real settlement (the core settles a small
+// season with agencies, P2P sites, an MC and rank prizes): figures come from the
+// result, and axe finds nothing serious.
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import axe from 'axe-core';
+import { callValue } from '../../src/core/core';
+import { format } from '../../src/core/format';
+import { stepEditors } from '../../src/settle/editors';
+import type { Computed, PayoutState, SettleSnapshot, StepId } from '../../src/settle/sessionTypes';
+import { loadTestCore } from './coreSetup';
+import { recordingContext, snapshot } from './editorFixture';
+
+const CASE = resolve(import.meta.dirname, '../../../tests/parity/cases/engine/settle-panda-agencies-p2p.json');
+
+let snap: SettleSnapshot;
+beforeAll(async () => {
+  await loadTestCore();
+  const { args } = JSON.parse(readFileSync(CASE, 'utf8'));
+  const settled = callValue<{ payout: Record<string, unknown> }>('engine.settle', args);
+  const text = typeof args.state === 'string' ? args.state : JSON.stringify(args.state);
+  const state = callValue<PayoutState>('engine.state', { text });
+  snap = snapshot(state, settled.payout, { computed: args.computed as Computed, file: { name: '봄 시즌.csv' } });
+});
+
+let root: HTMLElement;
+afterEach(() => {
+  render(null, root);
+  root.remove();
+});
+
+async function mount(id: Exclude<StepId, 'file'>, shown: SettleSnapshot = snap) {
+  const Editor = stepEditors[id];
+  const { ctx } = recordingContext();
+  root = document.createElement('main');
+  document.body.append(root);
+  await act(() => render(<Editor ctx={ctx} snap={shown} done={() => {}} />, root));
+}
+
+async function seriousFindings(): Promise<string[]> {
+  const result = await axe.run(root, { resultTypes: ['violations'], rules: { 'color-contrast': { enabled: false } } });
+  return result.violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.html).join(' | ')}`);
+}
+
+async function openLink(text: string) {
+  const link = [...root.querySelectorAll('button')].find((b) => b.textContent?.startsWith(text))!;
+  await act(() => link.click());
+}
+
+const steps = Object.keys(stepEditors) as Exclude<StepId, 'file'>[];
+
+describe('editors over a settled season', () => {
+  it.each(steps)('%s has no serious or critical axe findings', async (id) => {
+    await mount(id);
+    expect(await seriousFindings()).toEqual([]);
+  });
+
+  it.each([
+    ['fees', '규칙 자세히 고치기', '후원 출처별 수수료'],
+    ['company', '엔터 · BJ 마다 코드가 다르면', '엔터 · BJ 마다 다른 코드'],
+  ] as const)('the %s sheet opens as a named dialog without axe findings', async (id, link, title) => {
+    await mount(id);
+    await openLink(link);
+    const dialog = root.querySelector('[role="dialog"]')!;
+    expect(dialog.querySelector('h2')?.textContent).toBe(title);
+    expect(document.activeElement).toBe(dialog);
+    expect(await seriousFindings()).toEqual([]);
+  });
+
+  it('unassigned donations show their won, when and who, and the owners to choose', async () => {
+    const unassigned = [
+      { key: 'u1', round: '1회차', time: '2025-03-01 21:10:59', nick: '별님', amount: 1234, source: '' },
+      { key: 'u2', amount: 50, source: '계좌' },
+    ];
+    await mount('unassigned', { ...snap, computed: { ...snap.computed!, unassigned } });
+    const rows = [...root.querySelectorAll('.unassigned-row')];
+    expect(rows[0].querySelector('.unassigned-amount')?.textContent).toBe('123,400원');
+    expect(rows[0].textContent).toContain('1회차 · 2025-03-01 21:10 · 후원자 별님');
+    const owners = [...rows[0].querySelectorAll('option')].map((o) => o.textContent);
+    expect(owners[0]).toBe('회사 몫으로 두기');
+    expect(owners).toContain('하늘');
+    expect(await seriousFindings()).toEqual([]);
+  });
+
+  it('agency blocks tell members, fee and transfer from the result', async () => {
+    await mount('agency');
+    const status = [...root.querySelectorAll('.agency-block > p.hint')].map((p) => p.textContent);
+    const recipients = (snap.view!.payout!.recipients as { name: string; agencyFeeKrw: number; transferKrw: number }[]).filter((r) =>
+      ['별엔터', '달엔터'].includes(r.name),
+    );
+    expect(status[0]).toBe(`소속 1명 · 엔터피 10% ${format.won(recipients[0].agencyFeeKrw)} · 엔터로 이체 ${format.won(recipients[0].transferKrw)}`);
+    expect(root.querySelector('.payee-glance')?.textContent).toContain('개인 지급');
+    expect(root.querySelector('.payee-glance')?.textContent).toContain('2명 · 숲, 산');
+  });
+
+  it('P2P step shows the share, count, won and the agency fee saved', async () => {
+    await mount('p2p');
+    expect(root.querySelector('.example')?.textContent).toBe('P2P 로 세는 후원: 전체의 15.6% · 11건 · 400,000원 · 엔터피 42,000원 덜 나가요');
+    expect(root.textContent).toContain('카카오 가입이라 기본은 일반 후원이에요');
+  });
+
+  it('company step links the code groups and offers the preset codes', async () => {
+    await mount('company');
+    expect([...root.querySelectorAll('.chip')].map((c) => c.textContent)).toEqual(['60코드', '65코드', '70코드']);
+    expect(root.querySelector('.chip[aria-pressed="true"]')?.textContent).toBe('70코드');
+    expect(root.textContent).toContain('엔터 · BJ 마다 코드가 다르면 (65% 1명)');
+  });
+
+  it('rate step works its example from the largest BJ without an own rate, and names the BJ with one', async () => {
+    await mount('rate');
+    const rows = snap.view!.payout!.rows as { name: string; baseKrw: number; shareKrw: number }[];
+    const top = rows.filter((r) => ['바다', '숲', '산'].includes(r.name)).sort((a, b) => b.baseKrw - a.baseKrw)[0];
+    expect(root.querySelector('.example')?.textContent).toBe(`예) ${top.name}: 총 후원액 ${format.won(top.baseKrw)} × 60% = ${format.won(top.shareKrw)}`);
+    expect(root.textContent).toContain('따로 정한 BJ 1명 (하늘 65.56%)은 기본 지급률을 따르지 않아요.');
+  });
+
+  it('ranks step asks ranks only where the file gave none, once prizes exist', async () => {
+    await mount('ranks');
+    expect(root.querySelector('[aria-label="1등 상금 (원)"], [aria-label="1등 상금"]')).not.toBeNull();
+    expect(root.querySelector('.round-ranks h3')?.textContent).toBe('1회차, 2회차 직급을 골라 주세요');
+  });
+});
