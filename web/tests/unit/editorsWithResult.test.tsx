@@ -34,10 +34,21 @@ afterEach(() => {
 
 async function mount(id: Exclude<StepId, 'file'>, shown: SettleSnapshot = snap) {
   const Editor = stepEditors[id];
-  const { ctx } = recordingContext();
+  const recorded = recordingContext();
   root = document.createElement('main');
   document.body.append(root);
-  await act(() => render(<Editor ctx={ctx} snap={shown} done={() => {}} />, root));
+  await act(() => render(<Editor ctx={recorded.ctx} snap={shown} done={() => {}} />, root));
+  return recorded;
+}
+
+const control = <T extends HTMLElement>(label: string) => root.querySelector(`[aria-label="${label}"]`) as T;
+const buttonNamed = (text: string) => [...root.querySelectorAll('button')].find((b) => b.textContent === text)!;
+const radio = (legend: string, value: string) =>
+  [...root.querySelectorAll('fieldset')].find((f) => f.querySelector('legend')?.textContent === legend)!.querySelector(`input[value="${value}"]`) as HTMLInputElement;
+
+async function enter(el: HTMLInputElement | HTMLSelectElement, value: string, event = 'input') {
+  el.value = value;
+  await act(() => void el.dispatchEvent(new Event(event, { bubbles: true })));
 }
 
 async function seriousFindings(): Promise<string[]> {
@@ -87,10 +98,66 @@ describe('editors over a settled season', () => {
     expect(await seriousFindings()).toEqual([]);
   });
 
+  const settled = () => snap;
+  it.each([
+    ['company', 'a preset code chip', () => buttonNamed('65코드').click(), () => ['setSeasonConfig', { patch: { companyNetPct: 65 } }]],
+    ['rate', 'putting own rates back', () => buttonNamed('포함된 전원에 60% 적용').click(), () => ['applyDefaultRate', { names: ['하늘'] }]],
+    ['rate', 'clearing the default rate', () => enter(control('기본 지급률 (%)'), ''), () => ['setSeasonConfig', { patch: { defaultRatePct: null } }]],
+    ['payday', 'a weekly cycle', () => radio('정산 주기', 'week').click(), () => ['setPayCycle', { cycle: { every: 'week', weekday: 5 } }]],
+    ['tax', 'a BJ back on the default mode', () => enter(control('숲 세금 방식'), '', 'change'), () => ['setRule', { name: '숲', patch: { taxMode: null } }]],
+    ['mc', 'a new MC', () => buttonNamed('MC 추가').click(), () => ['setSeasonConfig', { patch: { mcFees: [...settled().state.config.mcFees, { name: '', pct: 0, basis: 'gross' }] } }]],
+    ['extras', 'no support per round', () => enter(control('출연 1회당 (헤어 · 메이크업 등) (원)'), ''), () => ['setSeasonConfig', { patch: { roundSupportKrw: null } }]],
+    ['fees', 'a source rate', () => enter(control('(종류 없음) (%)'), '3.5'), () => ['setSourceFeeRate', { source: '', pct: 3.5 }]],
+    ['p2p', 'the P2P rate', () => enter(control('P2P 사이트 후원 환전율 (%)'), '55'), () => ['setSeasonConfig', { patch: { p2pCodePct: 55 } }]],
+  ] as const)('%s: %s sends its edit', async (id, _, action, expected) => {
+    const { edit } = await mount(id);
+    await act(async () => {
+      await action();
+    });
+    expect(edit).toHaveBeenLastCalledWith(...expected());
+  });
+
+  it('a BJ paid through an agency shows the agency\'s tax mode and cannot choose', async () => {
+    await mount('tax');
+    const select = control<HTMLSelectElement>('하늘 세금 방식');
+    expect(select.disabled).toBe(true);
+    expect(select.closest('li')?.textContent).toContain('별엔터 기준 · 부가세 10%');
+  });
+
+  it('choosing no pay day clears the cycle and the date', async () => {
+    const { edit } = await mount('payday');
+    expect(radio('정산 주기', 'date').checked).toBe(true);
+    await act(async () => radio('정산 주기', 'none').click());
+    await act(() => new Promise((r) => setTimeout(r, 0)));
+    expect(edit.mock.calls).toEqual([
+      ['setPayCycle', { cycle: null }],
+      ['setPayDate', { date: null }],
+    ]);
+  });
+
+  it('clearing an agency code in the codes sheet drops the key', async () => {
+    const { edit } = await mount('company');
+    await openLink('엔터 · BJ 마다 코드가 다르면');
+    await enter(control('달엔터 (%)'), '');
+    const agencies = (edit.mock.lastCall![1] as { patch: { agencies: Record<string, unknown>[] } }).patch.agencies;
+    expect(agencies[1].name).toBe('달엔터');
+    expect('codePct' in agencies[1]).toBe(false);
+  });
+
+  it('fills an empty season name from the first file once', async () => {
+    const empty = { ...snap, state: { ...snap.state, config: { ...snap.state.config, season: '' } } };
+    const named = { ...empty, imported: { name: 'x', rounds: [], files: [{ name: '2025_봄시즌_1회차.csv', kind: 'csv', rows: 1 }] } } as SettleSnapshot;
+    const derived = callValue<{ seasonName: string }>('import.rounds', { name: '2025_봄시즌_1회차.csv' }).seasonName;
+    expect(derived).not.toBe('');
+    const { edit } = await mount('season', named);
+    expect(edit).toHaveBeenCalledWith('setSeasonConfig', { patch: { season: derived } });
+    expect(buttonNamed(`「${derived}」 쓰기`)).toBeDefined();
+  });
+
   it('agency blocks tell members, fee and transfer from the result', async () => {
     await mount('agency');
     const status = [...root.querySelectorAll('.agency-block > p.hint')].map((p) => p.textContent);
-    const recipients = (snap.view!.payout!.recipients as { name: string; agencyFeeKrw: number; transferKrw: number }[]).filter((r) =>
+    const recipients = (snap.view!.payout!.recipients as unknown as { name: string; agencyFeeKrw: number; transferKrw: number }[]).filter((r) =>
       ['별엔터', '달엔터'].includes(r.name),
     );
     expect(status[0]).toBe(`소속 1명 · 엔터피 10% ${format.won(recipients[0].agencyFeeKrw)} · 엔터로 이체 ${format.won(recipients[0].transferKrw)}`);
@@ -113,7 +180,7 @@ describe('editors over a settled season', () => {
 
   it('rate step works its example from the largest BJ without an own rate, and names the BJ with one', async () => {
     await mount('rate');
-    const rows = snap.view!.payout!.rows as { name: string; baseKrw: number; shareKrw: number }[];
+    const rows = snap.view!.payout!.rows as unknown as { name: string; baseKrw: number; shareKrw: number }[];
     const top = rows.filter((r) => ['바다', '숲', '산'].includes(r.name)).sort((a, b) => b.baseKrw - a.baseKrw)[0];
     expect(root.querySelector('.example')?.textContent).toBe(`예) ${top.name}: 총 후원액 ${format.won(top.baseKrw)} × 60% = ${format.won(top.shareKrw)}`);
     expect(root.textContent).toContain('따로 정한 BJ 1명 (하늘 65.56%)은 기본 지급률을 따르지 않아요.');
