@@ -81,6 +81,13 @@ describe('editors over a settled season', () => {
     expect(dialog.querySelector('h2')?.textContent).toBe(title);
     expect(document.activeElement).toBe(dialog);
     expect(await seriousFindings()).toEqual([]);
+    // Tab from "완료" wraps to the sheet's first control; Escape closes.
+    const done = buttonNamed('완료');
+    done.focus();
+    await act(() => void done.dispatchEvent(new KeyboardEvent('keydown', { key: 'Tab', bubbles: true })));
+    expect(document.activeElement).toBe(dialog.querySelector('input, button, select'));
+    await act(() => void dialog.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    expect(root.querySelector('[role="dialog"]')).toBeNull();
   });
 
   it('unassigned donations show their won, when and who, and the owners to choose', async () => {
