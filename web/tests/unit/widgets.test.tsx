@@ -183,4 +183,11 @@ describe('account fields', () => {
     expect(select.options[0].textContent).toBe('은행 고르기');
     expect(select.options.length).toBe(1 + 22 + 1);
   });
+
+  it('shows a bank written by another of its names as the table\'s bank', async () => {
+    await mount(<Host start="KB · 123-456-789012 · 가" />);
+    const select = root.querySelector('select')!;
+    expect(select.value).toBe('국민은행');
+    expect(select.options.length).toBe(1 + 22);
+  });
 });
