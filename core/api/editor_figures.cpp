@@ -1,6 +1,6 @@
 // The setting editors' figures, so the page adds and multiplies no money:
 // the file's sources with their won and matching fee rule, each rule's tally,
-// the won of unit amounts and the sum of typed lines.
+// and the sum of typed lines.
 #include "core/api/editor_figures.h"
 
 #include "core/api/api.h"
@@ -64,14 +64,6 @@ int64_t integerOf(const Json& j) {
   return 0;
 }
 
-Result<Reply> unitsWonCommand(const Json& args, std::span<const uint8_t>) {
-  UnitWon u = unitArg(args, stateArg(args));
-  Json out = Json::array();
-  if (auto it = args.find("units"); it != args.end() && it->is_array())
-    for (const auto& v : *it) out.push_back(wonFloor(integerOf(v), u));
-  return Reply{std::move(out), {}};
-}
-
 Result<Reply> sumCommand(const Json& args, std::span<const uint8_t>) {
   int64_t total = 0;
   if (auto it = args.find("amounts"); it != args.end() && it->is_array())
@@ -83,7 +75,6 @@ Result<Reply> sumCommand(const Json& args, std::span<const uint8_t>) {
 
 void addEditorFigureCommands(std::vector<Command>& out) {
   out.push_back({"figures.feeSources", feeSourcesCommand});
-  out.push_back({"figures.unitsWon", unitsWonCommand});
   out.push_back({"figures.sum", sumCommand});
 }
 

@@ -1,5 +1,5 @@
 // Money figures the setting editors show beside their controls (per-source
-// totals with the fee rule each falls under, won of units, line sums),
+// totals with the fee rule each falls under, line sums),
 // registered with the engine's commands.
 #pragma once
 #include <vector>

@@ -39,7 +39,7 @@ function byLabel<T extends HTMLElement>(label: string): T {
 async function type(input: HTMLInputElement, text: string) {
   input.focus();
   input.value = text;
-  await act(() => input.dispatchEvent(new Event('input', { bubbles: true })));
+  await act(() => void input.dispatchEvent(new Event('input', { bubbles: true })));
 }
 
 const agencies = (...names: string[]) => names.map((name) => ({ name, feePct: undefined, taxMode: 'vat10' }));
@@ -58,7 +58,7 @@ describe('agency editor', () => {
     await mount(<AgencyEditor ctx={ctx} snap={snap} />);
     const name = byLabel<HTMLInputElement>('엔터 1 이름');
     await type(name, '바다');
-    await act(() => name.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
+    await act(() => void name.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
     await flush();
     expect(edit).toHaveBeenCalledWith('renameAgency', { index: 0, name: '바다' });
     expect(root.querySelector('[role="alert"]')?.textContent).toBe(refusal);
@@ -69,10 +69,10 @@ describe('agency editor', () => {
     await mount(<AgencyEditor ctx={ctx} snap={snap} />);
     const name = byLabel<HTMLInputElement>('엔터 2 이름');
     name.focus();
-    await act(() => name.dispatchEvent(new FocusEvent('blur')));
+    await act(() => void name.dispatchEvent(new FocusEvent('blur')));
     expect(edit).not.toHaveBeenCalled();
     await type(name, '바다2');
-    await act(() => name.dispatchEvent(new FocusEvent('blur')));
+    await act(() => void name.dispatchEvent(new FocusEvent('blur')));
     await flush();
     expect(edit).toHaveBeenCalledWith('renameAgency', { index: 1, name: '바다2' });
   });
@@ -84,7 +84,7 @@ describe('agency editor', () => {
     const strip = root.querySelector('[role="alertdialog"]')!;
     expect(strip.textContent).toContain('「하늘」을 지우면 소속 BJ 4명(가 · 나 · 다 외 1명)이 개인 지급으로 돌아가요');
     expect(document.activeElement?.textContent).toBe('취소');
-    await act(() => strip.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    await act(() => void strip.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
     expect(root.querySelector('[role="alertdialog"]')).toBeNull();
     expect(edit).not.toHaveBeenCalled();
 
@@ -97,7 +97,7 @@ describe('agency editor', () => {
   it.each([
     ['nothing typed', {}, false],
     ['a fee', { feePct: 3 }, true],
-    ['a zero fee', { feePct: 0 }, false],
+    ['a typed zero fee', { feePct: 0 }, true],
     ['an account', { account: '국민은행 · 123 · 가' }, true],
     ['a business number', { bizNo: '123-45-67890' }, true],
     ['a code', { codePct: 65 }, true],

@@ -26,7 +26,7 @@ const input = (label: string) => root.querySelector(`[aria-label="${label}"]`) a
 
 async function type(el: HTMLInputElement | HTMLSelectElement, text: string, event = 'input') {
   el.value = text;
-  await act(() => el.dispatchEvent(new Event(event, { bubbles: true })));
+  await act(() => void el.dispatchEvent(new Event(event, { bubbles: true })));
 }
 
 describe('percent field', () => {
@@ -68,7 +68,7 @@ describe('percent field', () => {
       </>,
     );
     const field = input('가 (%)');
-    await act(() => field.dispatchEvent(new FocusEvent('focus')));
+    await act(() => void field.dispatchEvent(new FocusEvent('focus')));
     expect([field.selectionStart, field.selectionEnd]).toEqual([0, 4]);
     expect(input('나 (%)').value).toBe('');
     expect(input('나 (%)').placeholder).toBe('-');
@@ -170,7 +170,7 @@ describe('account fields', () => {
     if (leave) {
       const number = input('하늘 계좌번호');
       number.focus();
-      await act(() => number.dispatchEvent(new FocusEvent('blur')));
+      await act(() => void number.dispatchEvent(new FocusEvent('blur')));
     }
     expect(help()).toBe(text);
   });
@@ -182,5 +182,12 @@ describe('account fields', () => {
     expect(select.selectedOptions[0].textContent).toBe('동네은행 (목록에 없음)');
     expect(select.options[0].textContent).toBe('은행 고르기');
     expect(select.options.length).toBe(1 + 22 + 1);
+  });
+
+  it('shows a bank written by another of its names as the table\'s bank', async () => {
+    await mount(<Host start="KB · 123-456-789012 · 가" />);
+    const select = root.querySelector('select')!;
+    expect(select.value).toBe('국민은행');
+    expect(select.options.length).toBe(1 + 22);
   });
 });

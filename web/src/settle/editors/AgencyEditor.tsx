@@ -134,7 +134,7 @@ function AgencyBlock({ ctx, snap, index, agency, focusName }: BlockProps) {
         onClear={() => patch({ feePct: null })}
       />
       <p class="hint">{feeHelp(agency.feePct, config.defaultAgencyFeePct)}</p>
-      <TextField label={`${label} 사업자번호`} value={agency.bizNo ?? ''} placeholder="000-00-00000" inputMode="numeric" onChange={(bizNo) => patch({ bizNo })} />
+      <TextField label="사업자번호" name={`${label} 사업자번호`} value={agency.bizNo ?? ''} placeholder="000-00-00000" inputMode="numeric" onChange={(bizNo) => patch({ bizNo })} />
       <Segmented
         legend="세금 방식"
         options={TAX_MODES.map((m) => ({ value: m, label: format.taxModeLabel(m) }))}
@@ -142,7 +142,7 @@ function AgencyBlock({ ctx, snap, index, agency, focusName }: BlockProps) {
         onChange={(taxMode) => patch({ taxMode })}
       />
       <AccountFields who={agency.name} value={agency.account ?? ''} onChange={(account) => patch({ account })} />
-      <TextField label={`${label} 비고`} value={agency.note ?? ''} placeholder="예: 월말에 한 번에 정산" maxLength={200} onChange={(note) => patch({ note })} />
+      <TextField label="비고" name={`${label} 비고`} value={agency.note ?? ''} placeholder="예: 월말에 한 번에 정산" maxLength={200} onChange={(note) => patch({ note })} />
       <Refusal text={refusal} />
     </fieldset>
   );

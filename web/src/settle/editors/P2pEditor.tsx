@@ -80,6 +80,7 @@ export function P2pEditor({ ctx, snap }: EditorProps) {
                 <span class="hint">{`${format.won(s.krw)} · ${format.count(s.count)}건`}</span>
                 {note && <p class="hint">{note}</p>}
                 <Segmented
+                  hideLegend
                   legend={`${title} 후원`}
                   options={[
                     { value: 'p2p', label: 'P2P' },

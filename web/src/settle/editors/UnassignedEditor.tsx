@@ -1,9 +1,9 @@
 // Donations without a BJ: each with its amount, when and from whom, a warning
 // for likely account deposits, and a choice of owner (the company by default).
+import { useMemo } from 'preact/hooks';
 import { callValue } from '../../core/core';
 import { format } from '../../core/format';
 import type { UnassignedEntry } from '../sessionTypes';
-import { figures } from '../widgets/figures';
 import { Refusal, unitKrwOf, useEdit, type EditorProps } from './editorKit';
 
 const TIME_CHARS = 16;
@@ -23,11 +23,17 @@ export function withOwner(assignments: Record<string, string> | undefined, key: 
 export function UnassignedEditor({ ctx, snap }: EditorProps) {
   const { refusal, setRefusal } = useEdit(ctx);
   const entries = snap.computed?.unassigned ?? [];
-  if (!entries.length) return null;
-  const wons = figures.unitsWon(
-    entries.map((e) => e.amount),
-    unitKrwOf(snap),
+  const unitKrw = unitKrwOf(snap);
+  // One core call per donation: worked out again only when the donations or the unit change.
+  const figures = useMemo(
+    () =>
+      entries.map((e) => ({
+        won: format.unitsWon(e.amount, unitKrw),
+        suspect: callValue<boolean>('import.accountDeposit', { entry: e }),
+      })),
+    [entries, unitKrw],
   );
+  if (!entries.length) return null;
   const owners = (snap.computed?.result.groups ?? []).filter((g) => !g.isUnassigned).map((g) => g.name);
   const assignments = snap.choices.assignments;
 
@@ -40,8 +46,7 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
       <ul class="unassigned-list">
         {entries.map((e, i) => {
           const line = entryLine(e);
-          const suspect = callValue<boolean>('import.accountDeposit', { entry: e });
-          const won = format.won(wons[i]);
+          const { won, suspect } = figures[i];
           return (
             <li key={e.key} class="unassigned-row">
               <span class="unassigned-amount">{won}</span> {e.source && <span class="hint">{e.source}</span>}

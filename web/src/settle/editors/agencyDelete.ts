@@ -2,11 +2,11 @@
 import { format } from '../../core/format';
 import type { AgencyRecord } from '../sessionTypes';
 
-/** True when the agency has members, a fee, an account, a business number or a code. */
+/** True when the agency has members, a fee (a typed 0 too), an account, a business number or a code. */
 export function deleteLosesData(agency: AgencyRecord, members: string[]): boolean {
   return (
     members.length > 0 ||
-    (agency.feePct != null && agency.feePct !== 0) ||
+    agency.feePct != null ||
     !!agency.account?.trim() ||
     !!agency.bizNo?.trim() ||
     agency.codePct != null

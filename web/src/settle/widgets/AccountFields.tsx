@@ -65,7 +65,10 @@ export function AccountFields({ value, onChange, who }: AccountFieldsProps) {
 
   const banks = figures.banks();
   const bank = parts.bank.trim();
-  const listed = bank === '' || banks.some((b) => b.name === bank);
+  // A bank written by another of its names ("국민", "KB") shows as the table's bank.
+  const known = bank ? figures.findBank(bank) : null;
+  const selected = known ? known.name : bank;
+  const listed = selected === '' || banks.some((b) => b.name === selected);
   const help = accountHelp(value, parsed, parts, numberLeft);
 
   return (
@@ -74,7 +77,7 @@ export function AccountFields({ value, onChange, who }: AccountFieldsProps) {
       <select
         aria-label={`${prefix}은행`}
         aria-describedby={help ? helpId : undefined}
-        value={bank}
+        value={selected}
         onChange={(e) => change({ bank: (e.currentTarget as HTMLSelectElement).value })}
       >
         <option value="">은행 고르기</option>

@@ -9,6 +9,23 @@ export interface EditorSheetProps {
   children: ComponentChildren;
 }
 
+const FOCUSABLE = 'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea, [href], [tabindex="0"]';
+
+// Tab from the last control goes to the first and Shift+Tab from the first to the last.
+function keepFocusInside(e: KeyboardEvent, sheet: HTMLElement | null) {
+  const controls = sheet ? [...sheet.querySelectorAll<HTMLElement>(FOCUSABLE)] : [];
+  if (!controls.length) return;
+  const first = controls[0];
+  const last = controls[controls.length - 1];
+  if (e.shiftKey && (document.activeElement === first || document.activeElement === sheet)) {
+    e.preventDefault();
+    last.focus();
+  } else if (!e.shiftKey && document.activeElement === last) {
+    e.preventDefault();
+    first.focus();
+  }
+}
+
 export function EditorSheet({ title, onClose, children }: EditorSheetProps) {
   const sheet = useRef<HTMLElement>(null);
   const titleId = useId();
@@ -32,7 +49,7 @@ export function EditorSheet({ title, onClose, children }: EditorSheetProps) {
           if (e.key === 'Escape' && !e.defaultPrevented) {
             e.stopPropagation();
             onClose();
-          }
+          } else if (e.key === 'Tab') keepFocusInside(e, sheet.current);
         }}
       >
         <h2 id={titleId}>{title}</h2>

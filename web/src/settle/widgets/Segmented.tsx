@@ -12,13 +12,15 @@ export interface SegmentedProps<T extends string> {
   value: T | null;
   onChange: (value: T) => void;
   disabled?: boolean;
+  /** Keep the legend for screen readers only (the row already names the choice). */
+  hideLegend?: boolean;
 }
 
-export function Segmented<T extends string>({ legend, options, value, onChange, disabled }: SegmentedProps<T>) {
+export function Segmented<T extends string>({ legend, options, value, onChange, disabled, hideLegend }: SegmentedProps<T>) {
   const name = useId();
   return (
     <fieldset class="segmented" disabled={disabled}>
-      <legend>{legend}</legend>
+      <legend class={hideLegend ? 'visually-hidden' : undefined}>{legend}</legend>
       {options.map((o) => (
         <label key={o.value} class={o.value === value ? 'segment selected' : 'segment'}>
           <input type="radio" name={name} value={o.value} checked={o.value === value} onChange={() => onChange(o.value)} />

@@ -4,6 +4,8 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 
 export interface TextFieldProps {
   label: string;
+  /** The accessible name, when the visible label alone does not tell fields apart. */
+  name?: string;
   value: string;
   onChange: (value: string) => void;
   placeholder?: string;
@@ -34,7 +36,7 @@ export function TextField(props: TextFieldProps) {
       <input
         type="text"
         ref={props.inputRef}
-        aria-label={props.label}
+        aria-label={props.name ?? props.label}
         value={text}
         placeholder={props.placeholder}
         inputMode={props.inputMode}

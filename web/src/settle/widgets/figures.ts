@@ -52,8 +52,6 @@ export const figures = {
   /** The file's sources (largest first) with their won and fee rule, each rule's tally and what no rule takes. */
   feeSources: (state: unknown, sourceTotals: unknown, unitKrw: number) =>
     callValue<FeeSources>('figures.feeSources', { state, sourceTotals: sourceTotals ?? {}, unitKrw }),
-  /** ⌊units × unit won⌋ of each amount. */
-  unitsWon: (units: number[], unitKrw: number) => callValue<number[]>('figures.unitsWon', { units, unitKrw }),
   sum: (amounts: number[]) => callValue<number>('figures.sum', { amounts }),
 };
 
