@@ -19,6 +19,11 @@ int runServer(const ServerOptions& options, std::ostream& out, std::ostream& err
   httplib::Server http;
   http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
   installDesktopCors(http);
+  std::shared_ptr<accounts::AccountsService> accountsService;
+  if (options.accounts.enabled) {
+    accountsService = accounts::installAccounts(http, options.accounts, err);
+    if (!accountsService) return 1;
+  }
   installStaticSite(http, options.root);
 
   int port = options.port;
