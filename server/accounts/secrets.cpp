@@ -7,21 +7,9 @@
 
 #include <stdexcept>
 
+#include "core/cloud/encoding.h"
+
 namespace tb::accounts {
-namespace {
-
-std::string hex(const unsigned char* p, size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i) {
-    out += digits[p[i] >> 4];
-    out += digits[p[i] & 15];
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string randomBytes(size_t n) {
   std::string out(n, '\0');
@@ -30,28 +18,13 @@ std::string randomBytes(size_t n) {
   return out;
 }
 
-std::string randomToken() {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  const std::string bytes = randomBytes(32);
-  std::string out;
-  unsigned bits = 0, width = 0;
-  for (unsigned char b : bytes) {
-    bits = (bits << 8) | b;
-    width += 8;
-    while (width >= 6) {
-      width -= 6;
-      out += alphabet[(bits >> width) & 63];
-    }
-  }
-  if (width) out += alphabet[(bits << (6 - width)) & 63];
-  return out;
-}
+std::string randomToken() { return cloud::base64url(randomBytes(32)); }
 
 std::string randomUuid() {
   std::string b = randomBytes(16);
   b[6] = static_cast<char>((b[6] & 0x0f) | 0x40);
   b[8] = static_cast<char>((b[8] & 0x3f) | 0x80);
-  const std::string h = hex(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+  const std::string h = cloud::hex(b);
   return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
 }
 
@@ -70,7 +43,7 @@ std::string keyedHash(std::string_view secret, std::string_view text) {
   unsigned int length = 0;
   HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
        reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &length);
-  return hex(mac, length);
+  return cloud::hex(std::string_view(reinterpret_cast<const char*>(mac), length));
 }
 
 bool constantTimeEquals(std::string_view a, std::string_view b) {

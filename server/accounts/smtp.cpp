@@ -1,7 +1,6 @@
 // A small SMTP client: EHLO, STARTTLS when asked, AUTH PLAIN, one message.
 #include <netdb.h>
 #include <openssl/err.h>
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -10,20 +9,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/cloud/encoding.h"
 #include "server/accounts/mail.h"
 
 namespace tb::accounts {
 namespace {
 
 constexpr int kSmtpTimeoutSeconds = 20;
-
-std::string base64(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
 
 class SmtpLine {
  public:
@@ -196,17 +188,17 @@ void sendSmtp(const SmtpSettings& s, const std::string& to, const std::string& s
     line.expect("EHLO tallybird", 250, "EHLO");
   }
   if (!s.user.empty()) {
-    line.expect("AUTH PLAIN " + base64(std::string("\0", 1) + s.user + std::string("\0", 1) + s.password), 235,
+    line.expect("AUTH PLAIN " + cloud::base64(std::string("\0", 1) + s.user + std::string("\0", 1) + s.password), 235,
                 "the login");
   }
   line.expect("MAIL FROM:<" + s.from + ">", 250, "the sender");
   line.expect("RCPT TO:<" + to + ">", 250, "the recipient");
   line.expect("DATA", 354, "DATA");
   const std::string message = "From: Tallybird <" + s.from + ">\r\nTo: <" + to + ">\r\nSubject: =?UTF-8?B?" +
-                              base64(subject) +
+                              cloud::base64(subject) +
                               "?=\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n"
                               "Content-Transfer-Encoding: base64\r\n\r\n" +
-                              wrapped(base64(body), 76);
+                              wrapped(cloud::base64(body), 76);
   line.send(dotStuffed(message) + ".\r\n");
   line.expect("", 250, "the message");
   line.send("QUIT\r\n");
