@@ -45,6 +45,12 @@ int runServer(const ServerOptions& options, std::ostream& out, std::ostream& err
                             {"X-Frame-Options", "DENY"},
                             {"Referrer-Policy", "no-referrer"}});
   applyLimits(http);
+  // The accounts routes go before the site's fallback to the interface.
+  std::shared_ptr<accounts::AccountsService> accountsService;
+  if (options.accounts.enabled) {
+    accountsService = accounts::installAccounts(http, options.accounts, err);
+    if (!accountsService) return 1;
+  }
 
   int port = options.port;
   if (port == 0) {
