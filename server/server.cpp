@@ -21,13 +21,13 @@ void applyLimits(httplib::Server& http) {
   // Small responses on a kept-alive connection would otherwise wait for the
   // client's delayed acknowledgement.
   http.set_tcp_nodelay(true);
-  // Ranges are applied to the response by the library after the handler:
-  // too many are refused before it, as a whole.
-  http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (req.ranges.size() <= kMaxRangesPerRequest) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 416;
-    res.set_content("한 요청에 바이트 범위가 너무 많아요.", "text/plain; charset=utf-8");
-    return httplib::Server::HandlerResponse::Handled;
+  // Ranges are applied to the response by the library after the handler, to
+  // any response: too many are dropped before it, and the file goes out
+  // whole, as a server may answer any range request.
+  http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    // The request is the library's own non-const object, handed on as const.
+    if (req.ranges.size() > kMaxRangesPerRequest) const_cast<httplib::Request&>(req).ranges.clear();
+    return httplib::Server::HandlerResponse::Unhandled;
   });
 }
 

@@ -47,14 +47,15 @@ std::string safeFileName(const std::string& input) {
   bool inSpace = false;
   while (pos < input.size()) {
     char32_t c = text::nextCodePoint(input, pos);
-    if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
-        isHiddenOrControl(c))
+    if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
       continue;
+    // White space first: tabs and line breaks are controls that become "_".
     if (text::isJsSpace(c)) {
       if (!inSpace) out.push_back('_');
       inSpace = true;
       continue;
     }
+    if (isHiddenOrControl(c)) continue;
     inSpace = false;
     text::appendUtf8(out, c);
   }

@@ -141,8 +141,10 @@ CsvShape measureCsv(std::string_view text, char delimiter, const CsvShape& stopP
       pos = bytes::findAnyOf(text, pos, delimiter, '\n', '\r');
     }
     shape.longestField = std::max(shape.longestField, pos - start);
-    // A field is empty as parsed when nothing, or only "", was written.
-    rowBlank = rowBlank && pos - start == (quoted ? 2 : 0);
+    // A field is empty as parsed when nothing, only "", or a last lone " was written.
+    const size_t written = pos - start;
+    rowBlank = rowBlank && (quoted ? (written == 2 && text[start + 1] == '"') || (written == 1 && pos == text.size())
+                                   : written == 0);
     ++rowCells;
     const bool rowEnds = pos >= text.size() || text[pos] != delimiter;
     if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;

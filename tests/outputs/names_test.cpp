@@ -25,7 +25,7 @@ TEST(FileNames, SafeFileName) {
       {"..", "미지정"},          {".숨김", "숨김"},            {"끝.", "끝"},
       {"a\u202Egnp.exe", "agnp.exe"},                       // right-to-left override
       {"하\u200B늘\u2066", "하늘"},                          // zero-width space, isolate
-      {"\xEF\xBB\xBF" "별\x01\x1F", "별"},
+      {"\xEF\xBB\xBF" "별\x01\x1F", "_별"},  // U+FEFF is white space, as in patterns
   };
   for (const auto& r : rows) EXPECT_EQ(safeFileName(r.in), r.out) << r.in;
 }

@@ -107,7 +107,7 @@ TEST(ServeHostile, RangesAreBoundedByTheFile) {
   } cases[] = {
       {"Range: bytes=0-99\r\n", "HTTP/1.1 206", 100},
       {"Range: bytes=0-,0-\r\n", "HTTP/1.1 206", 2 * kModuleBytes + 1024},
-      {many + "\r\n", "HTTP/1.1 416", 1024},
+      {many + "\r\n", "HTTP/1.1 200", kModuleBytes},  // too many: the file whole
   };
   for (const auto& c : cases) {
     const std::string reply = get(port, "/assets/core.wasm", c.range);
