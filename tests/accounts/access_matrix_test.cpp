@@ -167,6 +167,7 @@ TEST_P(AccessMatrix, EveryRemoteFunctionAndCaller) {
 INSTANTIATE_TEST_SUITE_P(Engines, AccessMatrix,
                          ::testing::ValuesIn(tb::testing::postgresAvailable()
                                                  ? std::vector<std::string>{"sqlite", "postgres"}
-                                                 : std::vector<std::string>{"sqlite"}));
+                                                 : std::vector<std::string>{"sqlite"}),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -103,6 +103,7 @@ World buildWorld(TestBackend& b, bool othersHaveVaults, bool selfHasVault) {
     return b->table(w.owner, "team_invites", "insert", body)[0]["id"].get<std::string>();
   };
   const auto join = [&](const accounts::Caller& who, const std::string& role) {
+    b.advanceMs(1000);  // members join one after another, as the roster orders them
     const std::string id = invite(who, role, "proof-" + who.email);
     Json body = {{"p_id", id}, {"p_proof", "proof-" + who.email}, {"p_team_key", "tk-" + who.email}};
     if (role == "manager") body["p_private_key"] = "pk-" + who.email;

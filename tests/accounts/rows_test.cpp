@@ -221,6 +221,7 @@ TEST_P(Rows, DeletingAnAccountTakesItsRowsAndAnEmptyTeam) {
 INSTANTIATE_TEST_SUITE_P(Engines, Rows,
                          ::testing::ValuesIn(tb::testing::postgresAvailable()
                                                  ? std::vector<std::string>{"sqlite", "postgres"}
-                                                 : std::vector<std::string>{"sqlite"}));
+                                                 : std::vector<std::string>{"sqlite"}),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
