@@ -11,6 +11,7 @@
 #include "core/base/json.h"
 #include "core/base/result.h"
 #include "core/engine/settle_session.h"
+#include "core/engine/state_ops.h"
 #include "core/import/read_file.h"
 #include "core/import/round_ranks.h"
 #include "core/session/choices.h"
