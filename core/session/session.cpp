@@ -133,6 +133,7 @@ SettleFacts factsOf(const Session& s) {
   if (s.files) f.fileNames = s.files->fileNames;
   f.payout = s.derived.settled.payout ? &*s.derived.settled.payout : nullptr;
   f.fileMarks = s.inputs.fileMarks;
+  f.rounds = s.inputs.choices.rounds;
   f.unitKrw = unitKrwOf(s);
   f.today = s.inputs.today;
   return f;

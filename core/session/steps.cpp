@@ -64,6 +64,15 @@ std::string withCount(std::string_view text, int64_t n) {
   return out;
 }
 
+// The unassigned donations of the chosen rounds.
+std::vector<const import::UnassignedEntry*> unassignedOf(const SettleFacts& f) {
+  std::vector<const import::UnassignedEntry*> out;
+  if (!f.file.computed) return out;
+  for (const auto& u : f.file.computed->unassigned)
+    if (!f.rounds || std::find(f.rounds->begin(), f.rounds->end(), u.round) != f.rounds->end()) out.push_back(&u);
+  return out;
+}
+
 std::string summaryOf(std::string_view id, const SettleFacts& f) {
   const PayoutState& st = *f.state;
   const engine::SettlementConfig& c = st.config;
@@ -178,14 +187,14 @@ std::string summaryOf(std::string_view id, const SettleFacts& f) {
     return out + " · 합계 " + format::won(total);
   }
   if (id == "unassigned") {
-    if (!fi) return "";
+    const auto entries = unassignedOf(f);
     int64_t assigned = 0, restUnits = 0;
-    for (const auto& u : fi->unassigned) {
-      if (u.assignedTo.empty()) restUnits += u.amount;
+    for (const auto* u : entries) {
+      if (u->assignedTo.empty()) restUnits += u->amount;
       else ++assigned;
     }
     const int64_t rest = engine::wonFloor(restUnits, engine::UnitWon::of(double(f.unitKrw)));
-    const int64_t n = int64_t(fi->unassigned.size());
+    const int64_t n = int64_t(entries.size());
     if (assigned > 0)
       return countText(n) + "건 중 " + countText(assigned) + "건 BJ 지정 · 나머지 " + format::won(rest) + " 회사 몫";
     return countText(n) + "건 · " + format::won(rest) + " 모두 회사 몫";
@@ -217,7 +226,7 @@ bool appliesOf(std::string_view id, const SettleFacts& f) {
   const bool on = st.enabled;
   const import::FileInterpretation* fi = f.file.computed;
   if (id == "platform" || id == "file") return true;
-  if (id == "unassigned") return fi && !fi->unassigned.empty();
+  if (id == "unassigned") return !unassignedOf(f).empty();
   if (!on) return false;
   if (id == "fees") return st.config.shareBasis == "net" || !st.config.sourceFees.empty();
   if (id == "company") return st.config.shareBasis != "net";
@@ -229,7 +238,7 @@ bool appliesOf(std::string_view id, const SettleFacts& f) {
 
 std::string questionOf(const StepText& t, const SettleFacts& f) {
   if (t.id == "p2p") return withCount(t.question, f.payout && f.payout->summary.p2p ? f.payout->summary.p2p->count : 0);
-  if (t.id == "unassigned") return withCount(t.question, f.file.computed ? int64_t(f.file.computed->unassigned.size()) : 0);
+  if (t.id == "unassigned") return withCount(t.question, int64_t(unassignedOf(f).size()));
   return std::string(t.question);
 }
 

@@ -32,6 +32,7 @@ struct SettleFacts {
   std::vector<std::string> fileNames;               // the loaded files, pick order
   const engine::SettlementResult* payout = nullptr;  // while payout calculation is on
   std::vector<std::string> fileMarks;               // answered file-bound steps
+  std::optional<std::vector<std::string>> rounds;   // the chosen rounds; null: all
   int64_t unitKrw = 1;                              // unit won in use
   std::string today;                                // for the next pay date of a cycle
 };

@@ -87,6 +87,12 @@ TEST(SettleSteps, ApplicabilityFollowsPayoutFileAndBasis) {
     f.file.textLines = 2;
     EXPECT_EQ(applying(f), c.want) << c.what;
   }
+  // Unassigned donations of rounds left out of the calculation ask nothing.
+  SettleFacts f;
+  f.state = &off;
+  f.file = FileStatus{true, &withRounds, {}, 2};
+  f.rounds = std::vector<std::string>{"4회차"};
+  EXPECT_EQ(applying(f), "platform file");
 }
 
 TEST(SettleSteps, FileBlockerTakesTheFirstThatHolds) {
