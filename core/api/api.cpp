@@ -14,6 +14,7 @@ const std::vector<Command>& registry() {
     addEngineCommands(out);
     addOutputCommands(out);
     addTextCommands(out);
+    addSessionCommands(out);
     return out;
   }();
   return all;

@@ -48,7 +48,7 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
     return prepared(readComputed(args["computed"]), keepWhole);
   // Interpreted here, as engine.settle does through import.interpret, but
   // without writing the interpretation out as JSON and reading it back.
-  auto read = readSeasonFiles(args, state, namesArg(args, "rounds"), namesArg(args, "exclude"), input);
+  auto read = readSeasonFiles(args, state, choicesArg(args), input);
   if (!read) return fail(read.error());
   return prepared(std::move(read->computed), keepWhole);
 }
@@ -69,15 +69,15 @@ Result<Reply> engineState(const Json& args, std::span<const uint8_t>) {
 
 Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   PayoutState state = stateArg(args);
-  auto rounds = namesArg(args, "rounds");
-  auto exclude = namesArg(args, "exclude");
+  const session::Choices choices = choicesArg(args);
+  const auto& rounds = choices.rounds;
   if (args.contains("session")) {
     // A file kept by engine.load: only the settlement travels back.
     auto file = fileArg(args, state, input);
     if (!file) return fail(file.error());
     return Reply{settlementValue(settle(**file, state, rounds), nullptr, nullptr), {}};
   }
-  auto inputs = readSeasonInputs(args, state, rounds, exclude, input);
+  auto inputs = readSeasonInputs(args, state, choices, input);
   if (!inputs) return fail(inputs.error());
   SettleOutput out = settle(readComputed(inputs->computed), state, rounds);
   return Reply{settlementValue(out, inputs->imported, inputs->computed), {}};
@@ -132,7 +132,7 @@ Result<Reply> engineRecompute(const Json& args, std::span<const uint8_t> input) 
   if (!base) return fail("정산 설정(state)이 빠졌어요.");
   auto state = patched(std::move(*base), args.contains("patch") ? args["patch"] : Json(nullptr), *file);
   if (!state) return fail(state.error());
-  auto rounds = namesArg(args, "rounds");
+  auto rounds = choicesArg(args).rounds;
   Json value = Json::object();
   if (state->enabled) {
     FileFacts facts = factsOf(file->fi, rounds);
@@ -166,7 +166,7 @@ Result<Reply> enginePreview(const Json& args, std::span<const uint8_t> input) {
       if (c.is_object() && c.contains("name") && c["name"].is_string())
         changes.push_back({c["name"].get<std::string>(), c.value("fields", Json::object())});
   Json config = args.contains("config") && args["config"].is_object() ? args["config"] : Json::object();
-  auto result = preview(&(*file)->fi, state, changes, config, namesArg(args, "rounds"));
+  auto result = preview(&(*file)->fi, state, changes, config, choicesArg(args).rounds);
   return Reply{Json{{"payout", result ? toJson(*result) : Json(nullptr)}}, {}};
 }
 
@@ -178,7 +178,7 @@ Result<Reply> engineBaselineDelta(const Json& args, std::span<const uint8_t> inp
   auto file = fileArg(args, state, input);
   if (!file) return fail(file.error());
   if (!state.enabled) return Reply{Json{{"delta", nullptr}}, {}};
-  auto rounds = namesArg(args, "rounds");
+  auto rounds = choicesArg(args).rounds;
   FileFacts facts = factsOf((*file)->fi, rounds);
   SettlementResult current = compute((*file)->fi.result.groups, state.rules, state.config, facts);
   auto delta = baselineDelta(&(*file)->fi, &current, state, facts);

@@ -2,6 +2,7 @@
 // file interpretation, as the interface and `tallybird inspect` call them.
 #include "core/api/api.h"
 #include "core/api/picked_files.h"
+#include "core/api/season_inputs.h"
 #include "core/import/import_files.h"
 #include "core/import/interpret.h"
 #include "core/import/deposit_suspicion.h"
@@ -83,8 +84,17 @@ void writeInterpretation(Reply& reply, const FileInterpretation& fi, const std::
                                     {"assignedTo", &UnassignedEntry::assignedTo}});
 }
 
-InterpretOptions optionsOf(const Json& args) {
-  InterpretOptions o = interpretOptionsFromJson(args.value("choices", Json::object()));
+// The choices and state as every path reads them (session::interpretOptions),
+// then the older top-level arguments of the command line laid over them.
+InterpretOptions optionsOf(const Json& args, const std::vector<std::string>& representatives) {
+  session::Choices c = choicesArg(args);
+  if (args.contains("rounds") && textList(args["rounds"]).empty()) c.rounds.reset();
+  else if (args.contains("rounds") && args["rounds"].is_string()) c.rounds = textList(args["rounds"]);
+  if (args.contains("exclude") && args["exclude"].is_string()) c.excluded = textList(args["exclude"]);
+  if (args.contains("mapping") && args["mapping"].is_object()) c.mapping = mappingFromJson(args["mapping"]);
+  if (args.contains("unassigned")) c.includeUnassigned = args.value("unassigned", false);
+  if (args.contains("noRepresentative")) c.includeRepresentative = !args.value("noRepresentative", false);
+  InterpretOptions o = session::interpretOptions(c, stateArg(args), representatives);
   if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
   if (args.contains("platform") && args["platform"].is_string()) o.platform = args["platform"].get<std::string>();
   if (args.contains("representatives")) o.representatives = textList(args["representatives"]);
@@ -93,7 +103,7 @@ InterpretOptions optionsOf(const Json& args) {
 
 Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
   const std::string csv = args.value("text", std::string());
-  InterpretOptions options = optionsOf(args);
+  InterpretOptions options = optionsOf(args, {});
   options.withRows = !args.value("compact", false);
   FileInterpretation computed = interpret(csv, options);
   Reply reply;
@@ -111,17 +121,7 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   merged.withText = !compact;
   auto imported = importFiles(files.value(), merged);
   if (!imported) return fail(imported.error());
-  InterpretOptions o;
-  o.representatives = imported.value().representatives;
-  if (args.contains("rounds")) {
-    auto rounds = textList(args["rounds"]);
-    if (!rounds.empty()) o.rounds = rounds;
-  }
-  if (args.contains("mapping") && args["mapping"].is_object()) o.mapping = mappingFromJson(args["mapping"]);
-  if (args.contains("exclude")) o.exclude = textList(args["exclude"]);
-  o.includeUnassigned = args.value("unassigned", false);
-  o.includeRepresentative = !args.value("noRepresentative", false);
-  if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
+  InterpretOptions o = optionsOf(args, imported.value().representatives);
   o.withRows = !compact;
   FileInterpretation computed = merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o);
   merged.table.reset();

@@ -11,6 +11,7 @@
 #include "core/base/result.h"
 #include "core/engine/payout_state.h"
 #include "core/import/interpret.h"
+#include "core/session/choices.h"
 
 namespace tb::api {
 
@@ -20,16 +21,14 @@ engine::PayoutState stateArg(const Json& args);
 // A list of names under key; nothing when the key is missing or not a list.
 std::optional<std::vector<std::string>> namesArg(const Json& args, const char* key);
 
-
-// How files read for a settlement are interpreted: the chosen rounds and
-// exclusions, the state's aliases and platform (when the state is enabled),
-// and the accounts the merge found marked "(대표)" in the imported result.
-import::InterpretOptions seasonInterpretOptions(const Json& imported, const engine::PayoutState& state,
-                                                const std::optional<std::vector<std::string>>& rounds,
-                                                const std::optional<std::vector<std::string>>& exclude);
+// The screen's choices: "choices" ({mapping?, includeRepresentative?,
+// includeUnassigned?, assignments?, rounds?, excluded?}) with the older
+// top-level "rounds" and "exclude" laid over it.
+session::Choices choicesArg(const Json& args);
 
 // The "files" argument read and merged as import.readFiles does (the import
-// result as its reply shows it) and interpreted with seasonInterpretOptions;
+// result as its reply shows it) and interpreted with the choices under the
+// state (session::interpretOptions, with the accounts the merge found marked "(대표)");
 // the merged rows go to the interpretation as they are, not through the
 // reply's JSON and the CSV text again.
 struct SeasonFiles {
@@ -37,9 +36,7 @@ struct SeasonFiles {
   import::FileInterpretation computed;
 };
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
-                                    const std::optional<std::vector<std::string>>& rounds,
-                                    const std::optional<std::vector<std::string>>& exclude,
-                                    std::span<const uint8_t> input);
+                                    const session::Choices& choices, std::span<const uint8_t> input);
 
 // The import result and the interpretation, both as JSON replies.
 struct SeasonInputs {
@@ -49,8 +46,6 @@ struct SeasonInputs {
 
 // "computed" when given (with "imported" as passed), otherwise readSeasonFiles.
 Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutState& state,
-                                      const std::optional<std::vector<std::string>>& rounds,
-                                      const std::optional<std::vector<std::string>>& exclude,
-                                      std::span<const uint8_t> input);
+                                      const session::Choices& choices, std::span<const uint8_t> input);
 
 }  // namespace tb::api

@@ -435,6 +435,22 @@ Rules readRules(const Json& j, bool legacy) {
   return out;
 }
 
+namespace {
+
+// Trimmed, non-blank, no repeats, the newest kCarryOverKeptMax.
+std::vector<std::string> readCarryOverKept(const Json* list) {
+  std::vector<std::string> out;
+  for (auto& name : readStrings(list, false)) {
+    std::string t = trimmed(name);
+    if (t.empty() || std::find(out.begin(), out.end(), t) != out.end()) continue;
+    out.push_back(std::move(t));
+  }
+  if (out.size() > kCarryOverKeptMax) out.erase(out.begin(), out.end() - kCarryOverKeptMax);
+  return out;
+}
+
+}  // namespace
+
 PayoutState readState(const Json& j) {
   if (!j.is_object()) return defaultState();
   const auto* v = member(j, "v");
@@ -452,6 +468,7 @@ PayoutState readState(const Json& j) {
   s.shareLinks = readShareLinks(member(j, "shareLinks"));
   s.profiles = readProfiles(member(j, "profiles"), legacy);
   s.channels = readChannels(member(j, "channels"));
+  s.carryOverKept = readCarryOverKept(member(j, "carryOverKept"));
   return s;
 }
 
@@ -591,6 +608,7 @@ Json toJson(const PayoutState& s) {
     for (const auto& [name, c] : s.channels) channels[name] = channelJson(c);
     out["channels"] = std::move(channels);
   }
+  if (!s.carryOverKept.empty()) out["carryOverKept"] = stringsJson(s.carryOverKept);
   return out;
 }
 

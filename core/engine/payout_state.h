@@ -22,6 +22,8 @@ inline constexpr int kStateVersion = 2;
 inline constexpr int64_t kDefaultUnitKrw = 100;
 inline constexpr Bp kDefaultP2pCapBp = 6000;
 inline constexpr size_t kPaidAccountMaxChars = 200;
+// The kept carry-over seasons remembered; the oldest go first.
+inline constexpr size_t kCarryOverKeptMax = 50;
 
 struct Line {
   std::string label;
@@ -147,6 +149,9 @@ struct PayoutState {
   std::vector<ShareLink> shareLinks;
   OrderedMap<Profile> profiles;
   OrderedMap<ChannelIds> channels;
+  // Seasons whose leftover lines the operator kept ("같은 시즌이에요"), so
+  // the carry-over notice does not come back for them; optional.
+  std::vector<std::string> carryOverKept;
 };
 
 // The hold reasons the transfer list offers; others are dropped on reading.
