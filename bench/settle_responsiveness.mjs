@@ -23,7 +23,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 function serve() {
   return new Promise((ok, fail) => {
-    const p = spawn(join(root, 'build/cli/tallybird'), ['serve', '--port', '0', '--root', join(root, 'web/dist')]);
+    const p = spawn(process.env.TB_CLI ?? join(root, 'build/cli/tallybird'), ['serve', '--port', '0', '--root', join(root, 'web/dist')]);
     let out = '';
     p.stdout.on('data', (c) => {
       out += c;
