@@ -17,7 +17,7 @@ import { wrapCore, packInputs } from '../wasm/api.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
 const kind = process.argv[2] ?? 'csv';
-const files = fileNames().map((n) => join(here, 'data', n.replace(/\.csv$/, `.${kind}`)));
+const files = fileNames().map((n) => join(here, 'data', `${n}.${kind}`));
 const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-core');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
