@@ -17,13 +17,13 @@ import { wrapCore, packInputs } from '../wasm/api.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
 const kind = process.argv[2] ?? 'csv';
-const files = fileNames().map((n) => join(here, 'data', n.replace(/\.csv$/, `.${kind}`)));
+const files = fileNames().map((n) => join(here, 'data', `${n}.${kind}`));
 const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-core');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 function serve() {
   return new Promise((ok, fail) => {
-    const p = spawn(join(root, 'build/cli/tallybird'), ['serve', '--port', '0', '--root', join(root, 'web/dist')]);
+    const p = spawn(process.env.TB_CLI ?? join(root, 'build/cli/tallybird'), ['serve', '--port', '0', '--root', join(root, 'web/dist')]);
     let out = '';
     p.stdout.on('data', (c) => {
       out += c;

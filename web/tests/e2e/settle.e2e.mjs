@@ -104,17 +104,27 @@ test('every file blocker holds the file question with its text; the overview sho
     ['no file', null, null, '후원 파일을 먼저 올려 주세요'],
     ['empty', '팬더티비', csv('빈.csv', '\n\n'), '파일이 비어 있어요. 플랫폼에서 후원 내역을 다시 받아 올려 주세요'],
     ['header only', '팬더티비', csv('제목만.csv', HEADER), '제목 줄만 있고 후원 줄이 없어요. 후원이 있었던 기간으로 다시 받아 주세요'],
-    ['no amount column', '팬더티비', join(fixtures, 'import/no_amount.xlsx'), /^후원자와 금액 칸을 찾지 못했어요/],
-    ['hearts under a won platform', '유튜브', donations, /^이 파일은 팬더티비 후원\(하트 1개 100원\)인데 플랫폼을 「유튜브」로 골랐어요\. 이대로면 금액이 100분의 1로 계산돼요/],
-    ['stream donation of another platform', '치지직', join(fixtures, 'import/streamdonate.csv'), /^이 스트림 도네이트 파일은 .+ 후원 파일이에요\. 지금 플랫폼\(치지직\)에는 넣을 후원이 없어요/],
+    ['no amount column', '팬더티비', csv('금액없음.csv', '후원시간,후원 아이디(닉네임),참여BJ\n2026-10-03 20:01:12,a(가),하늘\n'), /^후원자와 금액 칸을 찾지 못했어요/],
+    // Loading a stream-donation file picks its platform; these blockers come when the operator switches afterwards.
+    ['hearts under a won platform', '팬더티비', join(fixtures, 'import/streamdonate.csv'), /^이 파일은 팬더티비 후원\(하트 1개 [\d,]+원\)인데 플랫폼을 「SOOP\(숲\)」.+분의 1로 계산돼요/, 'SOOP(숲)'],
+    ['stream donation of another platform', '팬더티비', join(fixtures, 'import/streamdonate.csv'), /^이 스트림 도네이트 파일은 팬더티비 후원 파일이에요\. 지금 플랫폼\(치지직\)에는 넣을 후원이 없어요/, '치지직'],
   ];
-  for (const [name, platform, file, text] of cases) {
+  for (const [name, platform, file, text, switchTo] of cases) {
     const { page } = await h.openPage('/app');
     if (platform) await toFileQuestion(page, platform);
     else await toFileQuestion(page);
-    if (file) await pickFiles(page, file);
+    if (file) {
+      await pickFiles(page, file);
+      await page.locator('.file-chip').waitFor();
+    }
+    if (switchTo) {
+      await page.getByRole('button', { name: '이전' }).click();
+      await page.getByRole('button', { name: switchTo, exact: true }).click();
+      await page.getByRole('heading', { name: '시즌 이름을 정해 주세요' }).waitFor();
+      await page.getByRole('button', { name: '이전' }).click();
+      await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
+    }
     const blocker = page.locator('.flow-footer .blocker');
-    await page.waitForFunction(() => document.querySelector('.flow-footer .blocker')?.textContent && !document.querySelector('.dropzone[aria-busy=true]'));
     if (typeof text === 'string') assert.equal(await blocker.textContent(), text, name);
     else assert.match(await blocker.textContent(), text, name);
     assert.equal(await primary(page).isDisabled(), true, name);
