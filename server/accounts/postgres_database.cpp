@@ -44,6 +44,8 @@ class PostgresConnection final : public Connection {
   }
 
   Rows query(std::string_view sql, const std::vector<Value>& params) override {
+    // A connection the server dropped (a restart) is made again, outside a transaction.
+    if (PQstatus(conn_) != CONNECTION_OK) PQreset(conn_);
     std::vector<std::string> texts(params.size());
     std::vector<const char*> values(params.size(), nullptr);
     for (size_t i = 0; i < params.size(); ++i) {
