@@ -1,12 +1,11 @@
 // The editor of each step: the import panel for `file`, the step editors for the rest.
 import type { ComponentType } from 'preact';
+import { stepEditors } from './editors';
 import { FilePanel } from './import/FilePanel';
-import { PlatformPlaceholder, StepPlaceholder } from './placeholderEditors';
+import { StepPlaceholder } from './placeholderEditors';
 import type { EditorProps, StepId } from './sessionTypes';
-
-const editors: Partial<Record<StepId, ComponentType<EditorProps>>> = { platform: PlatformPlaceholder };
 
 export function editorFor(id: StepId): ComponentType<EditorProps> {
   if (id === 'file') return FilePanel;
-  return editors[id] ?? StepPlaceholder;
+  return (stepEditors[id] as ComponentType<EditorProps> | undefined) ?? StepPlaceholder;
 }

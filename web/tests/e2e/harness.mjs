@@ -67,9 +67,14 @@ export function useHarness(options = {}) {
 }
 
 /** Answers the platform question (a platform's name, or null for the donation tally only) and waits for the file question. */
+/** A platform's choice button: its name starts with the platform's label (its summary follows). */
+export function platformButton(page, label) {
+  return page.getByRole('button', { name: new RegExp('^' + label.replace(/[()]/g, '\\$&')) }).first();
+}
+
 export async function toFileQuestion(page, platform = null) {
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
-  if (platform) await page.getByRole('button', { name: platform, exact: true }).click();
+  if (platform) await platformButton(page, platform).click();
   else await page.getByRole('button', { name: '지급 계산 없이 BJ별 후원 집계만 받을래요' }).click();
   await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
 }

@@ -119,7 +119,7 @@ test('every file blocker holds the file question with its text; the overview sho
     }
     if (switchTo) {
       await page.getByRole('button', { name: '이전' }).click();
-      await page.getByRole('button', { name: switchTo, exact: true }).click();
+      await platformButton(page, switchTo).click();
       await page.getByRole('heading', { name: '시즌 이름을 정해 주세요' }).waitFor();
       await page.getByRole('button', { name: '이전' }).click();
       await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
@@ -189,7 +189,7 @@ test("a signed-in member's answers come back after a reload; without a member no
   assert.ok(stored.answered.includes('platform'));
   await page.reload();
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
-  assert.equal(await page.getByRole('button', { name: '치지직', exact: true }).getAttribute('aria-pressed'), 'true');
+  assert.equal(await platformButton(page, '치지직').getAttribute('aria-pressed'), 'true');
   await signOut(page);
   await page.close();
 
@@ -198,7 +198,7 @@ test("a signed-in member's answers come back after a reload; without a member no
   assert.equal(await anonymous.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('tallybird:payout')).length), 0);
   await anonymous.page.reload();
   await anonymous.page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
-  assert.equal(await anonymous.page.getByRole('button', { name: '치지직', exact: true }).getAttribute('aria-pressed'), 'false');
+  assert.equal(await platformButton(anonymous.page, '치지직').getAttribute('aria-pressed'), 'false');
   await anonymous.page.close();
 });
 
@@ -227,7 +227,7 @@ test('"엑셀 받기" saves a ZIP whose bank workbook carries the engine\'s tran
   await page.reload();
   // Without a file the flow starts at the platform, already chosen from the stored state.
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
-  assert.equal(await page.getByRole('button', { name: '팬더티비', exact: true }).getAttribute('aria-pressed'), 'true');
+  assert.equal(await platformButton(page, '팬더티비').getAttribute('aria-pressed'), 'true');
   await toFileQuestion(page, '팬더티비');
   await pickFiles(page, donations);
   await page.getByText(/^✓ 자동 분석 완료/).waitFor();
