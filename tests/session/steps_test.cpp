@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/engine/payout_state.h"
+#include "core/engine/platform_presets.h"
 #include "core/session/edits.h"
 #include "core/session/session.h"
 #include "core/session/steps.h"
