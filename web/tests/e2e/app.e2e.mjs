@@ -156,6 +156,13 @@ test('the offline notice follows the network, and the skip link focuses the main
   await h.context.setOffline(false);
   await notice.waitFor({ state: 'detached' });
 
+  // The flow puts focus on its question; keyboard travel starts from the top of the document again.
+  await page.evaluate(() => {
+    const top = document.documentElement;
+    top.tabIndex = -1;
+    top.focus();
+    top.removeAttribute('tabindex');
+  });
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement?.textContent), '본문으로 건너뛰기');
   await page.keyboard.press('Enter');
