@@ -9,7 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kHeader = "후원일시,후원자,BJ,후원금액\n";
+const std::string kHeader = "후원일시,후원 아이디(닉네임),BJ,후원금액\n";
 const std::string kState = R"({"v":2,"enabled":true,"config":{"season":"가을","unitKrw":1,"defaultRatePct":60}})";
 
 std::string repeat(const std::string& s, size_t n) {
