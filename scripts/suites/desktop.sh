@@ -267,7 +267,8 @@ export TB_TEST_EVAL='(() => {
   const state = {phase: "app", label, alert: document.querySelector("[role=alert]")?.textContent ?? null,
                  question: document.querySelector(".flow-question")?.textContent ?? null,
                  message: document.querySelector(".export-message")?.textContent ?? null};
-  if (!window.__platform && button("팬더티비")) { window.__platform = true; button("팬더티비").click(); return state; }
+  const platform = [...document.querySelectorAll("button.platform-choice")].find((b) => b.querySelector(".platform-label")?.textContent === "팬더티비");
+  if (!window.__platform && platform) { window.__platform = true; platform.click(); return state; }
   const pick = document.querySelector("[data-testid=pick-files]");
   if (pick && !window.__picked) { window.__picked = true; pick.click(); return state; }
   const overview = document.querySelector(".flow-top button.link");
