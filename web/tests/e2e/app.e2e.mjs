@@ -135,7 +135,8 @@ test('Ctrl+K toggles the side dock on the settle tab; Ctrl+Shift+K and the home 
   await page.keyboard.press('Control+K');
   await page.getByRole('complementary', { name: '정산 비서' }).waitFor();
   await page.getByRole('button', { name: '닫기' }).click();
-  assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), '정산 비서 열기 (⌘K)');
+  // Focus comes back to the dock button once it is drawn again (a frame later on a busy machine).
+  await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === '정산 비서 열기 (⌘K)', null, { timeout: 5000 });
   await page.getByRole('tab', { name: /AI/ }).click();
   assert.equal(await dockButton.count(), 0);
   await page.close();
