@@ -66,12 +66,35 @@ export function useHarness(options = {}) {
   return h;
 }
 
-/** Answers the platform question (a platform's name, or null for the donation tally only) and waits for the file question. */
+/**
+ * Waits until the focused element's text (or that of `inner` inside it) is `expected`. Focus moves in an effect after
+ * the render, so reading it at once races the page on a busy machine.
+ */
+export async function focusLandsOn(page, expected, inner = null) {
+  try {
+    await page.waitForFunction(
+      ([want, sel]) => {
+        const el = document.activeElement;
+        return (sel ? el?.querySelector(sel)?.textContent : el?.textContent) === want;
+      },
+      [expected, inner],
+      { timeout: WAIT_MS },
+    );
+  } catch {
+    const seen = await page.evaluate((sel) => {
+      const el = document.activeElement;
+      return `${el?.tagName}: ${sel ? el?.querySelector(sel)?.textContent : el?.textContent}`;
+    }, inner);
+    throw new Error(`focus did not land on "${expected}"; it is on ${seen}`);
+  }
+}
+
 /** A platform's choice button: its name starts with the platform's label (its summary follows). */
 export function platformButton(page, label) {
   return page.getByRole('button', { name: new RegExp('^' + label.replace(/[()]/g, '\\$&')) }).first();
 }
 
+/** Answers the platform question (a platform's name, or null for the donation tally only) and waits for the file question. */
 export async function toFileQuestion(page, platform = null) {
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   if (platform) await platformButton(page, platform).click();

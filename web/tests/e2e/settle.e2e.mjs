@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { artifacts, cli, pickFiles, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, cli, focusLandsOn, pickFiles, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
@@ -77,7 +77,7 @@ test('fresh start to the overview: a CSV season and a workbook season', async ()
     const seen = new Set();
     await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
     // The question holds the focus on arrival.
-    assert.equal(await page.evaluate(() => document.activeElement?.textContent), '어느 플랫폼 방송을 정산할까요?');
+    await focusLandsOn(page, '어느 플랫폼 방송을 정산할까요?');
     await checkAxe(page, 'platform question');
     await toFileQuestion(page, platform);
     assert.equal(await page.getByText('후원 파일을 먼저 올려 주세요').count(), 1);
@@ -99,14 +99,15 @@ test('fresh start to the overview: a CSV season and a workbook season', async ()
   }
 });
 
-test('every file blocker holds the file question with its text; the overview shows an unusable file', { todo: 'one case waits for the footer blocker in vain since the real step editors came in; to be traced' }, async () => {
+test('every file blocker holds the file question with its text; the overview shows an unusable file', async () => {
   const cases = [
     ['no file', null, null, '후원 파일을 먼저 올려 주세요'],
     ['empty', '팬더티비', csv('빈.csv', '\n\n'), '파일이 비어 있어요. 플랫폼에서 후원 내역을 다시 받아 올려 주세요'],
     ['header only', '팬더티비', csv('제목만.csv', HEADER), '제목 줄만 있고 후원 줄이 없어요. 후원이 있었던 기간으로 다시 받아 주세요'],
     ['no amount column', '팬더티비', csv('금액없음.csv', '후원시간,후원 아이디(닉네임),참여BJ\n2026-10-03 20:01:12,a(가),하늘\n'), /^후원자와 금액 칸을 찾지 못했어요/],
-    // Loading a stream-donation file picks its platform; these blockers come when the operator switches afterwards.
-    ['hearts under a won platform', '팬더티비', join(fixtures, 'import/streamdonate.csv'), /^이 파일은 팬더티비 후원\(하트 1개 [\d,]+원\)인데 플랫폼을 「SOOP\(숲\)」.+분의 1로 계산돼요/, 'SOOP(숲)'],
+    // Loading a stream-donation file picks its platform; this blocker comes when the operator switches afterwards.
+    // The unit mismatch cannot be reached through the platform choices (each preset brings its own unit, and a
+    // stream-donation file under a won platform keeps only its won rows); the core's session cases cover it.
     ['stream donation of another platform', '팬더티비', join(fixtures, 'import/streamdonate.csv'), /^이 스트림 도네이트 파일은 팬더티비 후원 파일이에요\. 지금 플랫폼\(치지직\)에는 넣을 후원이 없어요/, '치지직'],
   ];
   for (const [name, platform, file, text, switchTo] of cases) {
@@ -125,6 +126,10 @@ test('every file blocker holds the file question with its text; the overview sho
       await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
     }
     const blocker = page.locator('.flow-footer .blocker');
+    await blocker.waitFor().catch(async () => {
+      await page.screenshot({ path: join(artifacts, `web-settle-blocker-${name.replace(/ /g, '-')}.png`), fullPage: true });
+      throw new Error(`${name}: no blocker under the file question`);
+    });
     if (typeof text === 'string') assert.equal(await blocker.textContent(), text, name);
     else assert.match(await blocker.textContent(), text, name);
     assert.equal(await primary(page).isDisabled(), true, name);
@@ -166,7 +171,7 @@ test('"나중에 할게요" moves on without answering; the skipped step still a
   await page.getByText(/^✓ 자동 분석 완료/).waitFor();
   await primary(page).click();
   await page.getByRole('heading', { name: '시즌 이름을 정해 주세요' }).waitFor();
-  assert.equal(await page.evaluate(() => document.activeElement?.textContent), '시즌 이름을 정해 주세요');
+  await focusLandsOn(page, '시즌 이름을 정해 주세요');
   assert.match(await page.locator('.flow-progress').textContent(), /^\d+ \/ \d+$/);
   await page.getByRole('button', { name: '나중에 할게요' }).click();
   await page.waitForFunction(() => document.querySelector('.flow-question')?.textContent !== '시즌 이름을 정해 주세요');
@@ -256,8 +261,9 @@ test('"엑셀 받기" saves a ZIP whose bank workbook carries the engine\'s tran
   await page.close();
 });
 
-test('names from donation files are shown as text, never as markup', { todo: 'the grouped preview of a calculation-off season does not show yet in this run; the name check waits on it' }, async () => {
-  const evil = '<img src=x onerror=alert(1)>';
+test('names from donation files are shown as text, never as markup', async () => {
+  // No parentheses: a group name loses a trailing "(…)" when it is read, and the check wants the name whole.
+  const evil = '<img src=x onerror=alert`1`>';
   const { page } = await h.openPage('/app');
   let dialogs = 0;
   page.on('dialog', (d) => {
@@ -269,6 +275,7 @@ test('names from donation files are shown as text, never as markup', { todo: 'th
   await page.getByText(/^✓ 자동 분석 완료/).waitFor();
   await primary(page).click();
   await page.getByRole('heading', { name: '입력' }).waitFor();
+  await page.screenshot({ path: join(artifacts, 'web-settle-hostile-names.png'), fullPage: true });
   await page.getByTestId('groups').getByText(evil).waitFor();
   assert.equal(await page.locator('img[src=x]').count(), 0);
   assert.equal(dialogs, 0);
@@ -279,13 +286,14 @@ test('the questions work from the keyboard alone', async () => {
   const { page } = await h.openPage('/app');
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   // From the focused question, Tab reaches the first platform; Enter chooses it.
+  await focusLandsOn(page, '어느 플랫폼 방송을 정산할까요?');
   await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement?.querySelector('.platform-label')?.textContent), '팬더티비');
+  await focusLandsOn(page, '팬더티비', '.platform-label');
   await page.keyboard.press('Enter');
   await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
-  assert.equal(await page.evaluate(() => document.activeElement?.textContent), '후원 파일을 올려 주세요');
+  await focusLandsOn(page, '후원 파일을 올려 주세요');
   await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement?.textContent), '파일 선택');
+  await focusLandsOn(page, '파일 선택');
   const chooser = page.waitForEvent('filechooser');
   await page.keyboard.press('Enter');
   await (await chooser).setFiles(donations);
@@ -293,6 +301,6 @@ test('the questions work from the keyboard alone', async () => {
   await primary(page).focus();
   await page.keyboard.press('Enter');
   await page.getByRole('heading', { name: '시즌 이름을 정해 주세요' }).waitFor();
-  assert.equal(await page.evaluate(() => document.activeElement?.textContent), '시즌 이름을 정해 주세요');
+  await focusLandsOn(page, '시즌 이름을 정해 주세요');
   await page.close();
 });
