@@ -71,7 +71,9 @@ export function localToday(now = new Date()): string {
   return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
 }
 
-export function createSettleContext(deps: SettleDeps): SettleContext & { start(): Promise<void> } {
+export function createSettleContext(
+  deps: SettleDeps,
+): SettleContext & { start(): Promise<void>; memberSwitched(result: SwitchResult): Promise<void> } {
   const { client, members } = deps;
   let session: number | null = null;
   let snap: SettleSnapshot = {
@@ -175,14 +177,13 @@ export function createSettleContext(deps: SettleDeps): SettleContext & { start()
      */
     async memberSwitched(result: SwitchResult): Promise<void> {
       set({ persist: members.currentMember() !== null, storageError: null });
-      if (result === 'keep') set(store(snap.state));
-      else if (result === 'reset') adopt(await open([], undefined, null), null);
-      else if (result === 'load') {
-        const read = await client.call<PayoutState>('engine.state', { text: members.readScoped(PAYOUT_KEY) ?? '' });
-        if (!read.ok) return;
-        if (session === null) adopt(await open([], undefined, read.value), null);
-        else await ctx.edit('replaceState', { state: read.value });
-      }
+      if (result === 'keep') return set(store(snap.state));
+      if (result === 'none') return;
+      // Empty text reads as the default state.
+      const read = await client.call<PayoutState>('engine.state', { text: (result === 'load' && members.readScoped(PAYOUT_KEY)) || '' });
+      if (!read.ok) return;
+      if (result === 'reset' || session === null) adopt(await open([], undefined, read.value), null);
+      else await ctx.edit('replaceState', { state: read.value });
     },
 
     async acceptFiles(obtain: () => Promise<PickedFile[] | null>): Promise<void> {
