@@ -12,9 +12,9 @@ export const artifacts = join(root, 'build/artifacts');
 export const cli = process.env.TB_CLI ?? join(root, 'build/cli/tallybird');
 export const WAIT_MS = 15_000;
 
-function startServer(h) {
+function startServer(h, serveArgs) {
   return new Promise((resolvePromise, reject) => {
-    h.server = spawn(cli, ['serve', '--port', '0', '--root', join(root, 'web/dist')], { stdio: ['ignore', 'pipe', 'pipe'] });
+    h.server = spawn(cli, ['serve', '--port', '0', '--root', join(root, 'web/dist'), ...serveArgs], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     h.server.stdout.on('data', (chunk) => {
       out += chunk;
@@ -26,8 +26,11 @@ function startServer(h) {
   });
 }
 
-/** Registers the server and browser for this file; the returned object fills in before the tests run. */
-export function useHarness(options = {}) {
+/**
+ * Registers the server and browser for this file; the returned object fills in before the tests run.
+ * `serve.args` are added to `tallybird serve`; `serve.dataDir` gives the server a fresh data folder.
+ */
+export function useHarness(options = {}, serve = {}) {
   const h = {
     baseUrl: '',
     context: null,
@@ -45,8 +48,14 @@ export function useHarness(options = {}) {
     },
   };
   let profile;
+  let data;
   before(async () => {
-    h.baseUrl = await startServer(h);
+    const serveArgs = [...(serve.args ?? [])];
+    if (serve.dataDir) {
+      data = mkdtempSync(join(tmpdir(), 'tb-serve-'));
+      serveArgs.push('--data', data);
+    }
+    h.baseUrl = await startServer(h, serveArgs);
     profile = mkdtempSync(join(tmpdir(), 'tb-chromium-'));
     h.context = await chromium.launchPersistentContext(profile, {
       executablePath: '/usr/bin/chromium',
@@ -62,6 +71,7 @@ export function useHarness(options = {}) {
     await h.context?.close();
     h.server?.kill();
     if (profile) rmSync(profile, { recursive: true, force: true });
+    if (data) rmSync(data, { recursive: true, force: true });
   });
   return h;
 }

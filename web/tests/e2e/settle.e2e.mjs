@@ -56,7 +56,9 @@ async function throughQuestions(page, seen) {
 async function signIn(page, state) {
   await page.evaluate(
     ({ member, state }) => {
-      localStorage.setItem('sb-e2e-auth-token', JSON.stringify({ user: { id: member } }));
+      // A session that needs no renewal during the test, so the server is never asked about it.
+      const session = { access_token: 'e2e', refresh_token: 'e2e', expires_at: 4102444800, user: { id: member, email: 'e2e@crew.kr' } };
+      localStorage.setItem('sb-tallybird-auth-token', JSON.stringify(session));
       if (state) localStorage.setItem(`tallybird:payout:v1@${member}`, JSON.stringify(state));
       else localStorage.removeItem(`tallybird:payout:v1@${member}`);
     },
