@@ -120,3 +120,23 @@ test('signing in again restores the answers', async () => {
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test('the desktop login page shows the code once, out of the address, and says why when there is none', async () => {
+  const code = '0f8fad5b-d9cb-469f-a165-70867728950e';
+  const { page, problems } = await h.openPage(`/desktop-login.html?code=${code}&state=s1`);
+  await page.getByRole('heading', { name: '설치본에 붙여 넣을 코드' }).waitFor();
+  assert.equal(new URL(page.url()).search, '');
+  assert.equal(await page.locator('.login-code').textContent(), code);
+  assert.equal(await page.evaluate(() => document.activeElement?.textContent), '코드 복사');
+  await checkAxe(page, 'desktop login page');
+  // From another page, so the hash-only address loads the page again.
+  await page.goto('about:blank');
+  await page.goto(`${h.baseUrl}/desktop-login.html#error=access_denied`);
+  await page.getByRole('heading', { name: '로그인 코드를 받지 못했어요' }).waitFor();
+  assert.equal(
+    await page.locator('.alert').textContent(),
+    '로그인이 끝나지 않았어요. 원래 오류: access_denied 설치본에서 「브라우저 다시 열기」를 눌러 주세요.',
+  );
+  assert.deepEqual(problems, []);
+  await page.close();
+});
