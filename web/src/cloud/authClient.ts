@@ -8,6 +8,8 @@ export const REQUEST_TIMEOUT_MS = 15_000;
 const REFRESH_AHEAD_MS = 60_000;
 // After a refresh that failed for want of a connection, try again after this long.
 const REFRESH_RETRY_MS = 30_000;
+// Timers fire at once beyond 2^31 - 1 ms; a later renewal is re-planned when this one fires.
+const MAX_TIMER_MS = 2 ** 31 - 1;
 
 export interface SessionUser {
   id: string;
@@ -96,7 +98,7 @@ export function createAuthClient(deps: AuthClientDeps = {}) {
     timer = null;
     if (!session) return;
     const wait = Math.max(0, session.expires_at * 1000 - REFRESH_AHEAD_MS - now());
-    timer = setTimer(() => void refresh(), wait);
+    timer = wait > MAX_TIMER_MS ? setTimer(schedule, MAX_TIMER_MS) : setTimer(() => void refresh(), wait);
   }
 
   async function call<T>(path: string, body: unknown, token: string | null, method = 'POST'): Promise<T> {

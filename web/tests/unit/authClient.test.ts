@@ -45,6 +45,15 @@ describe('session', () => {
     expect(JSON.parse(localStorage.getItem(SESSION_KEY)!).refresh_token).toBe('r2');
   });
 
+  it('a session that ends far in the future is not renewed at once', () => {
+    localStorage.setItem(SESSION_KEY, JSON.stringify(session('r1', 200 * 24 * 3600)));
+    const b = backend({});
+    const { timers } = client(b.fetch);
+    expect(timers.at(-1)!.ms).toBe(2 ** 31 - 1);
+    timers.at(-1)!.fn();
+    expect(b.calls).toEqual([]);
+  });
+
   it('signs out cleanly when the backend refuses the refresh', async () => {
     localStorage.setItem(SESSION_KEY, JSON.stringify(session('r1', 10)));
     const b = backend({ '/api/auth/token': () => ({ status: 401, json: { message: 'refresh token was already used', code: '401' } }) });
