@@ -4,27 +4,13 @@
 // plainly; axe-core on the sign-in pages and the signed-in account sheet.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { platformButton, toFileQuestion, useHarness } from './harness.mjs';
+import { checkAxe, platformButton, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const EMAIL = 'kim.e2e@crew.kr';
 // The server sends one code a minute per address.
 const SEND_GAP_MS = 61_000;
 let firstSendAt = 0;
-
-async function checkAxe(page, where) {
-  const violations = await page.evaluate(async (source) => {
-    if (!window.axe) (0, eval)(source);
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  }, axeSource);
-  assert.deepEqual(violations, [], `axe on ${where}`);
-}
 
 /** The newest code the development mailbox holds for an address. */
 async function mailedCode(email) {
