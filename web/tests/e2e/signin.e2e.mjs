@@ -103,6 +103,14 @@ test('signing in again restores the answers', async () => {
   await page.goto(`${h.baseUrl}/app`);
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   assert.equal(await platformButton(page, '치지직').getAttribute('aria-pressed'), 'true');
+
+  // The website's "로그아웃" link signs out through the address and leaves no parameter behind.
+  await page.goto(`${h.baseUrl}/`);
+  const actions = page.locator('.site-actions');
+  await actions.getByRole('link', { name: '로그아웃' }).click();
+  await actions.getByRole('link', { name: '로그인' }).waitFor();
+  assert.equal(new URL(page.url()).search, '');
+  assert.equal(await page.evaluate(() => localStorage.getItem('sb-tallybird-auth-token')), null);
   assert.deepEqual(problems, []);
   await page.close();
 });
