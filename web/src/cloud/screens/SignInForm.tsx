@@ -18,8 +18,11 @@ export function SignInForm({ cloud, signUp }: { cloud: CloudController; signUp: 
   const emailField = useRef<HTMLInputElement>(null);
 
   // One operation at a time; whatever it throws is still told in Korean.
+  const running = useRef(false);
   async function run(op: () => Promise<string | null>): Promise<string | null> {
-    if (busy) return 'busy';
+    // A ref, not the state: two presses in one frame must not both start.
+    if (running.current) return 'busy';
+    running.current = true;
     setBusy(true);
     setMessage(null);
     try {
@@ -31,6 +34,7 @@ export function SignInForm({ cloud, signUp }: { cloud: CloudController; signUp: 
       setMessage(text);
       return text;
     } finally {
+      running.current = false;
       setBusy(false);
     }
   }
