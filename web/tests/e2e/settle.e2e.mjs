@@ -143,6 +143,23 @@ test('every file blocker holds the file question with its text; the overview sho
   }
 });
 
+test('a choice made after loading several round files keeps every row', async () => {
+  // The rows of merged files are read again on every choice, long after the files were sent to the core.
+  const { page } = await h.openPage('/app');
+  await toFileQuestion(page, '팬더티비');
+  await pickFiles(page, csvSeason);
+  await page.getByText(/^✓ 자동 분석 완료 · 후원 \d/).waitFor();
+  const detection = page.locator('.detection');
+  const before = await detection.textContent();
+  assert.match(before, /[1-9]\d*개 그룹/);
+  const unassigned = page.getByRole('checkbox', { name: '주인 없는 후원 포함' });
+  await unassigned.check();
+  await unassigned.uncheck();
+  await page.waitForFunction((b) => document.querySelector('.detection')?.textContent === b, before);
+  assert.equal(await page.locator('.flow-footer .blocker').count(), 0);
+  await page.close();
+});
+
 test('giving a header the amount role takes it from the header that had it', async () => {
   const { page } = await h.openPage('/app');
   await toFileQuestion(page, '팬더티비');
