@@ -131,6 +131,23 @@ test('every file blocker holds the file question with its text; the overview sho
   }
 });
 
+test('a choice made after loading several round files keeps every row', async () => {
+  // The rows of merged files are read again on every choice, long after the files were sent to the core.
+  const { page } = await h.openPage('/app');
+  await toFileQuestion(page, '팬더티비');
+  await pickFiles(page, csvSeason);
+  await page.getByText(/^✓ 자동 분석 완료 · 후원 \d/).waitFor();
+  const detection = page.locator('.detection');
+  const before = await detection.textContent();
+  assert.match(before, /[1-9]\d*개 그룹/);
+  const unassigned = page.getByRole('checkbox', { name: '주인 없는 후원 포함' });
+  await unassigned.check();
+  await unassigned.uncheck();
+  await page.waitForFunction((b) => document.querySelector('.detection')?.textContent === b, before);
+  assert.equal(await page.locator('.flow-footer .blocker').count(), 0);
+  await page.close();
+});
+
 test('giving a header the amount role takes it from the header that had it', async () => {
   const { page } = await h.openPage('/app');
   await toFileQuestion(page, '팬더티비');
@@ -250,8 +267,7 @@ test('"엑셀 받기" saves a ZIP whose bank workbook carries the engine\'s tran
 });
 
 test('names from donation files are shown as text, never as markup', async () => {
-  // No parentheses: a group name loses a trailing "(…)" when it is read, and the check wants the name whole.
-  const evil = '<img src=x onerror=alert`1`>';
+  const evil = '<img src=x onerror=alert(1)>';
   const { page } = await h.openPage('/app');
   let dialogs = 0;
   page.on('dialog', (d) => {
@@ -264,7 +280,9 @@ test('names from donation files are shown as text, never as markup', async () =>
   await primary(page).click();
   await page.getByRole('heading', { name: '입력' }).waitFor();
   await page.screenshot({ path: join(artifacts, 'web-settle-hostile-names.png'), fullPage: true });
-  await page.getByTestId('groups').getByText(evil).waitFor();
+  // A BJ name loses its "(…)" parts when cleaned; both forms must arrive as text.
+  await page.getByTestId('groups').getByText('<img src=x onerror=alert>').waitFor();
+  await page.getByText(`${evil}.csv · 후원 1건`).first().waitFor();
   assert.equal(await page.locator('img[src=x]').count(), 0);
   assert.equal(dialogs, 0);
   await page.close();
@@ -272,6 +290,17 @@ test('names from donation files are shown as text, never as markup', async () =>
 
 test('the questions work from the keyboard alone', async () => {
   const { page } = await h.openPage('/app');
+  // Once, on a busy CI machine, Enter on the focused pick button opened no chooser; record what the page saw.
+  await page.evaluate(() => {
+    const seen = (window.__seen = []);
+    const zoneGone = (n) => n.nodeType === 1 && n.querySelector?.('[data-testid=pick-files]');
+    new MutationObserver((records) => {
+      for (const r of records) if ([...r.removedNodes].some(zoneGone)) seen.push('zone removed');
+    }).observe(document.body, { childList: true, subtree: true });
+    document.addEventListener('click', (e) => seen.push(`click ${e.target.tagName}.${e.target.className}`), true);
+    document.addEventListener('keydown', (e) => seen.push(`key ${e.key} on ${document.activeElement?.tagName}`), true);
+  });
+
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   // From the focused question, Tab reaches the first platform; Enter chooses it.
   await focusLandsOn(page, '어느 플랫폼 방송을 정산할까요?');
@@ -284,7 +313,11 @@ test('the questions work from the keyboard alone', async () => {
   await focusLandsOn(page, '파일 선택');
   const chooser = page.waitForEvent('filechooser');
   await page.keyboard.press('Enter');
-  await (await chooser).setFiles(donations);
+  const picked = await chooser.catch(async (e) => {
+    const seen = await page.evaluate(() => `${document.activeElement?.outerHTML.slice(0, 200)}; file inputs ${document.querySelectorAll('input[type=file]').length}; activation ${navigator.userActivation?.isActive}; events ${window.__seen.join(', ')}; busy ${document.querySelector('.dropzone')?.getAttribute('aria-busy')}`);
+    throw new Error(`no file chooser after Enter; focus is on ${seen}`, { cause: e });
+  });
+  await picked.setFiles(donations);
   await page.getByText(/^✓ 자동 분석 완료/).waitFor();
   await primary(page).focus();
   await page.keyboard.press('Enter');

@@ -21,7 +21,7 @@ function fakeClient(answers: Record<string, (args: any) => CoreReply<unknown>>) 
 }
 
 const state = (platform = '') => ({ enabled: true, config: { platform }, rules: {}, answered: [], aliases: {} });
-const view = (blocker: string | null = null) => ({ steps: [], fileBlocker: blocker, fileProblem: null, carryOver: null, unitKrw: 1, payout: null, rounds: null, withholding: null, baselineDelta: null });
+const view = (blocker: string | null = null) => ({ steps: [], fileBlocker: blocker, fileProblem: null, carryOver: null, unitKrw: 1, manualRanks: {}, payout: null, rounds: null, withholding: null, baselineDelta: null });
 
 function memoryStorage(failWrites = false): Storage {
   const data = new Map<string, string>();
