@@ -1,8 +1,8 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { render } from 'preact';
+import { describe, expect, it } from 'vitest';
 import { act } from 'preact/test-utils';
 import type { CloudController } from '../../src/cloud/cloudController';
 import { SignInForm } from '../../src/cloud/screens/SignInForm';
+import { useMountPoint } from './mountPoint';
 
 const flush = () => act(async () => {
   await new Promise((r) => setTimeout(r, 0));
@@ -13,13 +13,13 @@ function input(el: HTMLInputElement, value: string) {
   el.dispatchEvent(new Event('input', { bubbles: true }));
 }
 
-const root = document.createElement('div');
-document.body.append(root);
-afterEach(() => render(null, root));
+const page = useMountPoint();
 
-function mount(cloud: Partial<CloudController>, signUp = false) {
-  render(<SignInForm cloud={cloud as CloudController} signUp={signUp} />, root);
+async function mount(cloud: Partial<CloudController>, signUp = false) {
+  await page.mount(<SignInForm cloud={cloud as CloudController} signUp={signUp} />);
+  const root = page.root;
   return {
+    root,
     button: (name: string) => [...root.querySelectorAll('button')].find((b) => b.textContent === name)!,
     field: (id: string) => root.querySelector<HTMLInputElement>(`#${id}`)!,
   };
@@ -28,13 +28,13 @@ function mount(cloud: Partial<CloudController>, signUp = false) {
 describe('sign-in form', () => {
   it('asks for a code only for an address, keeps digits only and sends from six', async () => {
     const verified: string[] = [];
-    const ui = mount({ sendCode: async () => null, verifyCode: async (_e, c) => (verified.push(c), '코드가 맞지 않거나 시간이 지났어요. 원래 오류: x') }, true);
+    const ui = await mount({ sendCode: async () => null, verifyCode: async (_e, c) => (verified.push(c), '코드가 맞지 않거나 시간이 지났어요. 원래 오류: x') }, true);
     await act(() => input(ui.field('sign-in-email'), 'kim.crew.kr'));
     expect(ui.button('코드 받기').disabled).toBe(true);
     await act(() => input(ui.field('sign-in-email'), ' kim@crew.kr '));
     await act(() => ui.button('코드 받기').click());
     await flush();
-    expect(root.querySelector('label[for=sign-in-code]')!.textContent).toBe('kim@crew.kr로 보낸 6자리 코드');
+    expect(ui.root.querySelector('label[for=sign-in-code]')!.textContent).toBe('kim@crew.kr로 보낸 6자리 코드');
     await act(() => input(ui.field('sign-in-code'), '12 3-45'));
     expect(ui.field('sign-in-code').value).toBe('12345');
     expect(ui.button('가입하기').disabled).toBe(true);
@@ -44,25 +44,25 @@ describe('sign-in form', () => {
     await act(() => ui.button('가입하기').click());
     await flush();
     expect(verified).toEqual(['123456']);
-    expect(root.querySelector('[role=alert]')!.textContent).toBe('코드가 맞지 않거나 시간이 지났어요. 원래 오류: x');
+    expect(ui.root.querySelector('[role=alert]')!.textContent).toBe('코드가 맞지 않거나 시간이 지났어요. 원래 오류: x');
     // Another address: back to the e-mail form, the code and the message gone.
     await act(() => ui.button('다른 이메일로').click());
-    expect(root.querySelector('#sign-in-code')).toBeNull();
-    expect(root.querySelector('[role=alert]')).toBeNull();
+    expect(ui.root.querySelector('#sign-in-code')).toBeNull();
+    expect(ui.root.querySelector('[role=alert]')).toBeNull();
   });
 
   it('runs one operation at a time and tells a thrown failure in Korean', async () => {
     let calls = 0;
     let fail!: (e: Error) => void;
-    const ui = mount({ sendCode: () => (calls++, new Promise((_, reject) => (fail = reject))) });
+    const ui = await mount({ sendCode: () => (calls++, new Promise((_, reject) => (fail = reject))) });
     await act(() => input(ui.field('sign-in-email'), 'a@crew.kr'));
     await act(() => ui.button('코드 받기').click());
     expect(ui.button('보내는 중').disabled).toBe(true);
-    root.querySelector('form')!.dispatchEvent(new Event('submit', { cancelable: true }));
+    ui.root.querySelector('form')!.dispatchEvent(new Event('submit', { cancelable: true }));
     expect(calls).toBe(1);
     await act(async () => fail(new Error('boom')));
     await flush();
-    expect(root.querySelector('[role=alert]')!.textContent).toBe('처리하지 못했어요. 원래 오류: boom');
-    expect(root.querySelector('#sign-in-email')).not.toBeNull();
+    expect(ui.root.querySelector('[role=alert]')!.textContent).toBe('처리하지 못했어요. 원래 오류: boom');
+    expect(ui.root.querySelector('#sign-in-email')).not.toBeNull();
   });
 });
