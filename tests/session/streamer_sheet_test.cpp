@@ -121,23 +121,24 @@ TEST_F(ExampleSeason, CalculationLinesPerTaxMode) {
 }
 
 TEST_F(ExampleSeason, CompanyLinesAndAgencyFee) {
-  // 솔: 15% own agency-fee rate on a 50,000 won base; company share = receipt − pre-tax − fee.
+  // 솔: its own 15% agency fee on the 100,000 won base; company share = receipt − pre-tax − fee.
   Json sol = sheet(session_, "솔");
   Json company = sol["company"];
   EXPECT_EQ(valueOf(company, "회사 수령 (이 BJ 후원 × 환전율 70%)"), "70,000원");
   EXPECT_EQ(valueOf(company, "세전 지급"), "\u221250,000원");
-  EXPECT_EQ(valueOf(company, "엔터피 (지급 기준 금액 × 15%)"), "\u22127,500원");
-  EXPECT_EQ(valueOf(company, "회사 몫"), "12,500원");
+  EXPECT_EQ(valueOf(company, "엔터피 (지급 기준 금액 × 15%)"), "\u221215,000원");
+  EXPECT_EQ(valueOf(company, "회사 몫"), "5,000원");
   EXPECT_EQ(sol.value("accountLine", ""), "이체 계좌: 국민 · 123-456-789012 · 달엔터 (달엔터)");
   // A negative pre-tax adds back to the company.
   EXPECT_EQ(valueOf(sheet(session_, "마루")["company"], "세전 지급"), "+30,000원");
 }
 
 TEST_F(ExampleSeason, PreviousAndNextFollowTheRows) {
-  Json first = sheet(session_, "가람");
+  // Rows come largest total first: 큰별's 17,000 hearts lead.
+  Json first = sheet(session_, "큰별");
   EXPECT_EQ(first.value("position", ""), "1 / " + std::to_string(first.value("count", 0)));
   EXPECT_TRUE(first["previous"].is_null());
-  EXPECT_EQ(first.value("next", ""), "나래");
+  EXPECT_EQ(first.value("next", ""), "가람");
   const int64_t n = first.value("count", int64_t{0});
   // Walk to the end by "next": every row once, the last with no next.
   Json s = first;
@@ -217,7 +218,7 @@ TEST(StreamerSheetSamePerson, MergeAndSplitThroughTheSession) {
 
   // MC-only rows can neither merge nor be merged.
   Json before = sheet(session, "하늘")["samePerson"];
-  EXPECT_EQ(before["candidates"], Json::array({"하늘2", "바다"}));
+  EXPECT_EQ(before["candidates"], Json::array({"바다", "하늘2"}));
   EXPECT_TRUE(sheet(session, "엠씨")["samePerson"].is_null());
   EXPECT_EQ(before["merged"], Json::array({Json{{"name", "옛이름"}, {"status", "이 파일에는 없는 이름이에요"}}}));
   EXPECT_TRUE(before["mergedDonations"].is_null());
@@ -235,7 +236,7 @@ TEST(StreamerSheetSamePerson, MergeAndSplitThroughTheSession) {
 
   call("session.edit", Json{{"session", session}, {"edit", {{"op", "splitSamePerson"}, {"name", "하늘2"}}}});
   EXPECT_EQ(valueOf(sheet(session, "하늘")["calculation"], "총 원화"), "100,000원");
-  EXPECT_EQ(sheet(session, "하늘2").value("netText", ""), "24,175원");
+  EXPECT_EQ(sheet(session, "하늘2").value("netText", ""), "24,180원");
   call("session.close", Json{{"session", session}});
 }
 

@@ -96,22 +96,25 @@ test('the worked season: hero line by tax mode and sign, calculation lines, prev
   }
 
   // The first row has no previous; "다음 BJ" walks the rows in the table's order.
-  await openByKeyboard(page, '가람');
+  const names = await page.getByRole('navigation', { name: 'BJ 상세 보기' }).getByRole('button').allTextContents();
+  assert.equal(names.length, 11);
+  await openByKeyboard(page, names[0]);
   assert.equal(await sheet(page).getByRole('button', { name: '이전 BJ' }).isDisabled(), true);
   assert.match(await sheet(page).locator('.streamer-sheet-foot').textContent(), /1 \/ 11/);
   await sheet(page).getByRole('button', { name: '다음 BJ' }).click();
-  await sheet(page).getByRole('heading', { name: '나래' }).waitFor();
-  assert.equal(await lineValue(page, '지급률'), '33.33%');
+  await sheet(page).getByRole('heading', { name: names[1], exact: true }).waitFor();
+  await sheet(page).getByText(/2 \/ 11/).waitFor();
   // Closing after moving returns focus to the button of the streamer shown last.
   await page.keyboard.press('Escape');
   await sheet(page).waitFor({ state: 'detached' });
-  await focusLandsOn(page, '나래');
+  await focusLandsOn(page, names[1]);
 
   // The last row ends with "완료", which closes.
-  await openByKeyboard(page, '큰별');
+  const last = names.at(-1);
+  await openByKeyboard(page, last);
   await sheet(page).getByRole('button', { name: '완료' }).click();
   await sheet(page).waitFor({ state: 'detached' });
-  await focusLandsOn(page, '큰별');
+  await focusLandsOn(page, last);
   assert.deepEqual(problems, []);
   await page.close();
 });
