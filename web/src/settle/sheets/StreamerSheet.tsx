@@ -17,14 +17,16 @@ export interface StreamerSheetProps {
 
 function Lines({ lines, label }: { lines: SheetLine[]; label: string }) {
   return (
-    <dl class="sheet-lines" role="group" aria-label={label}>
-      {lines.map((l, i) => (
-        <div key={i} class={`sheet-line${l.total ? ' total' : ''}${l.negative ? ' negative' : ''}`}>
-          <dt>{l.label}</dt>
-          <dd>{l.value}</dd>
-        </div>
-      ))}
-    </dl>
+    <div role="group" aria-label={label}>
+      <dl class="sheet-lines">
+        {lines.map((l, i) => (
+          <div key={i} class={`sheet-line${l.total ? ' total' : ''}${l.negative ? ' negative' : ''}`}>
+            <dt>{l.label}</dt>
+            <dd>{l.value}</dd>
+          </div>
+        ))}
+      </dl>
+    </div>
   );
 }
 
@@ -147,8 +149,10 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
     let current = true;
     void ctx.streamerSheet(name).then((r) => {
       if (!current) return;
-      if (typeof r === 'string') setRefusal(r);
-      else {
+      if (typeof r === 'string') {
+        setSheet(null);
+        setRefusal(r);
+      } else {
         setSheet(r);
         setRefusal(null);
       }
@@ -162,7 +166,17 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
     title.current?.focus();
   }, []);
 
-  const shown = sheet && sheet.name === name ? sheet : null;
+  // Escape closes wherever focus is, so the sheet can always be left by keyboard.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Escape' && !e.defaultPrevented) onClose();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [onClose]);
+
+  // While the next streamer loads the last one stays, so the footer keeps its focus.
+  const shown = sheet;
   return (
     <div class="sheet-layer">
       <div class="sheet-backdrop" onClick={onClose} />
@@ -171,13 +185,10 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        aria-busy={shown ? undefined : 'true'}
         ref={panel}
+        aria-busy={shown?.name === name ? undefined : 'true'}
         onKeyDown={(e) => {
-          if (e.key === 'Escape' && !e.defaultPrevented) {
-            e.stopPropagation();
-            onClose();
-          } else if (e.key === 'Tab') keepFocusInside(e, panel.current);
+          if (e.key === 'Tab') keepFocusInside(e, panel.current);
         }}
       >
         <div class="sheet-head">
@@ -187,7 +198,7 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
           {shown?.season && <span class="muted">{shown.season}</span>}
         </div>
         <h2 id={titleId} tabIndex={-1} ref={title}>
-          {name}
+          {shown?.name ?? name}
         </h2>
         {refusal && (
           <p class="alert" role="alert">
