@@ -98,12 +98,16 @@ test('the worked season: hero line by tax mode and sign, calculation lines, prev
   // The first row has no previous; "다음 BJ" walks the rows in the table's order.
   const names = await page.getByRole('navigation', { name: 'BJ 상세 보기' }).getByRole('button').allTextContents();
   assert.equal(names.length, 11);
+  // Largest total first: 큰별's 17,000 hearts, then 가람's 10,000.
+  assert.deepEqual(names.slice(0, 2), ['큰별', '가람']);
   await openByKeyboard(page, names[0]);
   assert.equal(await sheet(page).getByRole('button', { name: '이전 BJ' }).isDisabled(), true);
   assert.match(await sheet(page).locator('.streamer-sheet-foot').textContent(), /1 \/ 11/);
   await sheet(page).getByRole('button', { name: '다음 BJ' }).click();
   await sheet(page).getByRole('heading', { name: names[1], exact: true }).waitFor();
   await sheet(page).getByText(/2 \/ 11/).waitFor();
+  // The amount counts over from the last streamer's and settles on the core's text.
+  await page.waitForFunction(() => document.querySelector('.sheet-amount')?.textContent === '600,000원');
   // Closing after moving returns focus to the button of the streamer shown last.
   await page.keyboard.press('Escape');
   await sheet(page).waitFor({ state: 'detached' });

@@ -2,6 +2,7 @@
 // the company's share, the rounds, and same-person links. Every text and
 // amount comes from the core; the sheet only lays them out.
 import { useEffect, useId, useRef, useState } from 'preact/hooks';
+import { AnimatedAmount } from '../widgets/AnimatedAmount';
 import { keepFocusInside } from '../widgets/EditorSheet';
 import type { SettleContext, SettleSnapshot, SheetLine, StreamerSheetModel } from '../sessionTypes';
 import './sheets.css';
@@ -209,7 +210,9 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
           <>
             <section class="sheet-hero" aria-label="실제 이체할 금액">
               <p class="muted">실제 이체할 금액</p>
-              <p class={`sheet-amount${shown.netPay < 0 ? ' negative' : ''}`}>{shown.netText}</p>
+              <p class={`sheet-amount${shown.netPay < 0 ? ' negative' : ''}`}>
+                <AnimatedAmount value={shown.netPay} text={shown.netText} />
+              </p>
               <p class="sheet-lead">{shown.heroLine}</p>
             </section>
             <section class="sheet-part">
