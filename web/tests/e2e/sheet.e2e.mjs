@@ -5,27 +5,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { artifacts, focusLandsOn, pickFiles, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, focusLandsOn, pickFiles, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const MEMBER = 'member-sheet-e2e';
 // Every setting question answered, so the file leads straight to the overview.
 const ANSWERED = ['platform', 'season', 'fees', 'company', 'rate', 'agencyFee', 'rates', 'agency', 'p2p', 'mc', 'tax', 'extras', 'payday'];
 
-async function checkAxe(page, where) {
-  const violations = await page.evaluate(async (source) => {
-    if (!window.axe) (0, eval)(source);
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  }, axeSource);
-  assert.deepEqual(violations, [], `axe on ${where}`);
-}
 
 /** Signs in a member holding `state`, loads `files` under PandaTV and waits for the overview. */
 async function overviewOf(state, files) {
