@@ -91,7 +91,8 @@ test('the worked season: hero line by tax mode and sign, calculation lines, prev
   await openByKeyboard(page, names[0]);
   assert.equal(await sheet(page).getByRole('button', { name: '이전 BJ' }).isDisabled(), true);
   assert.match(await sheet(page).locator('.streamer-sheet-foot').textContent(), /1 \/ 11/);
-  await sheet(page).getByRole('button', { name: '다음 BJ' }).click();
+  await sheet(page).getByRole('button', { name: '다음 BJ' }).focus();
+  await page.keyboard.press('Enter');
   await sheet(page).getByRole('heading', { name: names[1], exact: true }).waitFor();
   await sheet(page).getByText(/2 \/ 11/).waitFor();
   // The amount counts over from the last streamer's and settles on the core's text.
@@ -104,7 +105,12 @@ test('the worked season: hero line by tax mode and sign, calculation lines, prev
   // The last row ends with "완료", which closes.
   const last = names.at(-1);
   await openByKeyboard(page, last);
-  await sheet(page).getByRole('button', { name: '완료' }).click();
+  // Tab stays inside the sheet: from the title it reaches the footer without leaving the dialog.
+  for (let i = 0; i < 40 && !(await page.evaluate(() => document.activeElement?.textContent === '완료')); i++) {
+    await page.keyboard.press('Tab');
+    assert.ok(await page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]')), 'focus left the sheet');
+  }
+  await page.keyboard.press('Enter');
   await sheet(page).waitFor({ state: 'detached' });
   await focusLandsOn(page, last);
   assert.deepEqual(problems, []);
