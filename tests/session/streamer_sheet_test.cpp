@@ -206,6 +206,30 @@ TEST(StreamerSheetRounds, TaxColumnAndSeasonOnlyLinesNote) {
   call("session.close", Json{{"session", session}});
 }
 
+TEST(StreamerSheetCompany, ReceiptNamesWhoseExchangeRateApplies) {
+  const std::string csv = std::string(kHeader) +
+                          "2025-03-01 20:00:00,a(가),1000,하늘,1000,0,,1회차\n"
+                          "2025-03-01 20:01:00,b(나),2000,바다,2000,0,,1회차\n"
+                          "2025-03-01 20:02:00,c(다),3000,구름,3000,0,,1회차\n";
+  Json state = pandaState({{"하늘", {{"codePct", 50}}}, {"바다", {{"agency", "별엔터"}}}});
+  state["config"]["agencies"] = Json::array({Json{{"name", "별엔터"}, {"feePct", 10}, {"codePct", 60}}});
+  const int64_t session = open("봄 1회차.csv", csv, state);
+  struct Case {
+    const char* name;
+    const char* label;
+    const char* value;
+  } cases[] = {
+      {"하늘", "회사 수령 (이 BJ 후원 × 환전율 50% · 이 BJ 코드)", "50,000원"},
+      {"바다", "회사 수령 (이 BJ 후원 × 환전율 60% · 별엔터 코드)", "120,000원"},
+      {"구름", "회사 수령 (이 BJ 후원 × 환전율 70%)", "210,000원"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(valueOf(sheet(session, c.name)["company"], c.label), c.value);
+  }
+  call("session.close", Json{{"session", session}});
+}
+
 TEST(StreamerSheetSamePerson, MergeAndSplitThroughTheSession) {
   const std::string csv = std::string(kHeader) +
                           "2025-03-01 20:00:00,a(가),1000,하늘,1000,0,,1회차\n"
