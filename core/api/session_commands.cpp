@@ -9,6 +9,7 @@
 #include "core/outputs/file_names.h"
 #include "core/session/edits.h"
 #include "core/session/session_store.h"
+#include "core/session/streamer_sheet.h"
 
 namespace tb::api {
 namespace {
@@ -136,6 +137,15 @@ Result<Reply> sessionExport(const Json& args, std::span<const uint8_t> input) {
                std::move(zip.bytes)};
 }
 
+// The detail sheet of one streamer of the session's settlement.
+Result<Reply> streamerSheet(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  auto sheet = session::streamerSheet(**s, args.value("name", std::string()));
+  if (!sheet) return fail(sheet.error());
+  return Reply{session::toJson(*sheet), {}};
+}
+
 Result<Reply> sessionClose(const Json& args, std::span<const uint8_t>) {
   auto it = args.find("session");
   if (it != args.end() && it->is_number_integer()) session::closeSession(it->get<int64_t>());
@@ -151,6 +161,7 @@ void addSessionCommands(std::vector<Command>& out) {
   out.push_back({"session.view", sessionView});
   out.push_back({"session.export", sessionExport});
   out.push_back({"session.close", sessionClose});
+  out.push_back({"sheets.streamer", streamerSheet});
 }
 
 }  // namespace tb::api

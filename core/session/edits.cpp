@@ -7,6 +7,7 @@
 #include "core/engine/pay_schedule.h"
 #include "core/engine/source_fees.h"
 #include "core/engine/text_keys.h"
+#include "core/import/aliases.h"
 #include "core/text/unicode.h"
 
 namespace tb::session {
@@ -123,6 +124,10 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
     s = setP2pSite(std::move(s), text(edit, "site"), text(edit, "choice"));
   } else if (op == "setRank") {
     in.manualRanks = import::setManualRank(in.manualRanks, text(edit, "round"), text(edit, "bj"), text(edit, "label"));
+  } else if (op == "mergeSamePerson") {
+    s.aliases = import::mergeAlias(s.aliases, text(edit, "from"), text(edit, "into"));
+  } else if (op == "splitSamePerson") {
+    s.aliases = import::splitAlias(s.aliases, text(edit, "name"));
   } else if (op == "markAnswered" || op == "unmarkAnswered") {
     const std::string step = text(edit, "step");
     if (!isStep(step)) return fail("알 수 없는 단계예요: " + step);

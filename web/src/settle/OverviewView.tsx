@@ -11,6 +11,7 @@ interface Props {
   ctx: SettleContext;
   snap: SettleSnapshot;
   openStep: (step: StepId) => void;
+  openSheet: (name: string) => void;
   restart: () => Promise<void>;
   focusRequest: { step: StepId; n: number } | null;
 }

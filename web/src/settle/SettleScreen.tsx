@@ -5,6 +5,8 @@ import { endFlow, initialMode, type Mode } from './flow';
 import { FlowView } from './FlowView';
 import { OverviewView } from './OverviewView';
 import { forgetOverview, overviewRemembered, rememberOverview } from './overviewKey';
+import { RowOpeners } from './sheets/RowOpeners';
+import { StreamerSheet } from './sheets/StreamerSheet';
 import type { SettleContext, StepId } from './sessionTypes';
 import { useSettle } from './useSettle';
 import './settle.css';
@@ -15,6 +17,18 @@ export function SettleScreen({ ctx }: { ctx: SettleContext }) {
   const fileName = snap.file?.name ?? null;
   const lastFile = useRef<string | null>(fileName);
   const [focusRequest, setFocusRequest] = useState<{ step: StepId; n: number } | null>(null);
+  const [sheetName, setSheetName] = useState<string | null>(null);
+  // Where focus goes back when the sheet closes: the opener, or the button of the streamer shown last.
+  const sheetReturn = useRef<{ opener: HTMLElement | null; opened: string; shown: string; closing: boolean } | null>(null);
+
+  useEffect(() => {
+    const back = sheetReturn.current;
+    if (sheetName !== null || !back?.closing) return;
+    sheetReturn.current = null;
+    const named = [...document.querySelectorAll<HTMLElement>('[data-bj]')].find((el) => el.dataset.bj === back.shown);
+    const target = back.shown !== back.opened && named ? named : back.opener?.isConnected ? back.opener : named;
+    target?.focus();
+  }, [sheetName]);
 
   useEffect(() => {
     if (!mode && snap.view) setMode(initialMode(snap.view.steps, fileName !== null, overviewRemembered(fileName)));
@@ -41,6 +55,18 @@ export function SettleScreen({ ctx }: { ctx: SettleContext }) {
 
   // From the overview a step opens in place; a repeated request focuses it again.
   const open = (step: StepId) => setFocusRequest((prev) => ({ step, n: (prev?.n ?? 0) + 1 }));
+  const openSheet = (name: string) => {
+    sheetReturn.current = { opener: document.activeElement as HTMLElement | null, opened: name, shown: name, closing: false };
+    setSheetName(name);
+  };
+  const moveSheet = (name: string) => {
+    if (sheetReturn.current) sheetReturn.current.shown = name;
+    setSheetName(name);
+  };
+  const closeSheet = () => {
+    if (sheetReturn.current) sheetReturn.current.closing = true;
+    setSheetName(null);
+  };
   return (
     <section class="settle">
       {mode.kind === 'flow' ? (
@@ -50,6 +76,7 @@ export function SettleScreen({ ctx }: { ctx: SettleContext }) {
           ctx={ctx}
           snap={snap}
           openStep={open}
+          openSheet={openSheet}
           focusRequest={focusRequest}
           restart={async () => {
             await ctx.edit('resetAnswers', {});
@@ -57,6 +84,8 @@ export function SettleScreen({ ctx }: { ctx: SettleContext }) {
           }}
         />
       )}
+      {mode.kind === 'overview' && snap.state.enabled && <RowOpeners snap={snap} openSheet={openSheet} />}
+      {sheetName !== null && <StreamerSheet ctx={ctx} snap={snap} name={sheetName} onMove={moveSheet} onClose={closeSheet} />}
     </section>
   );
 }

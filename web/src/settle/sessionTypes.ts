@@ -341,6 +341,10 @@ export interface EditArgs {
   setPayDate: { date: string | null };
   setPayCycle: { cycle: PayCycle | null };
   replaceState: { state: PayoutState };
+  /** Merges `from` into `into` as the same person (the alias map). */
+  mergeSamePerson: { from: string; into: string };
+  /** Removes the name's same-person link. */
+  splitSamePerson: { name: string };
 }
 export type EditOp = keyof EditArgs;
 
@@ -371,6 +375,47 @@ export interface SettleSnapshot {
 
 export type StepTarget = 'done' | StepId;
 
+/** One line of a detail sheet: a label and its value, both written by the core. */
+export interface SheetLine {
+  label: string;
+  value: string;
+  total: boolean;
+  negative: boolean;
+}
+
+export interface SheetRoundRow {
+  round: string;
+  cells: string[];
+}
+
+/** A streamer's detail sheet as the core composes it (`sheets.streamer`). */
+export interface StreamerSheetModel {
+  name: string;
+  season: string;
+  index: number;
+  count: number;
+  position: string;
+  previous: string | null;
+  next: string | null;
+  netPay: number;
+  netText: string;
+  heroLine: string;
+  calculation: SheetLine[];
+  calculationNote: string | null;
+  company: SheetLine[];
+  rounds: { columns: string[]; rows: SheetRoundRow[]; total: SheetRoundRow; notes: string[] } | null;
+  samePerson: {
+    candidates: string[];
+    help: string;
+    merged: { name: string; status: string }[];
+    mergedDonations: string | null;
+    skippedAlias: string | null;
+    skippedText: string | null;
+  } | null;
+  accountLine: string | null;
+  autoNotes: string | null;
+}
+
 /** The settle context of the visit. Promises settle after the snapshot has been updated. */
 export interface SettleContext {
   readonly snapshot: SettleSnapshot;
@@ -385,6 +430,8 @@ export interface SettleContext {
   acceptFiles(obtain: () => Promise<PickedFile[] | null>): Promise<void>;
   /** Drops the loaded file. */
   forgetFile(): Promise<void>;
+  /** The detail sheet of one streamer of the current settlement, or the Korean refusal text. */
+  streamerSheet(name: string): Promise<StreamerSheetModel | string>;
   /** Builds the ZIP of the whole season and saves it through the bridge. */
   generate(options: { hideProfit: boolean }): Promise<void>;
 }

@@ -17,6 +17,7 @@ import type {
   SessionView,
   SettleContext,
   SettleSnapshot,
+  StreamerSheetModel,
 } from './sessionTypes';
 import { storageFailureText } from './storageTexts';
 
@@ -228,6 +229,12 @@ export function createSettleContext(
       if (!reply.ok) return reply.error;
       set({ choices: merged, computed: reply.value.computed, computeError: reply.value.computeError ?? null, view: reply.value.view });
       return null;
+    },
+
+    async streamerSheet(name: string): Promise<StreamerSheetModel | string> {
+      if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
+      const reply = await client.call<StreamerSheetModel>('sheets.streamer', { session, name });
+      return reply.ok ? reply.value : reply.error;
     },
 
     async generate({ hideProfit }: { hideProfit: boolean }): Promise<void> {

@@ -1,8 +1,8 @@
 // What every end-to-end file shares: `tallybird serve` on a free port over the
 // built interface, one Chromium profile, and pages that collect script errors.
 import { before, after } from 'node:test';
-import { spawn } from 'node:child_process';
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';

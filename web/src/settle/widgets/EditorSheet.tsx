@@ -12,7 +12,7 @@ export interface EditorSheetProps {
 const FOCUSABLE = 'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea, [href], [tabindex="0"]';
 
 // Tab from the last control goes to the first and Shift+Tab from the first to the last.
-function keepFocusInside(e: KeyboardEvent, sheet: HTMLElement | null) {
+export function keepFocusInside(e: KeyboardEvent, sheet: HTMLElement | null) {
   const controls = sheet ? [...sheet.querySelectorAll<HTMLElement>(FOCUSABLE)] : [];
   if (!controls.length) return;
   const first = controls[0];
