@@ -18,6 +18,7 @@ import type {
   SettleContext,
   SettleSnapshot,
 } from './sessionTypes';
+import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
 import { storageFailureText } from './storageTexts';
 
 export const PAYOUT_KEY = 'tallybird:payout:v1';
@@ -211,6 +212,12 @@ export function createSettleContext(deps: SettleDeps): SettleContext & { start()
       if (!reply.ok) return reply.error;
       set({ choices: merged, computed: reply.value.computed, computeError: reply.value.computeError ?? null, view: reply.value.view });
       return null;
+    },
+
+    async overview(request: OverviewRequest): Promise<OverviewModel | null> {
+      if (session === null) return null;
+      const reply = await client.call<OverviewModel>('session.overview', { session, today: deps.today(), ...request });
+      return reply.ok ? reply.value : null;
     },
 
     async generate({ hideProfit }: { hideProfit: boolean }): Promise<void> {
