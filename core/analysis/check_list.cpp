@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/engine/accounts.h"
+#include "core/engine/text_keys.h"
 #include "core/format/korean.h"
 
 namespace tb::analysis {

@@ -68,9 +68,10 @@ TEST(SeasonChecks, UnassignedDonationsAreToldApartFromTheRestOutsideTheTable) {
         EXPECT_EQ(check.name, "");
         EXPECT_EQ(check.note, "주인 없는 후원 2건 · 5,000원을 누구 것인지 아직 안 정해서 회사 몫으로 뒀어요");
       }
-      if (check.type == "집계제외")
+      if (check.type == "집계제외") {
         EXPECT_EQ(check.note, "대표 계정 후원 등 " + std::string(check.amount == 10000 ? "10,000원" : "5,000원") +
                                   "이 BJ 표에 없어요. 매출에는 넣었어요");
+      }
     }
   }
 }
