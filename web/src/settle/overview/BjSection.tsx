@@ -139,6 +139,11 @@ export function BjSection({ section, query, setQuery, openSheet }: Props) {
   const [boxWidth, setBoxWidth] = useState(0);
   const layoutKey = `${section.rows.length}:${section.columns.amount}`;
   useEffect(() => setNeeded(0), [layoutKey]);
+  useEffect(() => {
+    const measure = () => box.current && setBoxWidth(box.current.clientWidth);
+    window.addEventListener('resize', measure);
+    return () => window.removeEventListener('resize', measure);
+  }, []);
   useLayoutEffect(() => {
     const el = box.current;
     if (!el) return;
