@@ -121,7 +121,8 @@ TEST(Overview, WorkedSeasonChecksAndTheirTargets) {
     std::string target = e["acts"].empty() ? "" : e["acts"][0]["kind"].get<std::string>() + ":" + e["acts"][0]["target"].get<std::string>();
     seen.push_back(e["type"].get<std::string>() + "|" + e["name"].get<std::string>() + "|" + target);
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"엔터 미등록|바람|step:agency", "지급 음수|마루|sheet:마루",
+  // Row checks follow the rows (largest donations first, ties in file order), tax checks last.
+  EXPECT_EQ(seen, (std::vector<std::string>{"지급 음수|마루|sheet:마루", "엔터 미등록|바람|step:agency",
                                             "세금 확인|가람, 나래|step:tax"}));
   // Two days before the pay date the reminder leads the list.
   const Json due = overview(workedSeason("2025-04-08"))["checks"]["entries"];
@@ -149,12 +150,15 @@ TEST(Overview, WorkedSeasonSummaryText) {
       "매출 5,000,000원 · 회사 수령 3,500,000원 · BJ 지급(세전) 2,439,933원 · 엔터피 25,000원 · 회사 이익 1,035,067원 "
       "(29.57%)\n\n"
       "[BJ별 실이체액 · 11명]\n"
+      "- 큰별 821,950원 (지급률 50%, 3.3% 원천징수)\n"
       "- 가람 600,000원 (지급률 60%, 세금 없음)\n";
   EXPECT_EQ(summary.substr(0, head.size()), head);
   EXPECT_NE(summary.find("- 솔 50,000원 (지급률 50%, 세금 없음, 달엔터 통해 지급)\n"), std::string::npos);
   EXPECT_NE(summary.find("[이체 9곳 · 2,430,953원]\n"), std::string::npos);
   EXPECT_NE(summary.find("- 달엔터 125,000원 (엔터 · 솔, 이슬)\n"), std::string::npos);
-  EXPECT_NE(summary.find("\n\n확인 필요 3건: 엔터 미등록 · 바람 「없는엔터」"), std::string::npos);
+  EXPECT_NE(summary.find("\n\n확인 필요 3건: 지급 음수 · 마루 공제가 지급액보다 커서 30,000원을 돌려받아야 해요 / 엔터 미등록 · "
+                         "바람 「없는엔터」"),
+            std::string::npos);
 }
 
 // An MC-only row has no donations: its share of its own amount is "–".

@@ -87,8 +87,8 @@ test('worked season: hero, checks and their targets, baseline after a rate edit,
   assert.equal(await checks.getByRole('heading').textContent(), '확인이 필요해요 3건');
   const entries = await checks.locator('.check-entry').evaluateAll((els) => els.map((e) => [e.querySelector('.check-type').textContent, e.querySelector('strong')?.textContent ?? '']));
   assert.deepEqual(entries, [
-    ['엔터 미등록', '바람'],
     ['지급 음수', '마루'],
+    ['엔터 미등록', '바람'],
     ['세금 확인', '가람, 나래'],
   ]);
   await page.screenshot({ path: join(artifacts, 'web-overview-worked.png'), fullPage: true });
@@ -96,7 +96,7 @@ test('worked season: hero, checks and their targets, baseline after a rate edit,
 
   // "고치기" opens the step it names in the input list and focuses it.
   for (const [i, step] of [
-    [0, 'agency'],
+    [1, 'agency'],
     [2, 'tax'],
   ]) {
     await checks.locator('.check-entry').nth(i).getByRole('button', { name: '고치기' }).click();
