@@ -36,8 +36,9 @@ int64_t openOn(const std::string& name, const std::string& csv, const Json& stat
   return call("session.open", args)["session"].get<int64_t>();
 }
 
+// Named after its season, so no carry-over of last season's lines is pending.
 int64_t workedSeason(const std::string& today = "2025-04-01") {
-  return openOn("season_payees.csv", readFixture("examples/season_payees.csv"),
+  return openOn("예시 시즌.csv", readFixture("examples/season_payees.csv"),
                 Json::parse(readFixture("examples/season_payees.state.json")), today);
 }
 
@@ -165,14 +166,14 @@ TEST(Overview, WorkedSeasonSummaryText) {
 TEST(Overview, PercentViewOfAnMcOnlyRow) {
   Json state = Json::parse(readFixture("examples/season_payees.state.json"));
   state["config"]["mcFees"].push_back(Json{{"name", "진행자"}, {"pct", 1}, {"basis", "gross"}});
-  const int64_t s = openOn("season_payees.csv", readFixture("examples/season_payees.csv"), state);
+  const int64_t s = openOn("예시 시즌.csv", readFixture("examples/season_payees.csv"), state);
   const Json section = overview(s, "pct")["bjSection"];
   const Json* mc = rowNamed(section, "진행자");
   ASSERT_NE(mc, nullptr);
   EXPECT_EQ((*mc)["amount"]["main"], "0%");
   EXPECT_EQ((*mc)["net"]["main"], "\xE2\x80\x93");
   EXPECT_EQ((*mc)["net"]["company"], "회사 \xE2\x80\x93");
-  EXPECT_EQ((*mc)["net"]["sub"], "50,000원");
+  EXPECT_EQ((*mc)["net"]["sub"], "48,350원");  // 50,000 won of MC fee less 3.3%
   EXPECT_EQ((*mc)["sub"], "MC비만 받아요 · 후원 표에는 없는 사람");
   const Json* garam = rowNamed(section, "가람");
   ASSERT_NE(garam, nullptr);

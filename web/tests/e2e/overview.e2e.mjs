@@ -83,8 +83,13 @@ test('worked season: hero, checks and their targets, baseline after a rate edit,
   assert.equal(await hero.getByRole('img').getAttribute('aria-label'), '회사 수령액 3,500,000원 가운데 지급 70.43%, 운영 지출 0%, 회사 이익 29.57%');
   await hero.getByText('부가세 10,000원은 이체에만 더하고 이익에는 넣지 않았어요').waitFor();
 
+  // The file's name gives another season: last season's lines are pending until kept.
   const checks = page.locator('.checks-card');
-  assert.equal(await checks.getByRole('heading').textContent(), '확인이 필요해요 3건');
+  const carry = checks.locator('.check-entry').first();
+  assert.equal(await carry.locator('.check-type').textContent(), '지난 시즌 값');
+  assert.match(await carry.locator('.check-text').textContent(), /^「예시 시즌」의 지원금 · 공제 · 지출 \d+줄이 그대로 들어가 있어요\. 새 시즌이면 비워 주세요\.$/);
+  await carry.getByRole('button', { name: '같은 시즌' }).click();
+  await checks.getByRole('heading', { name: '확인이 필요해요 3건' }).waitFor();
   const entries = await checks.locator('.check-entry').evaluateAll((els) => els.map((e) => [e.querySelector('.check-type').textContent, e.querySelector('strong')?.textContent ?? '']));
   assert.deepEqual(entries, [
     ['지급 음수', '마루'],
