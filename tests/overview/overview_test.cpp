@@ -218,7 +218,10 @@ TEST(Overview, ChipsNeverLeaveNothingChosen) {
       "2025-03-01 20:00:00,a(가),100,하늘,100,0,\n";
   const Json state{{"v", 2}, {"enabled", true},
                    {"config", {{"season", "봄"}, {"platform", "panda"}, {"unitKrw", 100}, {"defaultRatePct", 50}, {"companyNetPct", 70}}}};
-  Json args{{"files", Json::array({Json{{"name", "봄 1회차.csv"}, {"text", csv}}, Json{{"name", "봄 2회차.csv"}, {"text", csv + "2025-03-02 20:00:00,b(나),100,바다,100,0,\n"}}})},
+  // The second round's rows differ from the first's: rows repeated across files are dropped.
+  const std::string second = std::string("후원시간,후원 아이디(닉네임),후원하트,참여BJ,하트점수,기여도,기타\n") +
+                             "2025-03-02 20:00:00,c(다),100,하늘,100,0,\n2025-03-02 20:01:00,b(나),100,바다,100,0,\n";
+  Json args{{"files", Json::array({Json{{"name", "봄 1회차.csv"}, {"text", csv}}, Json{{"name", "봄 2회차.csv"}, {"text", second}}})},
             {"state", state}};
   const int64_t s = call("session.open", args)["session"].get<int64_t>();
   Json rounds = overview(s)["rounds"];
