@@ -7,29 +7,16 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { artifacts, cli, focusLandsOn, pickFiles, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, cli, focusLandsOn, pickFiles, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness({ permissions: ['clipboard-read', 'clipboard-write'] });
 const examples = join(root, 'tests/fixtures/examples');
 const season = join(examples, 'season_payees.csv');
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const MEMBER = 'member-overview';
 const HEADER = '후원시간,후원 아이디(닉네임),후원하트,참여BJ,하트점수,기여도,기타\n';
 const STEPS = ['platform', 'season', 'fees', 'company', 'rate', 'agencyFee', 'rates', 'agency', 'p2p', 'mc', 'tax', 'extras', 'payday'];
-
-async function checkAxe(page, where) {
-  const violations = await page.evaluate(async (source) => {
-    if (!window.axe) (0, eval)(source);
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  }, axeSource);
-  assert.deepEqual(violations, [], `axe on ${where}`);
-}
 
 /** The worked season's state, every step answered, without a pay date (its reminder depends on today). */
 function workedState() {

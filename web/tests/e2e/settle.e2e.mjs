@@ -6,11 +6,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { artifacts, cli, focusLandsOn, pickFiles, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, cli, focusLandsOn, pickFiles, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
@@ -19,20 +18,7 @@ const workbook = join(fixtures, 'import/weflab_totals.xlsx');
 const donations = join(fixtures, 'web/donations.csv');
 const HEADER = '후원시간,후원 아이디(닉네임),후원하트,참여BJ,하트점수,기여도,기타\n';
 const csv = (name, text) => ({ name, mimeType: 'text/csv', buffer: Buffer.from(text) });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const MEMBER = 'member-e2e';
-
-/** axe-core on the page as it stands: no serious or critical violation. */
-async function checkAxe(page, where) {
-  const violations = await page.evaluate(async (source) => {
-    if (!window.axe) (0, eval)(source);
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  }, axeSource);
-  assert.deepEqual(violations, [], `axe on ${where}`);
-}
 
 const question = (page) => page.locator('.flow-question');
 const primary = (page) => page.locator('.flow-footer button.primary');
