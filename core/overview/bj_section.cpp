@@ -12,8 +12,6 @@
 namespace tb::overview {
 namespace {
 
-std::string countText(int64_t n) { return format::count(double(n)); }
-
 // NFC, lower case, no white space: what the search compares.
 std::string searchKey(std::string_view s) { return engine::withoutSpaces(text::jsLower(text::nfc(s))); }
 

@@ -11,8 +11,6 @@
 namespace tb::overview {
 namespace {
 
-std::string countText(int64_t n) { return format::count(double(n)); }
-
 bool contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }

@@ -13,14 +13,6 @@
 namespace tb::overview {
 namespace {
 
-std::string joined(const std::vector<std::string>& parts, const char* sep = " · ") {
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : sep) + p;
-  return out;
-}
-
-std::string countText(int64_t n) { return format::count(double(n)); }
-
 Json figure(std::string label, std::string value, std::string hint, Json delta = nullptr) {
   return Json{{"label", std::move(label)}, {"value", std::move(value)}, {"hint", std::move(hint)}, {"delta", std::move(delta)}};
 }
@@ -71,7 +63,7 @@ Json revenueFigure(const OverviewInputs& in, const ViewUnit& vu) {
   if (in.unitKrw > 1 && vu.view != "unit") hint.push_back("후원하트 " + countText(s.revenueUnits) + "개");
   if (s.unownedKrw != 0) hint.push_back("주인 없는 후원 " + format::won(s.unownedKrw) + " 포함");
   const std::string value = vu.view == "pct" ? "100%" : vu.units(s.revenueUnits, s.revenueGrossKrw);
-  return figure("매출 (총 후원)", value, joined(hint));
+  return figure("매출 (총 후원)", value, joined(hint, " · "));
 }
 
 // The won value in front of a hint while the view is not won.
@@ -112,7 +104,7 @@ Json profitHero(const OverviewInputs& in, const ViewUnit& vu) {
   figures.push_back(revenueFigure(in, vu));
   figures.push_back(figure("회사 수령액", vu.money(s.companyReceiptKrw), withWon(vu, s.companyReceiptKrw, exchangeHint(s)),
                            deltaOf(in, &engine::BaselineDelta::companyReceiptKrw)));
-  figures.push_back(figure(payLabel(s), vu.money(payOf(s)), joined(payHint), payDelta));
+  figures.push_back(figure(payLabel(s), vu.money(payOf(s)), joined(payHint, " · "), payDelta));
   figures.push_back(figure("운영 지출", vu.money(s.expenseTotal),
                            withWon(vu, s.expenseTotal, countText(int64_t(s.expenses.size())) + "건"),
                            deltaOf(in, &engine::BaselineDelta::expenseTotal)));

@@ -1,11 +1,25 @@
 // The overview's parts, each composed by its own file from the same inputs.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/format/korean.h"
 #include "core/overview/overview.h"
 #include "core/overview/view_unit.h"
 
 namespace tb::overview {
+
+inline std::string countText(int64_t n) { return format::count(double(n)); }
+
+inline std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
 
 std::string seasonTitle(const engine::SettlementResult& r);
 bool hasUnsetRate(const engine::SettlementResult& r);

@@ -12,14 +12,6 @@ namespace {
 
 constexpr size_t kChecksInSummary = 5;
 
-std::string countText(int64_t n) { return format::count(double(n)); }
-
-std::string joined(const std::vector<std::string>& parts, const char* sep) {
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : sep) + p;
-  return out;
-}
-
 std::string titleLine(const OverviewInputs& in) {
   std::vector<std::string> rounds;
   if (in.fi)
