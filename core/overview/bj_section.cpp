@@ -79,6 +79,38 @@ std::string netNote(const engine::PayoutRow& row, const ViewUnit& vu) {
   return vu.isWon() ? note : format::won(row.netPay) + " · " + note;
 }
 
+std::string defaultTaxShort(std::string_view mode) {
+  if (mode == "withholding33") return "3.3%";
+  if (mode == "vat10") return "부가세";
+  return "없음";
+}
+
+// The table's own-rate field: null for rows paid without a rate.
+Json rateField(const engine::PayoutRow& row, const engine::PayeeRule* rule, const engine::SettlementConfig& c) {
+  if (isFixed(row)) return nullptr;
+  Json value = rule && rule->rateBp ? Json(engine::pctOf(*rule->rateBp)) : Json(nullptr);
+  return Json{{"value", value},
+              {"placeholder", c.defaultRateBp ? "기본 " + format::percent(engine::pctOf(*c.defaultRateBp)) : "정하기"}};
+}
+
+// The agency select: "개인" and the agencies, while agencies exist.
+Json agencyChoice(const engine::PayoutRow& row, const engine::PayeeRule* rule, const engine::SettlementConfig& c) {
+  if (c.agencies.empty() || row.isUnassigned) return nullptr;
+  Json options = Json::array({Json{{"value", ""}, {"label", "개인"}}});
+  for (const auto& a : c.agencies)
+    if (!engine::isBlank(a.name)) options.push_back(Json{{"value", a.name}, {"label", a.name}});
+  return Json{{"value", rule ? engine::trimmed(rule->agency) : std::string()}, {"options", options}};
+}
+
+// The tax select; a row paid through its agency follows the agency's mode.
+Json taxChoice(const engine::PayoutRow& row, const engine::PayeeRule* rule, const engine::SettlementConfig& c) {
+  if (row.paidToAgency) return nullptr;
+  Json options = Json::array({Json{{"value", ""}, {"label", "기본 · " + defaultTaxShort(c.defaultTaxMode)}}});
+  for (const char* mode : {"none", "withholding33", "vat10"})
+    options.push_back(Json{{"value", mode}, {"label", format::taxModeLabel(mode)}});
+  return Json{{"value", rule && rule->taxMode ? *rule->taxMode : std::string()}, {"options", options}};
+}
+
 // Money of a row in the view unit; in `pct` a share of the row's own amount.
 std::string rowMoney(int64_t krw, int64_t amountKrw, const ViewUnit& vu) {
   return vu.view == "pct" ? ViewUnit::share(krw, amountKrw) : vu.money(krw);
@@ -123,6 +155,8 @@ Json rowOf(const engine::PayoutRow& row, const OverviewInputs& in, const ViewUni
   std::string tax;
   if (row.paidToAgency) tax = row.payee + " 기준";
   else tax = row.taxModeLabel;
+  const engine::PayeeRule* rule = in.state ? in.state->rules.find(row.name) : nullptr;
+  const engine::SettlementConfig& config = in.result->config;
   return Json{{"name", row.name},
               {"badges", badges},
               {"listBadges", listBadges},
@@ -130,6 +164,9 @@ Json rowOf(const engine::PayoutRow& row, const OverviewInputs& in, const ViewUni
               {"amount", amount},
               {"base", isFixed(row) ? std::string() : format::won(row.baseKrw)},
               {"rate", rateText(row)},
+              {"rateField", rateField(row, rule, config)},
+              {"agencyChoice", agencyChoice(row, rule, config)},
+              {"taxChoice", taxChoice(row, rule, config)},
               {"agency", row.paidToAgency ? row.payee : std::string("개인")},
               {"tax", tax},
               {"adjust", adjustText(row.supportTotal - row.deductionTotal + row.mcFeeKrw)},

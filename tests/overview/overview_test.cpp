@@ -180,6 +180,18 @@ TEST(Overview, PercentViewOfAnMcOnlyRow) {
   EXPECT_EQ((*garam)["amount"]["main"], "20%");
   EXPECT_EQ((*garam)["net"]["main"], "60%");
   EXPECT_EQ(section["columns"]["net"], "실이체 비율");
+  // The table's fields: an own rate and tax mode to edit; a row paid through its agency follows the agency.
+  EXPECT_EQ((*garam)["rateField"]["value"], 60);
+  EXPECT_EQ((*garam)["taxChoice"]["value"], "none");
+  EXPECT_EQ((*garam)["taxChoice"]["options"][0]["label"], "기본 · 3.3%");
+  EXPECT_EQ((*garam)["agencyChoice"]["options"].size(), 3u);
+  EXPECT_TRUE((*mc)["rateField"].is_null());
+  const Json* sol = rowNamed(section, "솔");
+  ASSERT_NE(sol, nullptr);
+  EXPECT_TRUE((*sol)["taxChoice"].is_null());
+  EXPECT_EQ((*sol)["tax"], "달엔터 기준");
+  EXPECT_EQ((*sol)["agencyChoice"]["value"], "달엔터");
+  EXPECT_EQ((*rowNamed(section, "큰별"))["rateField"]["placeholder"], "기본 50%");
 }
 
 // 14 rows show no search box and ignore a query; 15 rows filter by a key

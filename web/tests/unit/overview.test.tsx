@@ -79,6 +79,9 @@ describe('choice chips', () => {
 describe('BJ section', () => {
   const row = (name: string): BjRow => ({
     name,
+    rateField: { value: null, placeholder: '기본 50%' },
+    agencyChoice: { value: '', options: [{ value: '', label: '개인' }, { value: '달엔터', label: '달엔터' }] },
+    taxChoice: { value: '', options: [{ value: '', label: '기본 · 3.3%' }, { value: 'none', label: '세금 없음' }] },
     badges: [],
     listBadges: [{ text: '기본' }],
     negative: false,
@@ -110,18 +113,73 @@ describe('BJ section', () => {
   it('opens the sheet by the row name and searches only when offered', async () => {
     const openSheet = vi.fn();
     const setQuery = vi.fn();
-    await mount(<BjSection section={section(false)} query="" setQuery={setQuery} openSheet={openSheet} />);
+    await mount(<BjSection section={section(false)} setRule={() => {}} query="" setQuery={setQuery} openSheet={openSheet} />);
     expect(root.querySelector('input[type=search]')).toBeNull();
     await act(() => button(HOSTILE).click());
     expect(openSheet).toHaveBeenCalledWith(HOSTILE);
     expect(root.querySelector('img')).toBeNull();
     render(null, root);
-    await act(() => render(<BjSection section={section(true)} query="" setQuery={setQuery} openSheet={openSheet} />, root));
+    await act(() => render(<BjSection section={section(true)} setRule={() => {}} query="" setQuery={setQuery} openSheet={openSheet} />, root));
     const search = root.querySelector('input[type=search]') as HTMLInputElement;
     expect(search.placeholder).toBe('BJ 이름 찾기 (15명)');
     search.value = '가';
     await act(() => void search.dispatchEvent(new Event('input', { bubbles: true })));
     expect(setQuery).toHaveBeenCalledWith('가');
+  });
+});
+
+describe('BJ table', () => {
+  it('edits the own rate, the agency and the tax of a row through its rule', async () => {
+    vi.stubGlobal('matchMedia', (query: string) => ({ matches: true, media: query, addEventListener() {}, removeEventListener() {} }));
+    const setRule = vi.fn();
+    const r: BjRow = {
+      name: '가람',
+      rateField: { value: null, placeholder: '기본 50%' },
+      agencyChoice: { value: '', options: [{ value: '', label: '개인' }, { value: '달엔터', label: '달엔터' }] },
+      taxChoice: { value: 'none', options: [{ value: '', label: '기본 · 3.3%' }, { value: 'none', label: '세금 없음' }] },
+      badges: [],
+      listBadges: [],
+      negative: false,
+      amount: { main: '1원', sub: '' },
+      base: '1원',
+      rate: '기본 50%',
+      agency: '개인',
+      tax: '세금 없음',
+      adjust: '없음',
+      net: { main: '1원', sub: '', company: '회사 0원', delta: null },
+      sub: '',
+      note: '',
+      netNote: '',
+    };
+    const table: Section = {
+      heading: 'BJ별 지급 1명',
+      narrowed: '',
+      netTotalLabel: '실이체 합계',
+      netTotal: '1원',
+      search: null,
+      empty: '',
+      columns: { amount: '후원 금액', net: '실이체액', netSub: '회사 몫' },
+      rows: [r],
+      totals: { label: '합계', amount: '', base: '', adjust: '', net: '', company: '' },
+      tableFooter: '표',
+      listFooter: '목록',
+    };
+    await mount(<BjSection section={table} setRule={setRule} query="" setQuery={() => {}} openSheet={() => {}} />);
+    expect(root.querySelector('table')).not.toBeNull();
+    const rate = root.querySelector('[aria-label="가람 지급률 (%)"]') as HTMLInputElement;
+    expect(rate.placeholder).toBe('기본 50%');
+    rate.value = '60';
+    await act(() => void rate.dispatchEvent(new Event('input', { bubbles: true })));
+    expect(setRule).toHaveBeenLastCalledWith('가람', { ratePct: 60 });
+    const agency = root.querySelector('[aria-label="가람 엔터"]') as HTMLSelectElement;
+    agency.value = '달엔터';
+    await act(() => void agency.dispatchEvent(new Event('change', { bubbles: true })));
+    expect(setRule).toHaveBeenLastCalledWith('가람', { agency: '달엔터', agencyFeePct: null });
+    const tax = root.querySelector('[aria-label="가람 세금"]') as HTMLSelectElement;
+    tax.value = '';
+    await act(() => void tax.dispatchEvent(new Event('change', { bubbles: true })));
+    expect(setRule).toHaveBeenLastCalledWith('가람', { taxMode: null });
+    vi.unstubAllGlobals();
   });
 });
 

@@ -1,7 +1,11 @@
 // What each BJ gets: a table on wide windows (while it fits), a list
 // elsewhere; a search from 15 rows. Each name opens the BJ's sheet.
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { Badge, BjRow, BjSection as Section } from './overviewModel';
+import type { PayeeRule } from '../sessionTypes';
+import { PercentField } from '../widgets/PercentField';
+import type { Badge, BjRow, BjSection as Section, SelectChoice } from './overviewModel';
+
+export type SetRule = (name: string, patch: Partial<PayeeRule>) => void;
 
 const TABLE_QUERY = '(min-width: 1440px), (min-width: 960px) and (max-width: 1099.98px)';
 
@@ -37,7 +41,34 @@ function NameButton({ row, openSheet }: { row: BjRow; openSheet: (name: string) 
   );
 }
 
-function Table({ section, openSheet }: { section: Section; openSheet: (name: string) => void }) {
+function Select({ label, choice, onChange }: { label: string; choice: SelectChoice; onChange: (value: string) => void }) {
+  return (
+    <select aria-label={label} value={choice.value} onChange={(e) => onChange((e.target as HTMLSelectElement).value)}>
+      {choice.options.map((o) => (
+        <option key={o.value} value={o.value}>
+          {o.label}
+        </option>
+      ))}
+    </select>
+  );
+}
+
+function RateCell({ row, setRule }: { row: BjRow; setRule: SetRule }) {
+  if (!row.rateField) return <>{row.rate}</>;
+  return (
+    <PercentField
+      label="지급률"
+      name={`${row.name} 지급률`}
+      hideLabel
+      value={row.rateField.value}
+      placeholder={row.rateField.placeholder}
+      onChange={(ratePct) => setRule(row.name, { ratePct })}
+      onClear={() => setRule(row.name, { ratePct: null })}
+    />
+  );
+}
+
+function Table({ section, openSheet, setRule }: { section: Section; openSheet: (name: string) => void; setRule: SetRule }) {
   const t = section.totals;
   return (
     <table class="bj-table">
@@ -68,9 +99,19 @@ function Table({ section, openSheet }: { section: Section; openSheet: (name: str
               {r.amount.sub && <span class="sub">{r.amount.sub}</span>}
             </td>
             <td class="num">{r.base}</td>
-            <td>{r.rate}</td>
-            <td>{r.agency}</td>
-            <td>{r.tax}</td>
+            <td>
+              <RateCell row={r} setRule={setRule} />
+            </td>
+            <td>
+              {r.agencyChoice ? (
+                <Select label={`${r.name} 엔터`} choice={r.agencyChoice} onChange={(agency) => setRule(r.name, { agency, agencyFeePct: null })} />
+              ) : (
+                r.agency
+              )}
+            </td>
+            <td>
+              {r.taxChoice ? <Select label={`${r.name} 세금`} choice={r.taxChoice} onChange={(mode) => setRule(r.name, { taxMode: mode || null })} /> : r.tax}
+            </td>
             <td class="num">
               <button type="button" class="link" onClick={() => openSheet(r.name)}>
                 {r.adjust}
@@ -126,12 +167,13 @@ function List({ section, openSheet }: { section: Section; openSheet: (name: stri
 
 interface Props {
   section: Section;
+  setRule: SetRule;
   query: string;
   setQuery: (q: string) => void;
   openSheet: (name: string) => void;
 }
 
-export function BjSection({ section, query, setQuery, openSheet }: Props) {
+export function BjSection({ section, setRule, query, setQuery, openSheet }: Props) {
   const wide = useMedia(TABLE_QUERY);
   const box = useRef<HTMLDivElement>(null);
   // The width the table needed when it last overflowed; the list shows below it.
@@ -175,7 +217,7 @@ export function BjSection({ section, query, setQuery, openSheet }: Props) {
         {section.empty ? (
           <p class="muted">{section.empty}</p>
         ) : asTable ? (
-          <Table section={section} openSheet={openSheet} />
+          <Table section={section} openSheet={openSheet} setRule={setRule} />
         ) : (
           <List section={section} openSheet={openSheet} />
         )}

@@ -51,7 +51,7 @@ export function useResultsParts({ ctx, snap, openStep, openSheet }: ResultsProps
       <>
         {m.rounds && <ChoiceChips kind="rounds" group={m.rounds} choose={(next) => void ctx.choose({ rounds: next })} />}
         {m.performers && <ChoiceChips kind="performers" group={m.performers} choose={(next) => void ctx.choose({ excluded: next ?? [] })} />}
-        {m.bjSection && <BjSection section={m.bjSection} query={o.query} setQuery={o.setQuery} openSheet={sheet} />}
+        {m.bjSection && <BjSection section={m.bjSection} setRule={(name, patch) => void ctx.edit('setRule', { name, patch })} query={o.query} setQuery={o.setQuery} openSheet={sheet} />}
       </>
     ),
     summary: m?.summary != null && <SummaryCard summary={m.summary} />,

@@ -76,8 +76,17 @@ export interface Badge {
   kind?: string;
 }
 
+export interface SelectChoice {
+  value: string;
+  options: { value: string; label: string }[];
+}
+
 export interface BjRow {
   name: string;
+  /** The BJ's own rate (null: none) for the table's field; null for rows paid without a rate. */
+  rateField: { value: number | null; placeholder: string } | null;
+  agencyChoice: SelectChoice | null;
+  taxChoice: SelectChoice | null;
   badges: Badge[];
   listBadges: Badge[];
   negative: boolean;
