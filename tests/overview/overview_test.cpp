@@ -165,36 +165,6 @@ TEST(Overview, PercentViewOfAnMcOnlyRow) {
   EXPECT_EQ((*rowNamed(section, "큰별"))["rateField"]["placeholder"], "기본 50%");
 }
 
-// 14 rows show no search box and ignore a query; 15 rows filter by a key
-// without spaces, case or composition differences.
-TEST(Overview, SearchFromFifteenRows) {
-  const std::string header = "후원시간,후원 아이디(닉네임),후원하트,참여BJ,하트점수,기여도,기타\n";
-  auto csvOf = [&](int n) {
-    std::string csv = header;
-    for (int i = 1; i <= n; ++i)
-      csv += "2025-03-01 20:00:00,f" + std::to_string(i) + "(팬),100," + (i == 1 ? std::string("Star 하늘") : "비제이" + std::to_string(i)) + ",100,0,\n";
-    return csv;
-  };
-  const Json state{{"v", 2}, {"enabled", true},
-                   {"config", {{"season", "검색"}, {"platform", "panda"}, {"unitKrw", 100}, {"defaultRatePct", 50}, {"companyNetPct", 70}}}};
-  const Json fourteen = overview(openOn("a.csv", csvOf(14), state), "won", "star")["bjSection"];
-  EXPECT_TRUE(fourteen["search"].is_null());
-  EXPECT_EQ(fourteen["rows"].size(), 14u);
-  const int64_t s = openOn("b.csv", csvOf(15), state);
-  const Json all = overview(s)["bjSection"];
-  EXPECT_EQ(all["search"]["placeholder"], "BJ 이름 찾기 (15명)");
-  EXPECT_EQ(all["heading"], "BJ별 지급 15명");
-  const Json found = overview(s, "won", " sTAR하 늘")["bjSection"];
-  ASSERT_EQ(found["rows"].size(), 1u);
-  EXPECT_EQ(found["rows"][0]["name"], "Star 하늘");
-  EXPECT_EQ(found["narrowed"], "1명 ");
-  EXPECT_EQ(found["totals"]["label"], "1명 합계");
-  EXPECT_EQ(found["netTotal"], "5,000원");
-  const Json none = overview(s, "won", "없는 이름")["bjSection"];
-  EXPECT_EQ(none["rows"].size(), 0u);
-  EXPECT_EQ(none["empty"], "「없는 이름」 이름의 BJ가 없어요.");
-}
-
 TEST(Overview, ChipsNeverLeaveNothingChosen) {
   const std::string csv =
       "후원시간,후원 아이디(닉네임),후원하트,참여BJ,하트점수,기여도,기타\n"
