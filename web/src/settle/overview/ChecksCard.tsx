@@ -6,7 +6,12 @@ function Entry({ entry, act }: { entry: CheckEntry; act: (a: CheckAct) => void }
     <li class={`check-entry ${entry.tone}`.trim()}>
       <span class="check-type">{entry.type}</span>
       <span class="check-text">
-        {entry.name && <strong>{entry.name}</strong>} {entry.text}
+        {entry.name && (
+          <>
+            <strong>{entry.name}</strong>{' '}
+          </>
+        )}
+        {entry.text}
       </span>
       {entry.acts.length > 0 && (
         <span class="check-acts">
