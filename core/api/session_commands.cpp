@@ -8,6 +8,7 @@
 #include "core/outputs/export_progress.h"
 #include "core/outputs/file_names.h"
 #include "core/session/edits.h"
+#include "core/session/overview_of.h"
 #include "core/session/session_store.h"
 #include "core/session/streamer_sheet.h"
 
@@ -146,6 +147,28 @@ Result<Reply> streamerSheet(const Json& args, std::span<const uint8_t>) {
   return Reply{session::toJson(*sheet), {}};
 }
 
+// The results overview in a view unit ("won", "unit", "pct"), narrowed by the BJ search.
+Result<Reply> sessionOverview(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  if (auto today = args.find("today"); today != args.end() && today->is_string()) (*s)->inputs.today = today->get<std::string>();
+  session::OverviewRequest request;
+  if (auto v = args.find("view"); v != args.end() && v->is_string()) request.view = v->get<std::string>();
+  if (auto q = args.find("query"); q != args.end() && q->is_string()) request.query = q->get<std::string>();
+  if (auto st = args.find("staff"); st != args.end() && st->is_boolean()) request.staff = st->get<bool>();
+  return Reply{session::overviewOf(**s, request), {}};
+}
+
+// The season checks of a session and the overview's entries made of them.
+Result<Reply> analysisChecks(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  Json checks = Json::array(), entries = Json::array();
+  for (const auto& c : session::seasonChecksOf(**s)) checks.push_back(engine::toJson(c));
+  for (const auto& e : session::checkListOf(**s)) entries.push_back(analysis::toJson(e));
+  return Reply{Json{{"checks", checks}, {"entries", entries}}, {}};
+}
+
 Result<Reply> sessionClose(const Json& args, std::span<const uint8_t>) {
   auto it = args.find("session");
   if (it != args.end() && it->is_number_integer()) session::closeSession(it->get<int64_t>());
@@ -162,6 +185,8 @@ void addSessionCommands(std::vector<Command>& out) {
   out.push_back({"session.export", sessionExport});
   out.push_back({"session.close", sessionClose});
   out.push_back({"sheets.streamer", streamerSheet});
+  out.push_back({"session.overview", sessionOverview});
+  out.push_back({"analysis.checks", analysisChecks});
 }
 
 }  // namespace tb::api

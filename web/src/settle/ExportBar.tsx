@@ -9,9 +9,10 @@ function describe(items: string[]): string {
   return `${items.join(' + ')}${format.objectParticle(last)} ZIP 하나로 받아요`;
 }
 
-export function ExportBar({ ctx, snap }: { ctx: SettleContext; snap: SettleSnapshot }) {
+/** checkCount: the entries of the overview's checks list, when it is shown. */
+export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap: SettleSnapshot; checkCount?: number }) {
   const set = snap.view?.fileSet ?? null;
-  const checks = snap.view?.payout?.checks.length ?? 0;
+  const checks = checkCount ?? snap.view?.payout?.checks.length ?? 0;
   const rateUnset = snap.view?.payout?.rows.some((r) => r.rateFrom === 'unset') ?? false;
   const progress = snap.exportProgress;
   const making = snap.busy && progress !== null;
@@ -34,9 +35,9 @@ export function ExportBar({ ctx, snap }: { ctx: SettleContext; snap: SettleSnaps
           <button
             type="button"
             onClick={() => {
-              const list = document.querySelector<HTMLElement>('[data-slot="checks"]');
-              list?.scrollIntoView({ behavior: 'smooth' });
-              list?.focus();
+              const heading = document.getElementById('checks-title');
+              heading?.scrollIntoView({ behavior: 'smooth' });
+              heading?.focus({ preventScroll: true });
             }}
           >
             {`확인 필요 ${format.count(checks)}건`}

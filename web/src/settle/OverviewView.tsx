@@ -1,9 +1,11 @@
 // Overview mode: every applicable input on one side; the results, checks,
 // lists and the export on the other.
+import type { ComponentChildren } from 'preact';
 import { ExportBar } from './ExportBar';
 import { GroupedPreview } from './import/GroupedPreview';
 import { VerificationNotices } from './import/VerificationNotices';
 import { InputList } from './InputList';
+import { useResultsParts } from './overview/ResultsParts';
 import type { SettleContext, SettleSnapshot, StepId } from './sessionTypes';
 import { StorageCard } from './StorageCard';
 
@@ -11,6 +13,7 @@ interface Props {
   ctx: SettleContext;
   snap: SettleSnapshot;
   openStep: (step: StepId) => void;
+  /** Opens a BJ's detail sheet. */
   openSheet: (name: string) => void;
   restart: () => Promise<void>;
   focusRequest: { step: StepId; n: number } | null;
@@ -75,21 +78,25 @@ function Results(props: Props) {
       </>
     );
   }
-  // The empty places below are filled by the results overview, detail sheets and transfer list.
+  return <PayoutResults {...props} problem={problem} />;
+}
+
+// The empty places below are filled by the transfer list, the sheets and the pay cards.
+function PayoutResults(props: Props & { problem: ComponentChildren }) {
+  const parts = useResultsParts(props);
   return (
     <>
-      {problem}
-      <div data-slot="checks" />
-      <div data-slot="hero" />
-      <div data-slot="baseline" />
-      <VerificationNotices snap={snap} />
-      <div data-slot="rounds" />
-      <div data-slot="bj-section" />
+      {props.problem}
+      <div data-slot="checks">{parts.top}</div>
+      <VerificationNotices snap={props.snap} />
+      {parts.middle}
       <div data-slot="transfers" />
       <div data-slot="sheets" />
       <div data-slot="pay-cards" />
-      <div data-slot="summary" />
-      {tail}
+      {parts.summary}
+      <StorageCard snap={props.snap} />
+      <ModeLinks {...props} />
+      <ExportBar ctx={props.ctx} snap={props.snap} checkCount={parts.checkCount} />
       <div data-slot="agency-links" />
     </>
   );

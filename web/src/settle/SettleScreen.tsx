@@ -5,7 +5,6 @@ import { endFlow, initialMode, type Mode } from './flow';
 import { FlowView } from './FlowView';
 import { OverviewView } from './OverviewView';
 import { forgetOverview, overviewRemembered, rememberOverview } from './overviewKey';
-import { RowOpeners } from './sheets/RowOpeners';
 import { StreamerSheet } from './sheets/StreamerSheet';
 import type { SettleContext, StepId } from './sessionTypes';
 import { useSettle } from './useSettle';
@@ -84,7 +83,6 @@ export function SettleScreen({ ctx }: { ctx: SettleContext }) {
           }}
         />
       )}
-      {mode.kind === 'overview' && snap.state.enabled && <RowOpeners snap={snap} openSheet={openSheet} />}
       {sheetName !== null && <StreamerSheet ctx={ctx} snap={snap} name={sheetName} onMove={moveSheet} onClose={closeSheet} />}
     </section>
   );

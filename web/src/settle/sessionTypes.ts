@@ -3,6 +3,7 @@
 // through which an editor sends its edits. Values are JSON as the core writes
 // them; fields a screen does not read yet stay open (`[key: string]: unknown`).
 import type { PickedFile } from '../platform/types';
+import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
 
 export type StepId =
   | 'platform'
@@ -434,6 +435,8 @@ export interface SettleContext {
   streamerSheet(name: string): Promise<StreamerSheetModel | string>;
   /** Builds the ZIP of the whole season and saves it through the bridge. */
   generate(options: { hideProfit: boolean }): Promise<void>;
+  /** The results overview of the session as it stands, in a view unit; null without a session. */
+  overview(request: OverviewRequest): Promise<OverviewModel | null>;
 }
 
 export interface EditorProps {

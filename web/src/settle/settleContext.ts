@@ -19,6 +19,7 @@ import type {
   SettleSnapshot,
   StreamerSheetModel,
 } from './sessionTypes';
+import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
 import { storageFailureText } from './storageTexts';
 
 export const PAYOUT_KEY = 'tallybird:payout:v1';
@@ -235,6 +236,12 @@ export function createSettleContext(
       if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
       const reply = await client.call<StreamerSheetModel>('sheets.streamer', { session, name });
       return reply.ok ? reply.value : reply.error;
+    },
+
+    async overview(request: OverviewRequest): Promise<OverviewModel | null> {
+      if (session === null) return null;
+      const reply = await client.call<OverviewModel>('session.overview', { session, today: deps.today(), ...request });
+      return reply.ok ? reply.value : null;
     },
 
     async generate({ hideProfit }: { hideProfit: boolean }): Promise<void> {

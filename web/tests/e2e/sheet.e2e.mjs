@@ -38,7 +38,8 @@ async function overviewOf(state, files) {
   return { page, problems };
 }
 
-const opener = (page, name) => page.getByRole('navigation', { name: 'BJ 상세 보기' }).getByRole('button', { name, exact: true });
+// The BJ's name button in the overview's table or list.
+const opener = (page, name) => page.locator(`button.bj-name[data-bj="${name}"]`);
 const sheet = (page) => page.getByRole('dialog');
 
 /** Opens a streamer's sheet from the keyboard and waits for its figures. */

@@ -1,0 +1,55 @@
+// The overview's checks list: the season checks turned into entries with a
+// tone, a short type label, an optional bold name and where "고치기" goes
+// (a setting step, a BJ's sheet or a performer chip); tax checks with the
+// same note merged into one entry.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/engine/pay_schedule.h"
+#include "core/engine/settlement.h"
+
+namespace tb::analysis {
+
+// kind: "step" (target = step id), "sheet" (target = BJ name), "performer"
+// (target = the name whose chip takes focus), "clearCarryOver", "keepCarryOver".
+struct CheckAct {
+  std::string label, kind, target;
+};
+
+struct CheckEntry {
+  std::string key;
+  std::string tone;  // "warn", "danger" or ""
+  std::string type;  // the label shown
+  std::string name;
+  std::string text;
+  int64_t amount = 0;
+  std::vector<CheckAct> acts;
+};
+
+struct CheckListInputs {
+  const engine::SettlementResult* result = nullptr;
+  std::vector<engine::Check> seasonChecks;
+  struct CarryOver {
+    std::string season;
+    int64_t lines = 0;
+  };
+  std::optional<CarryOver> carryOver;
+  std::optional<engine::PayStatus> payStatus;  // shown when due
+  bool companyUnset = false;                   // exchange rate left at 100% and unanswered
+  bool hasUnassignedDonations = false;
+  std::vector<std::string> heldKeys;  // recipient keys on hold
+};
+
+// "요율미설정" → "지급률 미정", …; an unknown type is its own label.
+std::string checkTypeLabel(std::string_view type);
+std::string checkTone(std::string_view type);
+
+std::vector<CheckEntry> checkList(const CheckListInputs& in);
+Json toJson(const CheckEntry& entry);
+
+}  // namespace tb::analysis

@@ -1,0 +1,105 @@
+#include "core/session/overview_of.h"
+
+#include <algorithm>
+
+#include "core/analysis/season_checks.h"
+#include "core/engine/pay_schedule.h"
+#include "core/overview/overview.h"
+#include "core/outputs/period_key.h"
+
+namespace tb::session {
+namespace {
+
+bool chosen(const std::optional<std::vector<std::string>>& rounds, const std::string& round) {
+  return !rounds || std::find(rounds->begin(), rounds->end(), round) != rounds->end();
+}
+
+std::string periodOf(const Session& s) {
+  const auto& rounds = s.inputs.choices.rounds;
+  return outputs::periodKey(s.inputs.state.config.season,
+                            rounds ? *rounds : (s.derived.computed ? s.derived.computed->rounds : std::vector<std::string>{}));
+}
+
+analysis::Holds holdsOf(const Session& s) {
+  const auto* holds = s.inputs.state.holds.find(periodOf(s));
+  return holds ? *holds : analysis::Holds{};
+}
+
+// The unassigned donations of the chosen rounds left to the company.
+analysis::UnassignedInfo unassignedOf(const Session& s) {
+  analysis::UnassignedInfo info;
+  if (!s.derived.computed) return info;
+  int64_t units = 0;
+  for (const auto& u : s.derived.computed->unassigned) {
+    if (!chosen(s.inputs.choices.rounds, u.round) || !u.assignedTo.empty()) continue;
+    ++info.count;
+    units += u.amount;
+  }
+  info.krw = engine::wonFloor(units, engine::UnitWon::of(double(unitKrwOf(s))));
+  const auto& marks = s.inputs.fileMarks;
+  info.answered = std::find(marks.begin(), marks.end(), "unassigned") != marks.end();
+  return info;
+}
+
+bool hasUnassignedDonations(const Session& s) {
+  if (!s.derived.computed) return false;
+  const auto& list = s.derived.computed->unassigned;
+  return std::any_of(list.begin(), list.end(), [&](const auto& u) { return chosen(s.inputs.choices.rounds, u.round); });
+}
+
+bool companyUnset(const Session& s) {
+  if (s.inputs.state.config.companyNetBp != engine::kFullBp) return false;
+  for (const auto& step : steps(factsOf(s)))
+    if (step.id == "company") return step.applies && !step.answered;
+  return false;
+}
+
+}  // namespace
+
+std::vector<engine::Check> seasonChecksOf(const Session& s) {
+  const auto& payout = s.derived.settled.payout;
+  if (!payout || !s.derived.computed) return {};
+  return analysis::seasonChecks(*payout, holdsOf(s), unassignedOf(s), s.derived.computed->unread);
+}
+
+std::vector<analysis::CheckEntry> checkListOf(const Session& s) {
+  const auto& payout = s.derived.settled.payout;
+  if (!payout || !s.derived.computed) return {};
+  analysis::CheckListInputs in;
+  in.result = &*payout;
+  in.seasonChecks = seasonChecksOf(s);
+  if (auto c = carryOverOf(s)) in.carryOver = analysis::CheckListInputs::CarryOver{c->season, c->lines};
+  const auto& config = s.inputs.state.config;
+  if (auto due = engine::dueDate(config, s.inputs.today)) {
+    const bool finalized = s.inputs.state.finals.contains(periodOf(s));
+    in.payStatus = engine::payStatus(*due, s.inputs.today, finalized, payout->summary.netTransferTotal);
+  }
+  in.companyUnset = companyUnset(s);
+  in.hasUnassignedDonations = hasUnassignedDonations(s);
+  for (const auto& [key, hold] : holdsOf(s)) in.heldKeys.push_back(key);
+  return analysis::checkList(in);
+}
+
+Json overviewOf(const Session& s, const OverviewRequest& request) {
+  overview::OverviewInputs in;
+  const auto& payout = s.derived.settled.payout;
+  in.result = payout ? &*payout : nullptr;
+  in.fi = s.derived.computed.get();
+  in.state = &s.inputs.state;
+  std::optional<engine::BaselineDelta> delta;
+  if (payout && s.derived.prepared) {
+    const engine::FileFacts ff = engine::factsOf(s.derived.prepared->fi, s.inputs.choices.rounds);
+    delta = engine::baselineDelta(&s.derived.prepared->fi, &*payout, s.inputs.state, ff);
+  }
+  in.delta = delta ? &*delta : nullptr;
+  in.selectedRounds = s.inputs.choices.rounds;
+  in.excludedPerformers = s.inputs.choices.excluded;
+  in.checks = checkListOf(s);
+  in.unitKrw = unitKrwOf(s);
+  in.view = request.view;
+  in.query = request.query;
+  in.staff = request.staff;
+  return overview::overviewOf(in);
+}
+
+}  // namespace tb::session

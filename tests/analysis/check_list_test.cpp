@@ -1,0 +1,171 @@
+// The overview's checks list: order, labels and tones, tax checks merged by
+// note, and where each entry's button goes.
+#include <gtest/gtest.h>
+
+#include "core/analysis/check_list.h"
+
+namespace {
+
+using tb::analysis::CheckEntry;
+using tb::analysis::checkList;
+using tb::analysis::CheckListInputs;
+using tb::engine::Check;
+using tb::engine::SettlementResult;
+
+constexpr const char* kNoTax =
+    "세금 없이 보내요. 개인(면세 인적용역)에게 주는 돈이면 3.3% 원천징수, 사업자면 부가세 10% 대상이에요. 일부러 뺀 거면 "
+    "그대로 두세요";
+constexpr const char* kPrizeTax =
+    "순위 상금도 사업소득 3.3%로 계산했어요. 대회 상금처럼 주는 돈이면 기타소득일 수 있어 세무사 확인이 필요해요";
+constexpr const char* kFeeTax =
+    "엔터피에서도 3.3%를 떼요. 엔터가 법인이거나 과세사업자면 원천징수가 아니라 세금계산서(부가세 10%)로 처리해요";
+
+// 가람 and 나래 are BJ rows; 달엔터 is an agency receiver.
+SettlementResult season() {
+  SettlementResult r;
+  for (const char* name : {"가람", "나래", "다온", "라온"}) {
+    tb::engine::PayoutRow row;
+    row.name = name;
+    row.basis = "amount";
+    row.rateFrom = "bj";
+    r.rows.push_back(row);
+  }
+  tb::engine::Recipient agency;
+  agency.name = "달엔터";
+  agency.kind = "agency";
+  agency.transferKrw = 125000;
+  r.recipients.push_back(agency);
+  return r;
+}
+
+std::vector<CheckEntry> entriesFor(std::vector<Check> checks, bool unassignedDonations = false) {
+  static SettlementResult r;
+  r = season();
+  CheckListInputs in;
+  in.result = &r;
+  in.seasonChecks = std::move(checks);
+  in.hasUnassignedDonations = unassignedDonations;
+  return checkList(in);
+}
+
+TEST(CheckList, EachTypeItsLabelToneNameAndTarget) {
+  struct Case {
+    Check check;
+    bool unassignedDonations;
+    const char *type, *tone, *name, *label, *kind, *target;
+  };
+  const Case cases[] = {
+      {{"지급음수", "가람", -30000, "공제가 …"}, false, "지급 음수", "danger", "가람", "고치기", "sheet", "가람"},
+      {{"집계제외", "(표 밖)", 500, "…"}, false, "표 밖 후원", "", "", "고치기", "step", "file"},
+      {{"집계제외", "(표 밖)", 500, "…"}, true, "표 밖 후원", "", "", "고치기", "step", "unassigned"},
+      {{"출연자제외", "하늘", 0, "…"}, false, "뺀 출연자", "", "하늘", "다시 넣기", "performer", "하늘"},
+      {{"미지정후원", "", 500, "…"}, false, "주인 없는 후원", "", "", "고치기", "step", "unassigned"},
+      {{"출처없음", "(출처 칸)", 0, "…"}, false, "출처 칸 없음", "warn", "", "고치기", "step", "file"},
+      {{"엔터미등록", "가람", 0, "…"}, false, "엔터 미등록", "warn", "가람", "고치기", "step", "agency"},
+      {{"MC대상없음", "(이름 없음)", 0, "…"}, false, "MC 이름 없음", "", "", "고치기", "step", "mc"},
+      {{"계좌확인", "나래", 1, "…"}, false, "계좌 확인", "warn", "나래", "고치기", "sheet", "나래"},
+      {{"계좌확인", "달엔터", 1, "…"}, false, "계좌 확인", "warn", "달엔터", "고치기", "step", "agency"},
+      {{"세금확인", "달엔터", 1, kFeeTax}, false, "세금 확인", "warn", "달엔터", "고치기", "step", "agency"},
+      {{"세금확인", "가람", 1, kPrizeTax}, false, "세금 확인", "warn", "가람", "고치기", "sheet", "가람"},
+      {{"세금확인", "가람", 1, kNoTax}, false, "세금 확인", "warn", "가람", "고치기", "step", "tax"},
+      {{"지급보류", "바람", 1, "…"}, false, "지급 보류", "warn", "바람", nullptr, nullptr, nullptr},
+      {{"읽지못한줄", "", 0, "…"}, false, "읽지 못한 줄", "warn", "", nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.check.type + " " + c.check.name);
+    const auto entries = entriesFor({c.check}, c.unassignedDonations);
+    ASSERT_EQ(entries.size(), 1u);
+    const CheckEntry& e = entries[0];
+    EXPECT_EQ(e.type, c.type);
+    EXPECT_EQ(e.tone, c.tone);
+    EXPECT_EQ(e.name, c.name);
+    EXPECT_EQ(e.text, c.check.note);
+    if (!c.label) {
+      EXPECT_TRUE(e.acts.empty());
+      continue;
+    }
+    ASSERT_EQ(e.acts.size(), 1u);
+    EXPECT_EQ(e.acts[0].label, c.label);
+    EXPECT_EQ(e.acts[0].kind, c.kind);
+    EXPECT_EQ(e.acts[0].target, c.target);
+  }
+}
+
+TEST(CheckList, TaxChecksWithTheSameNoteBecomeOneEntryAfterTheOthers) {
+  struct Case {
+    std::vector<const char*> names;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"가람"}, "가람"},
+      {{"가람", "나래", "다온"}, "가람, 나래, 다온"},
+      {{"가람", "나래", "다온", "라온"}, "가람, 나래, 다온 외 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::vector<Check> checks;
+    int64_t sum = 0, amount = 1000;
+    for (const char* n : c.names) {
+      checks.push_back({"세금확인", n, amount, kNoTax});
+      sum += amount;
+      amount += 1000;
+    }
+    checks.push_back({"세금확인", "달엔터", 7, kFeeTax});
+    checks.push_back({"지급음수", "가람", -1, "공제"});
+    const auto entries = entriesFor(checks);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].type, "지급 음수");
+    EXPECT_EQ(entries[1].name, c.shown);
+    EXPECT_EQ(entries[1].amount, sum);
+    EXPECT_EQ(entries[1].text, kNoTax);
+    EXPECT_EQ(entries[2].name, "달엔터");
+  }
+}
+
+TEST(CheckList, OwnRowsForUnsetRatesMissingAccountsAndTheRest) {
+  SettlementResult r = season();
+  r.rows[0].rateFrom = "unset";
+  r.rows[1].rateFrom = "unset";
+  tb::engine::Recipient a, b;
+  a.name = "가람";
+  a.kind = "individual";
+  a.transferKrw = 10;
+  b = a;
+  b.name = "나래";
+  r.recipients.push_back(a);
+  r.recipients.push_back(b);
+  CheckListInputs in;
+  in.result = &r;
+  in.seasonChecks = {{"요율미설정", "가람", 0, "…"},
+                     {"계좌없음", "가람", 10, "…"},
+                     {"계좌없음", "나래", 10, "…"},
+                     {"엔터미등록", "다온", 0, "…"}};
+  in.carryOver = CheckListInputs::CarryOver{"", 3};
+  in.companyUnset = true;
+  in.heldKeys = {"나래"};
+  const auto entries = checkList(in);
+  std::vector<std::string> types;
+  for (const auto& e : entries) types.push_back(e.type);
+  EXPECT_EQ(types, (std::vector<std::string>{"지난 시즌 값", "지급률 미정", "환전율 미정", "계좌 없음", "엔터 미등록"}));
+  EXPECT_EQ(entries[0].text, "지난 정산의 지원금 · 공제 · 지출 3줄이 그대로 들어가 있어요. 새 시즌이면 비워 주세요.");
+  EXPECT_EQ(entries[0].acts[0].kind, "clearCarryOver");
+  EXPECT_EQ(entries[1].text, "기본 지급률을 아직 정하지 않아 2명을 0%로 계산했어요");
+  EXPECT_EQ(entries[1].acts[0].label, "정하기");
+  EXPECT_EQ(entries[2].acts[0].target, "company");
+  // 나래 is on hold: only 가람 is missing an account here.
+  EXPECT_EQ(entries[3].name, "가람");
+  EXPECT_EQ(entries[3].text, "· 계좌가 없어 은행 대량이체 파일에 빈 칸으로 들어가요");
+  EXPECT_EQ(entries[3].acts[0].label, "넣기");
+  EXPECT_EQ(entries[3].acts[0].kind, "sheet");
+}
+
+// Names are data: markup in a BJ name stays the text it was.
+TEST(CheckList, HostileNameStaysText) {
+  const std::string name = "<img src=x onerror=alert(1)>";
+  const auto entries = entriesFor({{"세금확인", name, 1, kNoTax}});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, name);
+  EXPECT_EQ(tb::analysis::toJson(entries[0])["name"], name);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The results overview's cards, drawn from the core's overview of the
+// session, in the places the overview frame gives them.
+import type { SettleContext, SettleSnapshot, StepId } from '../sessionTypes';
+import { BaselineCard } from './BaselineCard';
+import { BjSection } from './BjSection';
+import { ChecksCard } from './ChecksCard';
+import { ChoiceChips } from './ChoiceChips';
+import { HeroCard } from './HeroCard';
+import type { CheckAct } from './overviewModel';
+import { SummaryCard } from './SummaryCard';
+import { useOverview } from './useOverview';
+import './overview.css';
+
+export interface ResultsProps {
+  ctx: SettleContext;
+  snap: SettleSnapshot;
+  openStep: (step: StepId) => void;
+  openSheet?: (name: string) => void;
+}
+
+function focusPerformerChip(name: string): void {
+  for (const slot of document.querySelectorAll<HTMLElement>('[data-chips="performers"] [data-chip]')) {
+    if (slot.dataset.chip !== name) continue;
+    const chip = slot.querySelector('button');
+    chip?.scrollIntoView({ behavior: 'smooth', block: 'center' });
+    chip?.focus({ preventScroll: true });
+  }
+}
+
+/** The overview split in the parts the frame places around its other cards. */
+export function useResultsParts({ ctx, snap, openStep, openSheet }: ResultsProps) {
+  const o = useOverview(ctx, snap);
+  const m = o.model;
+  const sheet = (name: string) => openSheet?.(name);
+  const act = (a: CheckAct) => {
+    if (a.kind === 'step') openStep(a.target as StepId);
+    else if (a.kind === 'sheet') sheet(a.target);
+    else if (a.kind === 'performer') focusPerformerChip(a.target);
+    else void ctx.edit(a.kind, {});
+  };
+  return {
+    checkCount: m?.checks.entries.length ?? 0,
+    top: m && (
+      <>
+        <ChecksCard checks={m.checks} act={act} />
+        {m.hero && <HeroCard hero={m.hero} model={m} setView={o.setView} openRate={() => openStep('rate')} />}
+        {m.baseline && <BaselineCard card={m.baseline} ctx={ctx} />}
+      </>
+    ),
+    middle: m && (
+      <>
+        {m.rounds && <ChoiceChips kind="rounds" group={m.rounds} choose={(next) => void ctx.choose({ rounds: next })} />}
+        {m.performers && <ChoiceChips kind="performers" group={m.performers} choose={(next) => void ctx.choose({ excluded: next ?? [] })} />}
+        {m.bjSection && <BjSection section={m.bjSection} setRule={(name, patch) => void ctx.edit('setRule', { name, patch })} query={o.query} setQuery={o.setQuery} openSheet={sheet} />}
+      </>
+    ),
+    summary: m?.summary != null && <SummaryCard summary={m.summary} />,
+  };
+}
