@@ -47,11 +47,19 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
     if (auto it = args.find("imported"); it != args.end()) s.imported = *it;
     s.fi = loaded->whole;
     s.out = engine::settle(*loaded, s.state, s.rounds);
-  } else {
+  } else if (args.contains("computed") && args["computed"].is_object()) {
     auto inputs = readSeasonInputs(args, s.state, s.rounds, namesArg(args, "exclude"), input);
     if (!inputs) return fail(inputs.error());
     s.imported = std::move(inputs->imported);
     s.fi = std::make_shared<const import::FileInterpretation>(engine::readComputed(inputs->computed));
+    s.out = engine::settle(*s.fi, s.state, s.rounds);
+  } else {
+    // Files are written from the interpretation as read, as a kept file is,
+    // not through its JSON and back (which took longer than the writing).
+    auto read = readSeasonFiles(args, s.state, s.rounds, namesArg(args, "exclude"), input, false);
+    if (!read) return fail(read.error());
+    s.imported = std::move(read->imported);
+    s.fi = std::make_shared<const import::FileInterpretation>(std::move(read->computed));
     s.out = engine::settle(*s.fi, s.state, s.rounds);
   }
   s.fileName = s.imported.is_object() ? s.imported.value("name", std::string()) : "";

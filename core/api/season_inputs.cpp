@@ -53,17 +53,19 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
                                     const std::optional<std::vector<std::string>>& rounds,
                                     const std::optional<std::vector<std::string>>& exclude,
-                                    std::span<const uint8_t> input) {
+                                    std::span<const uint8_t> input, bool listed) {
   if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
     return fail("정산할 후원 파일이 없어요.");
   auto picked = pickedFilesArg(args, input);
   if (!picked) return fail(picked.error());
   import::MergedRows merged;
+  merged.withText = listed;
   auto imported = import::importFiles(*picked, merged);
   if (!imported) return fail(imported.error());
   SeasonFiles out;
   out.imported = toJson(*imported);
-  const auto options = seasonInterpretOptions(out.imported, state, rounds, exclude);
+  auto options = seasonInterpretOptions(out.imported, state, rounds, exclude);
+  options.withRawCells = listed;
   out.computed = merged.table ? import::interpret(*merged.table, options) : import::interpret(imported->text, options);
   return out;
 }

@@ -36,10 +36,12 @@ struct SeasonFiles {
   Json imported;
   import::FileInterpretation computed;
 };
+// Without listed, what only a listing of the rows shows is left out: the
+// import result's merged CSV text and each row's copy of its cells.
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
                                     const std::optional<std::vector<std::string>>& rounds,
                                     const std::optional<std::vector<std::string>>& exclude,
-                                    std::span<const uint8_t> input);
+                                    std::span<const uint8_t> input, bool listed = true);
 
 // The import result and the interpretation, both as JSON replies.
 struct SeasonInputs {
