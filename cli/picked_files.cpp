@@ -3,38 +3,18 @@
 #include <ctime>
 
 #include "cli/io.h"
-#include "core/api/api.h"
 
 namespace tb::cli {
-namespace {
 
-bool isXlsx(const std::string& path) {
-  if (path.size() < 5) return false;
-  std::string ext = path.substr(path.size() - 5);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".xlsx";
-}
-
-}  // namespace
-
+// Every file goes as its bytes: the core decodes a CSV as import.decodeText
+// does, and a season's texts are not copied into the arguments' JSON.
 Result<PickedFiles> pickFiles(const std::vector<std::string>& paths) {
   PickedFiles out;
   for (const auto& path : paths) {
     auto bytes = readWholeFile(path);
     if (!bytes) return fail(bytes.error());
-    Json slice{{"offset", out.input.size()}, {"length", bytes->size()}};
-    if (isXlsx(path)) {
-      out.input.insert(out.input.end(), bytes->begin(), bytes->end());
-      out.files.push_back(Json{{"name", baseName(path)}, {"bytes", slice}});
-      continue;
-    }
-    std::vector<uint8_t> own(bytes->begin(), bytes->end()), ignored;
-    Json reply = Json::parse(tb::api::call("import.decodeText", Json{{"file", {{"offset", 0}, {"length", own.size()}}}}.dump(),
-                                           own, ignored),
-                             nullptr, false);
-    if (reply.is_discarded() || !reply.value("ok", false))
-      return fail(path + ": " + (reply.is_object() ? reply.value("error", std::string("글자를 읽지 못했어요.")) : "글자를 읽지 못했어요."));
-    out.files.push_back(Json{{"name", baseName(path)}, {"text", reply["value"]["text"]}});
+    out.files.push_back(Json{{"name", baseName(path)}, {"bytes", {{"offset", out.input.size()}, {"length", bytes->size()}}}});
+    out.input.insert(out.input.end(), bytes->begin(), bytes->end());
   }
   return out;
 }
