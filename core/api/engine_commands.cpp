@@ -51,7 +51,8 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
   // without writing the interpretation out as JSON and reading it back.
   auto read = readSeasonFiles(args, state, namesArg(args, "rounds"), namesArg(args, "exclude"), input, false);
   if (!read) return fail(read.error());
-  return prepared(std::move(read->computed), keepWhole);
+  // value(), not ->: the arrow gives a const view, and moving from it would copy every row.
+  return prepared(std::move(read.value().computed), keepWhole);
 }
 
 Json settlementValue(const SettleOutput& out, Json imported, Json computed) {
@@ -113,14 +114,14 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   auto read = readSeasonFiles(args, state, rounds, exclude, input, parts.imported || parts.computed);
   if (!read) return fail(read.error());
   auto summary = std::make_shared<const Json>(parts.summary ? seasonSummary(read->imported, read->computed) : Json());
-  auto imported = std::make_shared<const Json>(parts.imported ? std::move(read->imported) : Json());
+  auto imported = std::make_shared<const Json>(parts.imported ? std::move(read.value().imported) : Json());
   SettleOutput out;
   std::shared_ptr<const FileInterpretation> computed;
   if (parts.computed) {
-    computed = std::make_shared<const FileInterpretation>(std::move(read->computed));
+    computed = std::make_shared<const FileInterpretation>(std::move(read.value().computed));
     if (state.enabled) out = settle(prepareFile(*computed), state, rounds);
   } else if (state.enabled) {
-    out = settle(prepareFile(std::move(read->computed)), state, rounds);
+    out = settle(prepareFile(std::move(read.value().computed)), state, rounds);
   }
   auto settled = std::make_shared<const Json>(settlementValue(out, nullptr, nullptr));
   const bool byDefault = !args.contains("include");

@@ -58,8 +58,8 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
     // not through its JSON and back (which took longer than the writing).
     auto read = readSeasonFiles(args, s.state, s.rounds, namesArg(args, "exclude"), input, false);
     if (!read) return fail(read.error());
-    s.imported = std::move(read->imported);
-    s.fi = std::make_shared<const import::FileInterpretation>(std::move(read->computed));
+    s.imported = std::move(read.value().imported);
+    s.fi = std::make_shared<const import::FileInterpretation>(std::move(read.value().computed));
     s.out = engine::settle(*s.fi, s.state, s.rounds);
   }
   s.fileName = s.imported.is_object() ? s.imported.value("name", std::string()) : "";

@@ -45,7 +45,7 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
   }
   auto read = readSeasonFiles(args, state, rounds, exclude, input);
   if (!read) return fail(read.error());
-  out.imported = std::move(read->imported);
+  out.imported = std::move(read.value().imported);
   out.computed = toJson(read->computed);
   return out;
 }
