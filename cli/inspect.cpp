@@ -95,16 +95,11 @@ int runInspect(const Args& args) {
   }
   call["files"] = files;
 
-  if (withRows) {
-    auto streamed = printStreamed("import.inspect", call, input);
-    return streamed ? 0 : failWith(streamed.error());
-  }
-  call["compact"] = true;
-  std::vector<uint8_t> out;
-  auto value = callCore("import.inspect", call, input, out, "가져오지 못했어요.");
-  if (!value) return failWith(value.error());
-  std::cout << value->dump(2) << "\n";
-  return 0;
+  // Written as the core writes it: a season's compact reply is megabytes,
+  // and reading it back only to indent it took longer than the import.
+  if (!withRows) call["compact"] = true;
+  auto streamed = printStreamed("import.inspect", call, input);
+  return streamed ? 0 : failWith(streamed.error());
 }
 
 }  // namespace tb::cli

@@ -71,8 +71,8 @@ struct BarRange {
 };
 struct ProfitChart {
   std::string workspaceId, workspace;
-  std::vector<ProfitBar> bars;
-  BarRange range;
+  std::vector<ProfitBar> bars{};
+  BarRange range{};
 };
 // Workspaces with more than one season that has a summary, one bar per such season.
 std::vector<ProfitChart> profitBars(const std::vector<SeasonRow>& seasons);
