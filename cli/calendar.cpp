@@ -19,12 +19,12 @@ int runCalendar(const Args& args) {
                  "정산 예정일(또는 지급 주기)의 캘린더 파일(.ics)을 보여 줘요.\n";
     return today == "?" ? 0 : 2;
   }
-  auto bytes = readWholeFile(statePath);
-  if (!bytes) {
-    std::cerr << bytes.error() << "\n";
+  auto stateText = readStateFile(statePath);
+  if (!stateText) {
+    std::cerr << stateText.error() << "\n";
     return 1;
   }
-  Json callArgs{{"state", std::string(bytes->begin(), bytes->end())}};
+  Json callArgs{{"state", std::move(stateText.value())}};
   if (today.empty()) {
     callArgs["today"] = localToday();
     callArgs["now"] = utcStamp();

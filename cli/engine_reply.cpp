@@ -4,12 +4,13 @@
 #include <iostream>
 
 #include "core/api/api.h"
+#include "core/base/json_parse.h"
 
 namespace tb::cli {
 
 Result<Json> callCore(const std::string& command, const Json& args, std::span<const uint8_t> input,
                       std::vector<uint8_t>& bytes, const std::string& failure) {
-  Json reply = Json::parse(tb::api::call(command, args.dump(), input, bytes), nullptr, false);
+  Json reply = parseJson(tb::api::call(command, args.dump(), input, bytes));
   if (reply.is_discarded() || !reply.value("ok", false))
     return fail(reply.is_object() ? reply.value("error", failure) : failure);
   return std::move(reply["value"]);

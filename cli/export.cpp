@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -23,6 +24,17 @@ constexpr const char* kUsage =
 const char* const kValueOptions[] = {"--state",   "--out",  "--scope",   "--today", "--signature", "--watermark",
                                      "--rounds",  "--exclude", "--period", "--file", "--bj-page",  "--share-page",
                                      "--kind"};
+
+// True when both paths name one file (the same inode, or the same place
+// once resolved when out does not exist yet).
+bool sameFile(const std::string& out, const std::string& input) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(out, input, ec)) return true;
+  const auto a = std::filesystem::weakly_canonical(out, ec);
+  if (ec) return false;
+  const auto b = std::filesystem::weakly_canonical(input, ec);
+  return !ec && a == b;
+}
 
 bool takesValue(const std::string& a) {
   for (const char* o : kValueOptions)
@@ -82,6 +94,16 @@ int runExport(const Args& args) {
   if (statePath.empty() || outPath.empty() || files.empty() || singles > 1) {
     std::cerr << kUsage;
     return 2;
+  }
+  std::vector<std::string> inputs = files;
+  inputs.push_back(statePath);
+  if (!signaturePath.empty()) inputs.push_back(signaturePath);
+  for (const auto& input : inputs) {
+    if (sameFile(outPath, input)) {
+      std::cerr << "--out " << outPath << " 은(는) 읽을 파일 " << input
+                << " 과(와) 같은 파일이에요. 입력 파일을 덮어쓰지 않도록 다른 경로를 골라 주세요.\n";
+      return 2;
+    }
   }
   auto picked = readSeasonInputs(statePath, files);
   if (!picked) {

@@ -1,8 +1,12 @@
 #include "cli/picked_files.h"
 
 #include <ctime>
+#include <iostream>
 
 #include "cli/io.h"
+#include "core/engine/payout_state.h"
+#include "core/import/read_file.h"
+#include "core/text/decode.h"
 
 namespace tb::cli {
 
@@ -13,6 +17,10 @@ Result<PickedFiles> pickFiles(const std::vector<std::string>& paths) {
   for (const auto& path : paths) {
     auto bytes = readWholeFile(path);
     if (!bytes) return fail(bytes.error());
+    // The core replaces bytes that are not text without a word; the operator hears of it here.
+    const uint64_t replaced = import::isXlsxName(baseName(path)) ? 0 : text::replacedWhenDecoded(*bytes);
+    if (replaced > 0)
+      std::cerr << path << ": 읽을 수 없는 바이트 " << replaced << "곳을 U+FFFD(�)로 바꿔 읽었어요.\n";
     out.files.push_back(Json{{"name", baseName(path)}, {"bytes", {{"offset", out.input.size()}, {"length", bytes->size()}}}});
     out.input.insert(out.input.end(), bytes->begin(), bytes->end());
   }
@@ -50,14 +58,22 @@ std::string utcStamp() {
   return buf;
 }
 
+Result<std::string> readStateFile(const std::string& path) {
+  auto bytes = readWholeFile(path);
+  if (!bytes) return fail(bytes.error());
+  std::string text(bytes->begin(), bytes->end());
+  if (auto problem = engine::stateFileProblem(text)) return fail(path + ": " + *problem);
+  return text;
+}
+
 Result<SeasonInputs> readSeasonInputs(const std::string& statePath, const std::vector<std::string>& paths) {
-  auto stateBytes = readWholeFile(statePath);
-  if (!stateBytes) return fail(stateBytes.error());
+  auto stateText = readStateFile(statePath);
+  if (!stateText) return fail(stateText.error());
   auto picked = pickFiles(paths);
   if (!picked) return fail(picked.error());
   SeasonInputs out;
   static_cast<PickedFiles&>(out) = std::move(picked.value());
-  out.state.assign(stateBytes->begin(), stateBytes->end());
+  out.state = std::move(stateText.value());
   return out;
 }
 

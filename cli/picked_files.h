@@ -17,6 +17,10 @@ struct PickedFiles {
 
 Result<PickedFiles> pickFiles(const std::vector<std::string>& paths);
 
+// A --state file's text; refused (with the Korean reason) unless it is a
+// whole JSON object.
+Result<std::string> readStateFile(const std::string& path);
+
 // What settle and export read: the payout state file's text and the donation files.
 struct SeasonInputs : PickedFiles {
   std::string state;

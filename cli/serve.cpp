@@ -11,11 +11,18 @@ namespace {
 constexpr int kMaxPort = 65535;
 
 const char* kServeHelp =
-    "사용법: tallybird serve [--host 127.0.0.1] [--port 8787] [--root 폴더]\n"
+    "사용법: tallybird serve [--host 127.0.0.1] [--port 8787] [--root 폴더] [--data 폴더]\n"
+    "                       [--dev-mailbox] [--no-accounts]\n"
     "\n"
-    "  --host  기다릴 주소 (기본 127.0.0.1)\n"
-    "  --port  기다릴 포트 (기본 8787, 0이면 빈 포트를 골라요)\n"
-    "  --root  화면 파일 폴더 (기본: 소스의 web/dist)\n";
+    "  --host         기다릴 주소 (기본 127.0.0.1)\n"
+    "  --port         기다릴 포트 (기본 8787, 0이면 빈 포트를 골라요)\n"
+    "  --root         화면 파일 폴더 (기본: 소스의 web/dist)\n"
+    "  --data         계정 자료 폴더 (기본 TB_DATA_DIR, 없으면 ~/.local/share/tallybird)\n"
+    "  --dev-mailbox  로그인 코드를 메일 대신 /dev/mailbox 에 모아요 (이 컴퓨터에서만 열려요, 개발용)\n"
+    "  --no-accounts  계정 기능 없이 화면만 내보내요\n"
+    "\n"
+    "설정(환경 변수): TB_DATABASE_URL (PostgreSQL 연결 문자열), TB_SMTP_URL, TB_SMTP_PASSWORD,\n"
+    "TB_SMTP_FROM, TB_SERVER_SECRET\n";
 
 }  // namespace
 
@@ -30,7 +37,15 @@ int runServe(const Args& args) {
       std::cout << kServeHelp;
       return 0;
     }
-    if ((a == "--host" || a == "--port" || a == "--root") && i + 1 >= args.size()) {
+    if (a == "--dev-mailbox") {
+      options.accounts.devMailbox = true;
+      continue;
+    }
+    if (a == "--no-accounts") {
+      options.accounts.enabled = false;
+      continue;
+    }
+    if ((a == "--host" || a == "--port" || a == "--root" || a == "--data") && i + 1 >= args.size()) {
       std::cerr << a << " 뒤에 값이 필요해요.\n";
       return 2;
     }
@@ -38,6 +53,8 @@ int runServe(const Args& args) {
       options.host = args[++i];
     } else if (a == "--root") {
       options.root = args[++i];
+    } else if (a == "--data") {
+      options.accounts.dataDir = args[++i];
     } else if (a == "--port") {
       const std::string& text = args[++i];
       int port = -1;

@@ -17,6 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)tb::text::guessDelimiter(text);
   const auto rows = tb::text::parseCsv(text, options);
 
+  // The limits' measure agrees with what the parser reads.
+  tb::text::CsvOptions skipping;
+  skipping.delimiter = options.delimiter;
+  const auto table = tb::text::parseCsvCells(text, skipping);
+  const auto shape = tb::text::measureCsv(text, options.delimiter, {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX});
+  size_t cells = 0;
+  for (size_t r = 0; r < table.size(); ++r) cells += table[r].size();
+  if (shape.rows != table.size() || shape.cells != cells) std::abort();
+
   if (options.trimCells) return 0;
   std::string written;
   for (const auto& row : rows) {

@@ -19,6 +19,7 @@ TB_APT_PACKAGES=(
   chromium
   python3 python3-openpyxl python3-pil unzip libreoffice-calc-nogui poppler-utils
   clang libclang-rt-14-dev locales
+  libpq-dev postgresql python3-cryptography
 )
 
 tb_log() { printf '\033[1m[tallybird]\033[0m %s\n' "$*" >&2; }

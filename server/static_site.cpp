@@ -38,9 +38,9 @@ bool isServableFile(const fs::path& canonicalRoot, const fs::path& file) {
 
 }  // namespace
 
-void installStaticSite(httplib::Server& http, const fs::path& root) {
+void installStaticSite(httplib::Server& http, const fs::path& root, const std::string& origin) {
   fs::path canonicalRoot = fs::canonical(root);
-  http.Get(".*", [canonicalRoot](const httplib::Request& req, httplib::Response& res) {
+  http.Get(".*", [canonicalRoot, origin](const httplib::Request& req, httplib::Response& res) {
     auto path = web::normalizeRequestPath(req.target.empty() ? req.path : req.target);
     if (!path) {
       res.status = 400;
@@ -59,7 +59,7 @@ void installStaticSite(httplib::Server& http, const fs::path& root) {
     if (web::isHtmlPath(*found)) {
       std::vector<std::string> hashes;
       for (const auto& script : web::inlineScripts(body)) hashes.push_back(web::scriptHashSource(script));
-      auto page = web::preparePage(body, hashes);
+      auto page = web::preparePage(body, hashes, origin);
       res.set_header("Content-Security-Policy", page.policy);
       res.set_header("Cache-Control", "no-cache");
       res.set_content(page.html, type.c_str());

@@ -2,6 +2,7 @@
 // shared lookup order, with the content-security policy on HTML pages.
 #pragma once
 #include <filesystem>
+#include <string>
 
 namespace httplib {
 class Server;
@@ -10,6 +11,8 @@ class Server;
 namespace tb::server {
 
 // Registers a catch-all route: server routes must be registered before it.
-void installStaticSite(httplib::Server& http, const std::filesystem::path& root);
+// origin: where this server listens ("http://127.0.0.1:8787"), for the
+// pages' connect-src.
+void installStaticSite(httplib::Server& http, const std::filesystem::path& root, const std::string& origin);
 
 }  // namespace tb::server

@@ -1,4 +1,5 @@
 #include "core/api/api.h"
+#include "core/base/json_parse.h"
 
 #include <algorithm>
 #include <exception>
@@ -14,6 +15,7 @@ const std::vector<Command>& registry() {
     addEngineCommands(out);
     addOutputCommands(out);
     addTextCommands(out);
+    addSessionCommands(out);
     return out;
   }();
   return all;
@@ -33,7 +35,7 @@ Result<Reply> run(std::string_view command, std::string_view argsJson, std::span
   const auto& all = registry();
   auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == command; });
   if (it == all.end()) return fail("알 수 없는 명령이에요: " + std::string(command));
-  Json args = argsJson.empty() ? Json::object() : Json::parse(argsJson, nullptr, false);
+  Json args = argsJson.empty() ? Json::object() : parseJson(argsJson);
   if (args.is_discarded()) return fail("명령 인자를 읽지 못했어요.");
   try {
     return it->run(args, input);

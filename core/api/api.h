@@ -62,5 +62,6 @@ void addImportCommands(std::vector<Command>& out);
 void addEngineCommands(std::vector<Command>& out);
 void addOutputCommands(std::vector<Command>& out);
 void addTextCommands(std::vector<Command>& out);
+void addSessionCommands(std::vector<Command>& out);
 
 }  // namespace tb::api

@@ -4,8 +4,11 @@
 // pay date's calendar file.
 #include <memory>
 
+#include "core/api/account_commands.h"
 #include "core/api/api.h"
+#include "core/api/editor_figures.h"
 #include "core/api/interpretation_reply.h"
+#include "core/api/preset_commands.h"
 #include "core/api/profit_commands.h"
 #include "core/api/season_inputs.h"
 #include "core/api/season_summary.h"
@@ -49,7 +52,7 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
     return prepared(readComputed(args["computed"]), keepWhole);
   // Interpreted here, as engine.settle does through import.interpret, but
   // without writing the interpretation out as JSON and reading it back.
-  auto read = readSeasonFiles(args, state, namesArg(args, "rounds"), namesArg(args, "exclude"), input, false);
+  auto read = readSeasonFiles(args, state, choicesArg(args), input, false);
   if (!read) return fail(read.error());
   // value(), not ->: the arrow gives a const view, and moving from it would copy every row.
   return prepared(std::move(read.value().computed), keepWhole);
@@ -94,8 +97,8 @@ SettleParts settleParts(const Json& args) {
 
 Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   PayoutState state = stateArg(args);
-  auto rounds = namesArg(args, "rounds");
-  auto exclude = namesArg(args, "exclude");
+  const session::Choices choices = choicesArg(args);
+  const auto& rounds = choices.rounds;
   if (args.contains("session")) {
     // A file kept by engine.load: only the settlement travels back.
     auto file = fileArg(args, state, input);
@@ -103,7 +106,7 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
     return Reply{settlementValue(settle(**file, state, rounds), nullptr, nullptr), {}};
   }
   if (args.contains("computed") && args["computed"].is_object()) {
-    auto inputs = readSeasonInputs(args, state, rounds, exclude, input);
+    auto inputs = readSeasonInputs(args, state, choices, input);
     if (!inputs) return fail(inputs.error());
     SettleOutput out = settle(readComputed(inputs->computed), state, rounds);
     return Reply{settlementValue(out, inputs->imported, inputs->computed), {}};
@@ -111,7 +114,7 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   // From files: settled from the interpretation as read, which is written
   // out only when asked for and never read back from its JSON.
   const SettleParts parts = settleParts(args);
-  auto read = readSeasonFiles(args, state, rounds, exclude, input, parts.imported || parts.computed);
+  auto read = readSeasonFiles(args, state, choices, input, parts.imported || parts.computed);
   if (!read) return fail(read.error());
   auto summary = std::make_shared<const Json>(parts.summary ? seasonSummary(read->imported, read->computed) : Json());
   auto imported = std::make_shared<const Json>(parts.imported ? std::move(read.value().imported) : Json());
@@ -199,7 +202,7 @@ Result<Reply> engineRecompute(const Json& args, std::span<const uint8_t> input) 
   if (!base) return fail("정산 설정(state)이 빠졌어요.");
   auto state = patched(std::move(*base), args.contains("patch") ? args["patch"] : Json(nullptr), *file);
   if (!state) return fail(state.error());
-  auto rounds = namesArg(args, "rounds");
+  auto rounds = choicesArg(args).rounds;
   Json value = Json::object();
   if (state->enabled) {
     FileFacts facts = factsOf(file->fi, rounds);
@@ -233,7 +236,7 @@ Result<Reply> enginePreview(const Json& args, std::span<const uint8_t> input) {
       if (c.is_object() && c.contains("name") && c["name"].is_string())
         changes.push_back({c["name"].get<std::string>(), c.value("fields", Json::object())});
   Json config = args.contains("config") && args["config"].is_object() ? args["config"] : Json::object();
-  auto result = preview(&(*file)->fi, state, changes, config, namesArg(args, "rounds"));
+  auto result = preview(&(*file)->fi, state, changes, config, choicesArg(args).rounds);
   return Reply{Json{{"payout", result ? toJson(*result) : Json(nullptr)}}, {}};
 }
 
@@ -245,7 +248,7 @@ Result<Reply> engineBaselineDelta(const Json& args, std::span<const uint8_t> inp
   auto file = fileArg(args, state, input);
   if (!file) return fail(file.error());
   if (!state.enabled) return Reply{Json{{"delta", nullptr}}, {}};
-  auto rounds = namesArg(args, "rounds");
+  auto rounds = choicesArg(args).rounds;
   FileFacts facts = factsOf((*file)->fi, rounds);
   SettlementResult current = compute((*file)->fi.result.groups, state.rules, state.config, facts);
   auto delta = baselineDelta(&(*file)->fi, &current, state, facts);
@@ -281,6 +284,9 @@ void addEngineCommands(std::vector<Command>& out) {
   out.push_back({"engine.preview", enginePreview});
   out.push_back({"engine.baselineDelta", engineBaselineDelta});
   addProfitCommands(out);
+  addAccountCommands(out);
+  addEditorFigureCommands(out);
+  addPresetCommands(out);
 }
 
 }  // namespace tb::api

@@ -1,4 +1,5 @@
 #include "core/api/api.h"
+#include "core/engine/arith.h"
 #include "core/format/korean.h"
 
 namespace tb::api {
@@ -51,6 +52,11 @@ void addFormatCommands(std::vector<Command>& out) {
                  }});
   out.push_back({"format.particle", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
                    return Reply{Json(particle(a.value("value", std::string()), a.value("pair", std::string("을/를")))), {}};
+                 }});
+  // Units of a file in won (⌊units × unit won⌋, as the engine counts them), formatted.
+  out.push_back({"format.unitsWon", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   const auto u = engine::UnitWon::of(a.value("unitKrw", 1.0));
+                   return Reply{Json(won(engine::wonFloor(a.value("units", int64_t{0}), u))), {}};
                  }});
   out.push_back({"format.placeWord", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
                    return Reply{Json(placeWord(a.value("desktop", false))), {}};

@@ -5,9 +5,11 @@
 #include "core/api/api.h"
 #include "core/api/interpretation_reply.h"
 #include "core/api/picked_files.h"
+#include "core/api/season_inputs.h"
 #include "core/import/import_files.h"
 #include "core/import/interpret.h"
 #include "core/import/deposit_suspicion.h"
+#include "core/import/gap_warnings.h"
 #include "core/import/presets.h"
 #include "core/import/reply_json.h"
 #include "core/import/roles.h"
@@ -45,7 +47,9 @@ Result<Reply> decodeTextCommand(const Json& args, std::span<const uint8_t> input
   auto bytes = slice(args.value("file", Json()), input);
   if (!bytes) return fail(bytes.error());
   const auto decoded = text::decodeText(bytes.value());
-  return Reply{Json{{"text", decoded.text}, {"encoding", decoded.encoding}}, {}};
+  Json value{{"text", decoded.text}, {"encoding", decoded.encoding}};
+  if (decoded.replaced > 0) value["replaced"] = decoded.replaced;
+  return Reply{std::move(value), {}};
 }
 
 Result<Reply> readFilesCommand(const Json& args, std::span<const uint8_t> input) {
@@ -58,8 +62,17 @@ Result<Reply> readFilesCommand(const Json& args, std::span<const uint8_t> input)
   return reply;
 }
 
-InterpretOptions optionsOf(const Json& args) {
-  InterpretOptions o = interpretOptionsFromJson(args.value("choices", Json::object()));
+// The choices and state as every path reads them (session::interpretOptions),
+// then the older top-level arguments of the command line laid over them.
+InterpretOptions optionsOf(const Json& args, const std::vector<std::string>& representatives) {
+  session::Choices c = choicesArg(args);
+  if (args.contains("rounds") && textList(args["rounds"]).empty()) c.rounds.reset();
+  else if (args.contains("rounds") && args["rounds"].is_string()) c.rounds = textList(args["rounds"]);
+  if (args.contains("exclude") && args["exclude"].is_string()) c.excluded = textList(args["exclude"]);
+  if (args.contains("mapping") && args["mapping"].is_object()) c.mapping = mappingFromJson(args["mapping"]);
+  if (args.contains("unassigned")) c.includeUnassigned = args.value("unassigned", false);
+  if (args.contains("noRepresentative")) c.includeRepresentative = !args.value("noRepresentative", false);
+  InterpretOptions o = session::interpretOptions(c, stateArg(args), representatives);
   if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
   if (args.contains("platform") && args["platform"].is_string()) o.platform = args["platform"].get<std::string>();
   if (args.contains("representatives")) o.representatives = textList(args["representatives"]);
@@ -68,7 +81,7 @@ InterpretOptions optionsOf(const Json& args) {
 
 Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
   const std::string csv = args.value("text", std::string());
-  InterpretOptions options = optionsOf(args);
+  InterpretOptions options = optionsOf(args, {});
   options.withRows = !args.value("compact", false);
   FileInterpretation computed = interpret(csv, options);
   Reply reply;
@@ -86,17 +99,7 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   merged.withText = !compact;
   auto imported = importFiles(files.value(), merged);
   if (!imported) return fail(imported.error());
-  InterpretOptions o;
-  o.representatives = imported.value().representatives;
-  if (args.contains("rounds")) {
-    auto rounds = textList(args["rounds"]);
-    if (!rounds.empty()) o.rounds = rounds;
-  }
-  if (args.contains("mapping") && args["mapping"].is_object()) o.mapping = mappingFromJson(args["mapping"]);
-  if (args.contains("exclude")) o.exclude = textList(args["exclude"]);
-  o.includeUnassigned = args.value("unassigned", false);
-  o.includeRepresentative = !args.value("noRepresentative", false);
-  if (args.contains("aliases")) o.aliases = aliasesFromJson(args["aliases"]);
+  InterpretOptions o = optionsOf(args, imported.value().representatives);
   o.withRows = !compact;
   auto computed = std::make_shared<const FileInterpretation>(
       merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o));
@@ -200,6 +203,13 @@ Result<Reply> accountDepositCommand(const Json& args, std::span<const uint8_t>) 
   return Reply{Json(looksLikeAccountDeposit(entry)), {}};
 }
 
+Result<Reply> gapWarningsCommand(const Json& args, std::span<const uint8_t>) {
+  std::vector<NamedFile> files;
+  for (const auto& f : args.value("files", Json::array()))
+    if (f.is_object()) files.push_back({textArg(f, "name"), textArg(f, "round")});
+  return Reply{Json(gapWarnings(files)), {}};
+}
+
 }  // namespace
 
 void addImportCommands(std::vector<Command>& out) {
@@ -217,6 +227,7 @@ void addImportCommands(std::vector<Command>& out) {
   out.push_back({"import.setManualRank", setManualRankCommand});
   out.push_back({"import.presets", presetsCommand});
   out.push_back({"import.accountDeposit", accountDepositCommand});
+  out.push_back({"import.gapWarnings", gapWarningsCommand});
 }
 
 }  // namespace tb::api

@@ -3,6 +3,7 @@
 // all from the same arguments as engine.settle plus the document settings.
 #include "core/api/api.h"
 #include "core/api/season_inputs.h"
+#include "core/api/settled_season.h"
 #include "core/engine/loaded_files.h"
 #include "core/engine/settle_session.h"
 #include "core/outputs/bank_transfer.h"
@@ -22,79 +23,6 @@ namespace {
 constexpr const char* kHtmlMime = "text/html;charset=utf-8";
 constexpr const char* kXlsxMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 constexpr const char* kCsvMime = "text/csv;charset=utf-8";
-
-// One settled season with everything the outputs read from it.
-struct Season {
-  engine::PayoutState state;
-  std::optional<std::vector<std::string>> rounds;
-  Json imported;
-  std::shared_ptr<const import::FileInterpretation> fi;  // read from the files, or kept by engine.load
-  engine::SettleOutput out;
-  std::string fileName;
-  std::string title;   // the export title
-  std::string period;  // where the marks of this settlement are stored
-  std::string today;
-};
-
-Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
-  Season s;
-  s.state = stateArg(args);
-  s.rounds = namesArg(args, "rounds");
-  if (args.contains("session")) {
-    // A file kept by engine.load is settled and written without reading it again.
-    auto loaded = engine::loadedFile(args["session"].is_number_integer() ? args["session"].get<int64_t>() : 0);
-    if (!loaded || !loaded->whole) return fail("불러온 파일이 없어요. 파일을 다시 올려 주세요.");
-    if (auto it = args.find("imported"); it != args.end()) s.imported = *it;
-    s.fi = loaded->whole;
-    s.out = engine::settle(*loaded, s.state, s.rounds);
-  } else if (args.contains("computed") && args["computed"].is_object()) {
-    auto inputs = readSeasonInputs(args, s.state, s.rounds, namesArg(args, "exclude"), input);
-    if (!inputs) return fail(inputs.error());
-    s.imported = std::move(inputs->imported);
-    s.fi = std::make_shared<const import::FileInterpretation>(engine::readComputed(inputs->computed));
-    s.out = engine::settle(*s.fi, s.state, s.rounds);
-  } else {
-    // Files are written from the interpretation as read, as a kept file is,
-    // not through its JSON and back (which took longer than the writing).
-    auto read = readSeasonFiles(args, s.state, s.rounds, namesArg(args, "exclude"), input, false);
-    if (!read) return fail(read.error());
-    s.imported = std::move(read.value().imported);
-    s.fi = std::make_shared<const import::FileInterpretation>(std::move(read.value().computed));
-    s.out = engine::settle(*s.fi, s.state, s.rounds);
-  }
-  s.fileName = s.imported.is_object() ? s.imported.value("name", std::string()) : "";
-  std::string season = s.out.payout ? s.out.payout->config.season : s.state.config.season;
-  s.title = outputs::exportTitle(s.fileName, season);
-  auto period = args.find("period");
-  s.period = period != args.end() && period->is_string()
-                 ? period->get<std::string>()
-                 : outputs::periodKey(s.state.config.season, s.rounds ? *s.rounds : s.fi->rounds);
-  s.today = args.value("today", std::string());
-  return s;
-}
-
-// The export input of a settled season; `season` must outlive it.
-Result<outputs::ExportInput> exportInputOf(const Season& season, const Json& args, std::span<const uint8_t> input) {
-  outputs::ExportInput in;
-  in.fileName = season.fileName;
-  in.computed = season.fi.get();
-  in.payout = season.out.payout;
-  in.rounds = season.out.rounds;
-  in.withholding = season.out.withholding;
-  in.roundRanks = engine::factsOf(*season.fi, season.rounds).roundRanks.value_or(engine::OrderedMap<engine::OrderedMap<std::string>>{});
-  in.unitKrw = outputs::workbookUnitKrw(season.state, *season.fi);
-  in.madeOn = season.today;
-  if (season.out.payout) in.marks = outputs::paymentMarksOf(season.state, *season.out.payout, season.period);
-  if (auto it = args.find("signature"); it != args.end() && it->is_object()) {
-    auto bytes = slice(*it, input);
-    if (!bytes) return fail(bytes.error());
-    in.signaturePng.assign(bytes->begin(), bytes->end());
-  }
-  in.watermark = outputs::watermarkLabel(args.value("watermark", std::string()));
-  in.hideProfit = args.value("hideProfit", false);
-  in.fontName = outputs::fontForUserAgent(args.value("userAgent", std::string()));
-  return in;
-}
 
 Result<outputs::ExportScope> scopeArg(const Json& args) {
   std::string scope = args.value("scope", std::string("all"));
@@ -121,6 +49,7 @@ Result<Reply> outputsExport(const Json& args, std::span<const uint8_t> input) {
   if (!scope) return fail(scope.error());
   auto season = settleSeason(args, input);
   if (!season) return fail(season.error());
+  if (season->blocker) return fail(*season->blocker);
   if (*scope == outputs::ExportScope::final && !season->out.payout)
     return fail("지급 계산이 꺼져 있어 최종 묶음을 만들 수 없어요.");
   auto in = exportInputOf(*season, args, input);
@@ -139,6 +68,7 @@ Result<Reply> outputsFile(const Json& args, std::span<const uint8_t> input) {
   if (path.empty()) return fail("받을 파일 경로(path)가 빠졌어요.");
   auto season = settleSeason(args, input);
   if (!season) return fail(season.error());
+  if (season->blocker) return fail(*season->blocker);
   auto in = exportInputOf(*season, args, input);
   if (!in) return fail(in.error());
   std::vector<std::string> used;
@@ -187,6 +117,7 @@ Result<Reply> outputsSharePage(const Json& args, std::span<const uint8_t> input)
 Result<Reply> outputsRetransfer(const Json& args, std::span<const uint8_t> input) {
   auto season = settleSeason(args, input);
   if (!season) return fail(season.error());
+  if (season->blocker) return fail(*season->blocker);
   if (!season->out.payout) return fail("지급 계산이 꺼져 있어 재이체 파일을 만들 수 없어요.");
   const engine::SettlementResult& result = *season->out.payout;
   std::vector<std::string> keys = outputs::returnedKeys(season->state, result, season->period);

@@ -1,7 +1,10 @@
 #include "core/api/season_inputs.h"
 
+#include <algorithm>
+
 #include "core/api/picked_files.h"
 #include "core/import/import_files.h"
+#include "core/session/file_blocker.h"
 
 namespace tb::api {
 
@@ -21,29 +24,22 @@ std::optional<std::vector<std::string>> namesArg(const Json& args, const char* k
   return out;
 }
 
-import::InterpretOptions seasonInterpretOptions(const Json& imported, const engine::PayoutState& state,
-                                                const std::optional<std::vector<std::string>>& rounds,
-                                                const std::optional<std::vector<std::string>>& exclude) {
-  import::InterpretOptions o;
-  if (rounds) o.rounds = *rounds;
-  if (exclude) o.exclude = *exclude;
-  for (const auto& [from, to] : state.aliases) o.aliases[from] = to;
-  o.platform = state.enabled ? state.config.platform : std::string();
-  if (auto representatives = namesArg(imported, "representatives")) o.representatives = *representatives;
-  return o;
+session::Choices choicesArg(const Json& args) {
+  session::Choices c = session::choicesFromJson(args.value("choices", Json::object()));
+  if (auto rounds = namesArg(args, "rounds")) c.rounds = std::move(rounds);
+  if (auto exclude = namesArg(args, "exclude")) c.excluded = std::move(*exclude);
+  return c;
 }
 
 Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutState& state,
-                                      const std::optional<std::vector<std::string>>& rounds,
-                                      const std::optional<std::vector<std::string>>& exclude,
-                                      std::span<const uint8_t> input) {
+                                      const session::Choices& choices, std::span<const uint8_t> input) {
   SeasonInputs out;
   out.imported = args.contains("imported") ? args["imported"] : Json(nullptr);
   if (args.contains("computed") && args["computed"].is_object()) {
     out.computed = args["computed"];
     return out;
   }
-  auto read = readSeasonFiles(args, state, rounds, exclude, input);
+  auto read = readSeasonFiles(args, state, choices, input);
   if (!read) return fail(read.error());
   out.imported = std::move(read.value().imported);
   out.computed = toJson(read->computed);
@@ -51,9 +47,8 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
 }
 
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
-                                    const std::optional<std::vector<std::string>>& rounds,
-                                    const std::optional<std::vector<std::string>>& exclude,
-                                    std::span<const uint8_t> input, bool listed) {
+                                    const session::Choices& choices, std::span<const uint8_t> input,
+                                    bool listed) {
   if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
     return fail("정산할 후원 파일이 없어요.");
   auto picked = pickedFilesArg(args, input);
@@ -64,9 +59,11 @@ Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState&
   if (!imported) return fail(imported.error());
   SeasonFiles out;
   out.imported = toJson(*imported);
-  auto options = seasonInterpretOptions(out.imported, state, rounds, exclude);
+  auto options = session::interpretOptions(choices, state, imported->representatives);
   options.withRawCells = listed;
   out.computed = merged.table ? import::interpret(*merged.table, options) : import::interpret(imported->text, options);
+  // Counted on the rows, header first, when the merge left no text to count.
+  out.textLines = merged.table ? std::min<int64_t>(2, int64_t(merged.table->size())) : session::nonBlankLines(imported->text);
   return out;
 }
 

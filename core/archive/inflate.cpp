@@ -148,12 +148,16 @@ class Inflater {
   bool tooLarge_ = false;
   Huffman lit_, dist_;
 
+  // The byte refill may leave all 64 bits full, where a shift by have_ would
+  // be undefined.
+  static uint64_t bitsBelow(unsigned n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
+
   void refill() {
     if (pos_ + kWordBytes <= size_) {
       refillWord();
       return;
     }
-    buf_ &= (uint64_t{1} << have_) - 1;
+    buf_ &= bitsBelow(have_);
     while (have_ <= 56) {
       uint64_t b = pos_ < size_ ? in_[pos_] : 0;
       ++pos_;
@@ -403,7 +407,7 @@ class Inflater {
       const size_t fastEnd = std::min(out_.size() - kMaxMatch - kCopySlack, maxOutput_);
       if (Step step = fastCodes(fastEnd); step != Step::More) return step == Step::EndOfBlock;
       // Near the end of the input or of the output: one symbol with every check.
-      buf_ &= (uint64_t{1} << have_) - 1;
+      buf_ &= bitsBelow(have_);
       uint32_t e = decode(lit_);
       uint32_t kind = kindOf(e);
       if (kind == kLiteral) {

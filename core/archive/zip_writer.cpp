@@ -16,6 +16,11 @@ constexpr uint16_t kVersionStored = 10;
 constexpr uint16_t kVersionDeflated = 20;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
+// Made on Unix: unzip tools then take the flagged UTF-8 names as they are
+// instead of reading them in an MS-DOS code page, and the entries' modes
+// (a plain file readable by all) come from the external attributes.
+constexpr uint16_t kHostUnix = 3 << 8;
+constexpr uint32_t kUnixPlainFileMode = 0100644;
 constexpr int kFirstDosYear = 1980;
 constexpr int kLastDosYear = 2107;
 
@@ -99,7 +104,7 @@ std::vector<uint8_t> ZipWriter::finish() {
   for (const Entry& e : entries_) {
     uint16_t version = e.method == kMethodDeflated ? kVersionDeflated : kVersionStored;
     put32(out_, kCentralHeaderSignature);
-    put16(out_, version);  // made by: MS-DOS attributes
+    put16(out_, kHostUnix | version);  // made by
     put16(out_, version);
     put16(out_, kFlagUtf8Names);
     put16(out_, e.method);
@@ -113,7 +118,7 @@ std::vector<uint8_t> ZipWriter::finish() {
     put16(out_, 0);  // comment
     put16(out_, 0);  // disk
     put16(out_, 0);  // internal attributes
-    put32(out_, 0);  // external attributes
+    put32(out_, kUnixPlainFileMode << 16);  // external attributes
     put32(out_, e.offset);
     out_.insert(out_.end(), e.path.begin(), e.path.end());
   }

@@ -435,6 +435,22 @@ Rules readRules(const Json& j, bool legacy) {
   return out;
 }
 
+namespace {
+
+// Trimmed, non-blank, no repeats, the newest kCarryOverKeptMax.
+std::vector<std::string> readCarryOverKept(const Json* list) {
+  std::vector<std::string> out;
+  for (auto& name : readStrings(list, false)) {
+    std::string t = trimmed(name);
+    if (t.empty() || std::find(out.begin(), out.end(), t) != out.end()) continue;
+    out.push_back(std::move(t));
+  }
+  if (out.size() > kCarryOverKeptMax) out.erase(out.begin(), out.end() - kCarryOverKeptMax);
+  return out;
+}
+
+}  // namespace
+
 PayoutState readState(const Json& j) {
   if (!j.is_object()) return defaultState();
   const auto* v = member(j, "v");
@@ -452,6 +468,7 @@ PayoutState readState(const Json& j) {
   s.shareLinks = readShareLinks(member(j, "shareLinks"));
   s.profiles = readProfiles(member(j, "profiles"), legacy);
   s.channels = readChannels(member(j, "channels"));
+  s.carryOverKept = readCarryOverKept(member(j, "carryOverKept"));
   return s;
 }
 
@@ -459,6 +476,13 @@ PayoutState readState(std::string_view text) {
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) return defaultState();
   return readState(j);
+}
+
+std::optional<std::string> stateFileProblem(std::string_view text) {
+  const Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) return "정산 설정 파일을 읽지 못했어요. JSON 형식이 아니거나 중간에 잘린 파일이에요.";
+  if (!j.is_object()) return "정산 설정 파일의 모양이 맞지 않아요. 저장된 정산 설정(JSON 객체)이 아니에요.";
+  return std::nullopt;
 }
 
 Json toJson(const Line& l) { return Json{{"label", l.label}, {"amount", l.amount}}; }
@@ -591,6 +615,7 @@ Json toJson(const PayoutState& s) {
     for (const auto& [name, c] : s.channels) channels[name] = channelJson(c);
     out["channels"] = std::move(channels);
   }
+  if (!s.carryOverKept.empty()) out["carryOverKept"] = stringsJson(s.carryOverKept);
   return out;
 }
 

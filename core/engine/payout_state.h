@@ -22,6 +22,8 @@ inline constexpr int kStateVersion = 2;
 inline constexpr int64_t kDefaultUnitKrw = 100;
 inline constexpr Bp kDefaultP2pCapBp = 6000;
 inline constexpr size_t kPaidAccountMaxChars = 200;
+// The kept carry-over seasons remembered; the oldest go first.
+inline constexpr size_t kCarryOverKeptMax = 50;
 
 struct Line {
   std::string label;
@@ -147,6 +149,9 @@ struct PayoutState {
   std::vector<ShareLink> shareLinks;
   OrderedMap<Profile> profiles;
   OrderedMap<ChannelIds> channels;
+  // Seasons whose leftover lines the operator kept ("같은 시즌이에요"), so
+  // the carry-over notice does not come back for them; optional.
+  std::vector<std::string> carryOverKept;
 };
 
 // The hold reasons the transfer list offers; others are dropped on reading.
@@ -164,6 +169,10 @@ bool isPlatform(std::string_view platform);
 // dropped or defaulted, older forms are migrated.
 PayoutState readState(std::string_view text);
 PayoutState readState(const Json& stored);
+// A state file named by the operator must be one JSON object: text that is
+// not (another file, a truncated save) is refused rather than read as the
+// empty state, whose settlement would pay no one. The Korean refusal, or none.
+std::optional<std::string> stateFileProblem(std::string_view text);
 std::string serializeState(const PayoutState& state);
 
 Json toJson(const PayoutState& state);

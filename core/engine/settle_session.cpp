@@ -141,6 +141,20 @@ FileInterpretation readComputed(const Json& c) {
   for (const auto& [name, m] : memberOr(c, "merged").items())
     fi.merged[name] = tb::import::MergedInto{readStrings(memberOr(m, "names")), integer(m, "count"), integer(m, "units")};
   fi.excluded = readTallies(memberOr(c, "excluded"));
+  // What the export's unit and platform checks read.
+  if (auto it = c.find("unitKrw"); it != c.end() && it->is_number_integer()) fi.unitKrw = it->get<int64_t>();
+  if (const Json& sd = memberOr(c, "streamDonate"); sd.is_object() && !sd.empty()) {
+    tb::import::StreamDonateUse use;
+    if (auto d = textOf(sd, "detected"); !d.empty()) use.detected = d;
+    if (auto u = textOf(sd, "used"); !u.empty()) use.used = u;
+    const Json& mix = memberOr(sd, "mix");
+    use.mix.panda.rows = integer(memberOr(mix, "panda"), "rows");
+    use.mix.youtube.rows = integer(memberOr(mix, "youtube"), "rows");
+    use.mix.account.rows = integer(memberOr(mix, "account"), "rows");
+    use.mix.chzzk.rows = integer(memberOr(mix, "chzzk"), "rows");
+    use.mix.other.rows = integer(memberOr(mix, "other"), "rows");
+    fi.streamDonate = std::move(use);
+  }
   return fi;
 }
 

@@ -32,6 +32,11 @@ bool hasCarryLines(const PayoutState& s) {
   return false;
 }
 
+std::string keptSeasonKey(const PayoutState& s, const std::string& fileSeason) {
+  std::string key = trimmed(fileSeason);
+  return key.empty() ? trimmed(s.config.season) : key;
+}
+
 int64_t carryLineCount(const PayoutState& s) {
   int64_t n = static_cast<int64_t>(s.config.expenses.size());
   for (const auto& [name, r] : s.rules) n += static_cast<int64_t>(r.supports.size() + r.deductions.size());
@@ -126,7 +131,20 @@ std::optional<CarryOver> carryOver(const PayoutState& s, const std::string& file
   if (!s.enabled || !hasCarryLines(s)) return std::nullopt;
   std::string season = trimmed(s.config.season);
   if (!season.empty() && season == trimmed(fileSeason)) return std::nullopt;
+  const std::string key = keptSeasonKey(s, fileSeason);
+  if (!key.empty() && std::find(s.carryOverKept.begin(), s.carryOverKept.end(), key) != s.carryOverKept.end())
+    return std::nullopt;
   return CarryOver{s.config.season, carryLineCount(s)};
+}
+
+PayoutState keepCarryOver(PayoutState s, const std::string& fileSeason) {
+  const std::string key = keptSeasonKey(s, fileSeason);
+  if (key.empty()) return s;
+  std::erase(s.carryOverKept, key);
+  s.carryOverKept.push_back(key);
+  if (s.carryOverKept.size() > kCarryOverKeptMax)
+    s.carryOverKept.erase(s.carryOverKept.begin(), s.carryOverKept.end() - kCarryOverKeptMax);
+  return s;
 }
 
 PayoutState clearCarryOver(PayoutState s, const std::string& fileSeason) {

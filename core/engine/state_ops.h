@@ -25,8 +25,12 @@ struct CarryOver {
   std::string season;
   int64_t lines = 0;
 };
+// Nothing once the operator kept the lines for this season (keepCarryOver).
 std::optional<CarryOver> carryOver(const PayoutState& state, const std::string& fileSeason);
 PayoutState clearCarryOver(PayoutState state, const std::string& fileSeason);
+// Remembers that the lines belong to this season: the file's season name,
+// or the stored one when the file gives none.
+PayoutState keepCarryOver(PayoutState state, const std::string& fileSeason);
 
 // Whether a BJ is a representative or unassigned group (its default rule has no share).
 using NoShareTest = std::function<bool(const std::string& name)>;

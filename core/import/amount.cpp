@@ -1,5 +1,8 @@
 #include "core/import/amount.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/text/pattern.h"
 
 namespace tb::import {
@@ -60,19 +63,84 @@ bool readPlainAmount(std::string_view s, std::optional<int64_t>& out) {
   return true;
 }
 
+bool isAsciiSpaceOrComma(char c) {
+  return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "-?D(.D)?[eE][+-]?D" at the start of s, the form a spreadsheet writes large
+// or small numbers in. Read exactly: a whole number of won within the limit,
+// otherwise none (never the mantissa alone). False when s has no such form.
+bool readExponentForm(std::string_view s, std::optional<int64_t>& out) {
+  size_t i = 0;
+  const bool negative = i < s.size() && s[i] == '-';
+  if (negative) ++i;
+  std::string digits;
+  int64_t fractionDigits = 0;
+  while (i < s.size() && isDigit(s[i])) digits.push_back(s[i++]);
+  if (digits.empty()) return false;
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && isDigit(s[i]); ++i, ++fractionDigits) digits.push_back(s[i]);
+  }
+  if (i >= s.size() || (s[i] != 'e' && s[i] != 'E')) return false;
+  size_t e = i + 1;
+  const bool negativeExponent = e < s.size() && s[e] == '-';
+  if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+  if (e >= s.size() || !isDigit(s[e])) return false;
+  // Exponents past this only matter for a zero mantissa.
+  constexpr int64_t kExponentCap = 1000;
+  int64_t exponent = 0;
+  for (; e < s.size() && isDigit(s[e]); ++e) exponent = std::min(exponent * 10 + (s[e] - '0'), kExponentCap);
+  if (negativeExponent) exponent = -exponent;
+
+  out = std::nullopt;
+  const size_t firstNonZero = digits.find_first_not_of('0');
+  if (firstNonZero == std::string::npos) {
+    out = 0;
+    return true;
+  }
+  digits.erase(0, firstNonZero);
+  // The value is digits × 10^scale; a negative scale must only drop zeros.
+  int64_t scale = exponent - fractionDigits;
+  while (scale < 0 && !digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++scale;
+  }
+  if (scale < 0) return true;
+  if (static_cast<int64_t>(digits.size()) + scale > 16) return true;
+  uint64_t value = 0;
+  for (char c : digits) value = value * 10 + static_cast<unsigned>(c - '0');
+  for (int64_t k = 0; k < scale; ++k) value *= 10;
+  if (value > static_cast<uint64_t>(kMaxAmountMagnitude)) return true;
+  out = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  return true;
+}
+
+std::optional<int64_t> readCleaned(std::string_view s) {
+  std::optional<int64_t> exact;
+  if (readExponentForm(s, exact)) return exact;
+  return leadingInteger(s, [](char) { return false; });
+}
+
 }  // namespace
 
 std::optional<int64_t> readAmount(std::string_view cell) {
   std::optional<int64_t> plain;
   if (readPlainAmount(cell, plain)) return plain;
+  // An exponent form is read from the cell with the noise taken out.
+  const bool mayHaveExponent = cell.find_first_of("eE") != std::string_view::npos;
   // Most cells are plain ASCII: strip commas and ASCII spaces here, leave the
   // Unicode spaces and the won signs to the shared pattern.
-  if (isPlainAscii(cell))
-    return leadingInteger(cell, [](char c) {
-      return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    });
+  if (isPlainAscii(cell)) {
+    if (!mayHaveExponent) return leadingInteger(cell, isAsciiSpaceOrComma);
+    std::string cleaned;
+    for (char c : cell)
+      if (!isAsciiSpaceOrComma(c)) cleaned.push_back(c);
+    return readCleaned(cleaned);
+  }
   static const text::Pattern kNoise("[,\\s₩원]");
-  return leadingInteger(kNoise.replaceAll(cell, ""), [](char) { return false; });
+  return readCleaned(kNoise.replaceAll(cell, ""));
 }
 
 }  // namespace tb::import

@@ -1,5 +1,7 @@
 // Reading an amount cell: separators, spaces, "₩" and "원" are dropped and the
 // leading whole number is read (12.5 reads 12; no leading digits → none).
+// An exponent form (1.5E+06) is read exactly when it names a whole number
+// within the limit, and is unreadable otherwise.
 #pragma once
 #include <cstdint>
 #include <optional>

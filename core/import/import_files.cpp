@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/import/amount_totals.h"
 #include "core/import/platforms.h"
 #include "core/import/rounds.h"
 #include "core/text/unicode.h"
@@ -46,9 +47,11 @@ Result<ImportResult> importFiles(const std::vector<PickedFile>& picked, MergedRo
   if (picked.empty()) return fail("고른 파일이 없어요");
   std::vector<ReadFile> files;
   std::vector<std::string> names;
+  i128 amountTotal = 0;
   for (const auto& p : picked) {
     auto r = readFile(p);
     if (!r) return fail(r.error());
+    if (!addAmountMagnitudes(r->table, amountTotal)) return fail(amountTotalRefusal(p.name));
     files.push_back(std::move(r.value()));
     names.push_back(p.name);
   }

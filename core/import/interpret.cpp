@@ -64,31 +64,6 @@ std::string normaliseTimestamp(std::string_view s) {
   return g[1] + "-" + two(g[2]) + "-" + two(g[3]) + " " + part(4) + ":" + part(5) + ":" + part(6);
 }
 
-InterpretOptions interpretOptionsFromJson(const Json& c) {
-  InterpretOptions o;
-  if (!c.is_object()) return o;
-  auto texts = [](const Json& j) {
-    std::vector<std::string> out;
-    if (j.is_array())
-      for (const auto& v : j)
-        if (v.is_string()) out.push_back(v.get<std::string>());
-    return out;
-  };
-  if (c.contains("includeRepresentative") && c["includeRepresentative"].is_boolean())
-    o.includeRepresentative = c["includeRepresentative"].get<bool>();
-  if (c.contains("includeUnassigned") && c["includeUnassigned"].is_boolean())
-    o.includeUnassigned = c["includeUnassigned"].get<bool>();
-  if (c.contains("rounds") && c["rounds"].is_array()) o.rounds = texts(c["rounds"]);
-  if (c.contains("excluded")) o.exclude = texts(c["excluded"]);
-  if (c.contains("exclude")) o.exclude = texts(c["exclude"]);
-  if (c.contains("representatives")) o.representatives = texts(c["representatives"]);
-  if (c.contains("mapping") && c["mapping"].is_object()) o.mapping = mappingFromJson(c["mapping"]);
-  if (c.contains("assignments") && c["assignments"].is_object())
-    for (const auto& [k, v] : c["assignments"].items())
-      if (v.is_string()) o.assign[k] = v.get<std::string>();
-  return o;
-}
-
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options) {
   return interpret(parseDonationCells(csvText), options);
 }

@@ -35,8 +35,4 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
 // Timestamps in many spellings → "YYYY-MM-DD HH:MM:SS"; empty when none.
 std::string normaliseTimestamp(std::string_view text);
 
-// Options as the interface sends them: {rounds?, excluded?,
-// includeRepresentative?, includeUnassigned?, mapping?, assignments?}.
-InterpretOptions interpretOptionsFromJson(const Json& choices);
-
 }  // namespace tb::import

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/import/csv_limits.h"
 #include "core/import/platforms.h"
 #include "core/import/roles.h"
 #include "core/import/rows.h"
@@ -104,14 +105,22 @@ Result<ReadFile> readFile(const PickedFile& file) {
     if (!file.bytes) return fail(file.name + ": 엑셀 내용을 읽지 못했어요");
     return readXlsx(file.name, *file.bytes);
   }
-  if (file.text) return readCsv(file.name, *file.text, nullptr);
+  if (file.text) {
+    if (auto refusal = csvLimitRefusal(file.name, *file.text)) return fail(*refusal);
+    return readCsv(file.name, *file.text, nullptr);
+  }
   if (!file.bytes) return readCsv(file.name, "", nullptr);
   // Well-formed UTF-8 reads back as itself: its cells view the bytes.
   const std::span<const uint8_t> bytes = *file.bytes;
-  if (text::isStrictUtf8(bytes))
-    return readCsv(file.name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, nullptr);
-  auto decoded = std::make_shared<const std::string>(text::decodeText(bytes).text);
-  return readCsv(file.name, *decoded, decoded);
+  const std::string_view asText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // Measured before decoding: no other encoding here makes a field or a row longer.
+  if (auto refusal = csvLimitRefusal(file.name, asText)) return fail(*refusal);
+  if (text::isStrictUtf8(bytes)) return readCsv(file.name, asText, nullptr);
+  text::DecodedText read = text::decodeText(bytes);
+  auto decoded = std::make_shared<const std::string>(std::move(read.text));
+  ReadFile out = readCsv(file.name, *decoded, decoded);
+  out.report.replacedChars = static_cast<int64_t>(read.replaced);
+  return out;
 }
 
 }  // namespace tb::import

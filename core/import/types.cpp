@@ -93,7 +93,10 @@ Json jsonNumber(double x) {
 
 Json toJson(const RoleMapping& mapping) {
   Json out = Json::object();
-  for (const auto& [header, role] : mapping) out[header] = std::string(roleName(role));
+  // The headers are distinct already: appended without the ordered map's search per key.
+  auto& members = out.get_ref<Json::object_t&>();
+  members.reserve(mapping.size());
+  for (const auto& [header, role] : mapping) members.Container::emplace_back(header, std::string(roleName(role)));
   return out;
 }
 
@@ -127,6 +130,7 @@ Json toJson(const FileReport& r) {
   out["skipped"] = r.skipped;
   if (r.summary) out["summary"] = toJson(*r.summary);
   if (r.noDonorId) out["noDonorId"] = true;
+  if (r.replacedChars > 0) out["replacedChars"] = r.replacedChars;
   if (r.streamDonate) out["streamDonate"] = {{"platform", optionalText(r.streamDonate->platform)}, {"mix", toJson(r.streamDonate->mix)}};
   if (r.round) out["round"] = *r.round;
   if (r.duplicates) out["duplicates"] = toJson(*r.duplicates);

@@ -140,6 +140,7 @@ struct FileReport {
   int64_t skipped = 0;
   std::optional<SummaryCheck> summary;
   bool noDonorId = false;  // written only when true
+  int64_t replacedChars = 0;  // malformed UTF-8 read as U+FFFD; written only when above 0
   std::optional<StreamDonateReport> streamDonate;
   std::optional<std::string> round;  // set by the merge
   std::optional<DuplicateReport> duplicates;

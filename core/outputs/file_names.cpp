@@ -2,11 +2,44 @@
 
 #include <algorithm>
 
+#include "core/text/case_fold.h"
 #include "core/text/unicode.h"
 #include "core/text/utf8.h"
 #include "core/xlsx/sheet_names.h"
 
 namespace tb::outputs {
+namespace {
+
+// Characters no file name should carry: control codes, and the invisible
+// ones (zero-width, direction overrides and isolates) that make a name look
+// like another or reverse its extension on screen.
+bool isHiddenOrControl(char32_t c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x061C || c == 0x180E ||
+         (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) ||
+         c == 0xFEFF;
+}
+
+// Names Windows keeps for devices, whatever the extension after them.
+bool isWindowsDeviceName(std::string_view name) {
+  const std::string_view stem = name.substr(0, name.find('.'));
+  std::string upper;
+  for (char c : stem) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (upper == device) return true;
+  return upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) && upper[3] >= '0' &&
+         upper[3] <= '9';
+}
+
+// True when a case-insensitive file system would give both paths one file.
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size())
+    if (text::jsCanonicalCase(text::nextCodePoint(a, i)) != text::jsCanonicalCase(text::nextCodePoint(b, j)))
+      return false;
+  return i == a.size() && j == b.size();
+}
+
+}  // namespace
 
 std::string safeFileName(const std::string& input) {
   std::string out;
@@ -16,15 +49,21 @@ std::string safeFileName(const std::string& input) {
     char32_t c = text::nextCodePoint(input, pos);
     if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
       continue;
+    // White space first: tabs and line breaks are controls that become "_".
     if (text::isJsSpace(c)) {
       if (!inSpace) out.push_back('_');
       inSpace = true;
       continue;
     }
+    if (isHiddenOrControl(c)) continue;
     inSpace = false;
     text::appendUtf8(out, c);
   }
   out = xlsx::firstCodePoints(out, kSafeFileNameChars);
+  // Leading dots hide a file on Unix; Windows drops trailing ones.
+  const size_t first = out.find_first_not_of('.');
+  out = first == std::string::npos ? "" : out.substr(first, out.find_last_not_of('.') - first + 1);
+  if (isWindowsDeviceName(out)) out.insert(std::min(out.find('.'), out.size()), "_");
   return out.empty() ? "미지정" : out;
 }
 
@@ -67,7 +106,10 @@ std::string DocumentNumbers::of(const std::string& key) const {
 }
 
 std::string uniquePath(const std::string& path, const std::vector<std::string>& used) {
-  auto taken = [&](const std::string& p) { return std::find(used.begin(), used.end(), p) != used.end(); };
+  // Paths equal but for letter case are one file on Windows and macOS.
+  auto taken = [&](const std::string& p) {
+    return std::any_of(used.begin(), used.end(), [&](const std::string& u) { return sameIgnoringCase(u, p); });
+  };
   if (!taken(path)) return path;
   size_t slash = path.rfind('/');
   size_t dot = path.rfind('.');

@@ -8,7 +8,10 @@ namespace tb::outputs {
 
 inline constexpr size_t kSafeFileNameChars = 36;
 
-// \ / : * ? " < > | removed, white space runs → "_", cut to 36 characters, "미지정" when empty.
+// \ / : * ? " < > |, control and invisible direction or zero-width
+// characters removed, white space runs → "_", cut to 36 characters, dots
+// trimmed from both ends, "_" after a Windows device name (CON → CON_),
+// "미지정" when empty.
 std::string safeFileName(const std::string& text);
 
 // The name without its last extension ("후원내역.csv" → "후원내역").
@@ -35,7 +38,8 @@ class DocumentNumbers {
   std::vector<std::string> keys_;
 };
 
-// path unchanged when unused, else " (2)", " (3)" … before its extension.
+// path unchanged when unused (letter case aside), else " (2)", " (3)" …
+// before its extension.
 std::string uniquePath(const std::string& path, const std::vector<std::string>& used);
 
 }  // namespace tb::outputs

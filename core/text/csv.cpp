@@ -117,6 +117,55 @@ CellTable parseCsvCells(std::string_view text, const CsvOptions& options) {
   return table;
 }
 
+CsvShape measureCsv(std::string_view text, char delimiter, const CsvShape& stopPast) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  CsvShape shape;
+  size_t pos = 0, rowCells = 0;
+  bool rowBlank = true;
+  auto past = [&] {
+    return shape.rows > stopPast.rows || shape.widestRow > stopPast.widestRow || shape.cells > stopPast.cells ||
+           shape.longestField > stopPast.longestField;
+  };
+  while (pos < text.size() && !past()) {
+    const size_t start = pos;
+    const bool quoted = text[pos] == '"';
+    if (quoted) {
+      // To the closing quote ("" stays inside), then on to the delimiter.
+      for (++pos;;) {
+        pos = text.find('"', pos);
+        if (pos == std::string_view::npos || pos + 1 >= text.size() || text[pos + 1] != '"') break;
+        pos += 2;
+      }
+      pos = pos == std::string_view::npos ? text.size() : bytes::findAnyOf(text, pos + 1, delimiter, '\n', '\r');
+    } else {
+      pos = bytes::findAnyOf(text, pos, delimiter, '\n', '\r');
+    }
+    shape.longestField = std::max(shape.longestField, pos - start);
+    // A field is empty as parsed when nothing, only "", or a last lone " was written.
+    const size_t written = pos - start;
+    rowBlank = rowBlank && (quoted ? (written == 2 && text[start + 1] == '"') || (written == 1 && pos == text.size())
+                                   : written == 0);
+    ++rowCells;
+    const bool rowEnds = pos >= text.size() || text[pos] != delimiter;
+    if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+    if (!rowEnds) continue;
+    if (!(rowBlank && rowCells == 1)) {
+      ++shape.rows;
+      shape.cells += rowCells;
+      shape.widestRow = std::max(shape.widestRow, rowCells);
+    }
+    rowCells = 0;
+    rowBlank = true;
+  }
+  // A text ending in a delimiter leaves its last row open.
+  if (rowCells > 0) {
+    ++shape.rows;
+    shape.cells += rowCells + 1;
+    shape.widestRow = std::max(shape.widestRow, rowCells + 1);
+  }
+  return shape;
+}
+
 std::vector<CsvRow> parseCsv(std::string_view text, const CsvOptions& options) {
   return parseCsvCells(text, options).strings();
 }

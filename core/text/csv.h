@@ -24,6 +24,17 @@ std::vector<CsvRow> parseCsv(std::string_view text, const CsvOptions& options = 
 // were undone.
 CellTable parseCsvCells(std::string_view text, const CsvOptions& options = {});
 
+// The size of a CSV text as parseCsvCells would read it (empty lines not
+// counted), measured without building anything. The scan stops as soon as
+// one figure passes its bound in `stopPast`, with that figure past it.
+struct CsvShape {
+  size_t rows = 0;
+  size_t widestRow = 0;     // cells
+  size_t cells = 0;
+  size_t longestField = 0;  // bytes as written, quotes included
+};
+CsvShape measureCsv(std::string_view text, char delimiter, const CsvShape& stopPast);
+
 // Comma, tab or semicolon, whichever splits the first lines most consistently.
 char guessDelimiter(std::string_view text);
 

@@ -103,24 +103,75 @@ std::string_view asChars(std::span<const uint8_t> bytes) {
 
 bool isStrictUtf8(std::span<const uint8_t> bytes) { return isWellFormedUtf8(asChars(bytes)); }
 
+Utf8Evidence utf8Evidence(std::span<const uint8_t> bytes) {
+  Utf8Evidence e;
+  const std::string_view s = asChars(bytes);
+  for (size_t pos = 0; pos < s.size();) {
+    if (bytes[pos] < 0x80) {
+      ++pos;
+      continue;
+    }
+    const size_t len = wellFormedLength(s, pos);
+    if (len > 0) {
+      ++e.sequences;
+      pos += len;
+    } else {
+      ++e.malformed;
+      nextCodePoint(s, pos);
+    }
+  }
+  return e;
+}
+
+namespace {
+
+// Korean text in the code page almost never forms UTF-8 sequences (its
+// syllables start with bytes UTF-8 only uses inside a sequence), so a file
+// whose multi-byte sequences far outnumber its broken ones is UTF-8 with a
+// few damaged bytes, not another encoding.
+constexpr uint64_t kSequencesPerMalformed = 8;
+
+bool mostlyUtf8(const Utf8Evidence& e) {
+  return e.sequences > 0 && e.sequences >= kSequencesPerMalformed * e.malformed;
+}
+
+DecodedText lenientUtf8(std::span<const uint8_t> bytes, uint64_t malformed) {
+  std::string out;
+  out.reserve(bytes.size());
+  const std::string_view s = asChars(bytes);
+  for (size_t pos = 0; pos < s.size();) appendUtf8(out, nextCodePoint(s, pos));
+  return {std::move(out), "utf-8", malformed};
+}
+
+bool utf16Marked(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+}
+
+// After a UTF-8 mark the rest is taken as UTF-8 even when malformed.
+bool lenientlyUtf8(std::span<const uint8_t> bytes, const Utf8Evidence& evidence) {
+  const bool utf8Mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+  return utf8Mark || mostlyUtf8(evidence);
+}
+
+}  // namespace
+
 DecodedText decodeText(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
-    return {decodeUtf16(bytes.subspan(2), false), "utf-16le"};
+    return {decodeUtf16(bytes.subspan(2), false), "utf-16le", 0};
   if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
-    return {decodeUtf16(bytes.subspan(2), true), "utf-16be"};
+    return {decodeUtf16(bytes.subspan(2), true), "utf-16be", 0};
   // Well-formed UTF-8 reads back as itself; a UTF-8 mark stays in the text
   // (as U+FEFF) and the CSV reader drops it.
-  if (isStrictUtf8(bytes)) return {std::string(asChars(bytes)), "utf-8"};
-  const bool utf8Mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-  if (utf8Mark) {
-    // After a mark the rest is taken as UTF-8 even when malformed.
-    std::string out;
-    out.reserve(bytes.size());
-    const std::string_view s = asChars(bytes);
-    for (size_t pos = 0; pos < s.size();) appendUtf8(out, nextCodePoint(s, pos));
-    return {std::move(out), "utf-8"};
-  }
-  return {decodeCp949(bytes), "euc-kr"};
+  if (isStrictUtf8(bytes)) return {std::string(asChars(bytes)), "utf-8", 0};
+  const Utf8Evidence evidence = utf8Evidence(bytes);
+  if (lenientlyUtf8(bytes, evidence)) return lenientUtf8(bytes, evidence.malformed);
+  return {decodeCp949(bytes), "euc-kr", 0};
+}
+
+uint64_t replacedWhenDecoded(std::span<const uint8_t> bytes) {
+  if (utf16Marked(bytes) || isStrictUtf8(bytes)) return 0;
+  const Utf8Evidence evidence = utf8Evidence(bytes);
+  return lenientlyUtf8(bytes, evidence) ? evidence.malformed : 0;
 }
 
 }  // namespace tb::text

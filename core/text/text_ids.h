@@ -1,5 +1,6 @@
 // Numbering distinct texts 0, 1, 2… in first-seen order. Each new text is
-// copied once into large blocks that never move, so the index holds views
+// copied once into blocks that never move (small at first, doubling up to
+// a large size, so thousands of small pools stay small), so the index holds views
 // and a repeated text costs one lookup and no allocation. A slot keeps part
 // of its text's hash beside the number: a probe past other texts reads the
 // slot table alone.
@@ -42,7 +43,8 @@ class TextIds {
   size_t size() const { return texts_.size(); }
 
  private:
-  static constexpr size_t kBlockSize = size_t{1} << 20;
+  static constexpr size_t kFirstBlockSize = size_t{1} << 12;
+  static constexpr size_t kLargestBlockSize = size_t{1} << 20;
 
   struct Slot {
     int32_t id;
@@ -65,7 +67,8 @@ class TextIds {
   std::string_view keep(std::string_view text) {
     if (text.empty()) return {};
     if (blocks_.empty() || text.size() > capacity_ - used_) {
-      capacity_ = std::max(kBlockSize, text.size());
+      capacity_ = std::max(nextBlockSize_, text.size());
+      nextBlockSize_ = std::min(nextBlockSize_ * 2, kLargestBlockSize);
       blocks_.emplace_back(new char[capacity_]);
       used_ = 0;
     }
@@ -78,6 +81,7 @@ class TextIds {
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t used_ = 0;
   size_t capacity_ = 0;
+  size_t nextBlockSize_ = kFirstBlockSize;
   std::vector<std::string_view> texts_;
   std::vector<uint64_t> hashes_;
   std::vector<Slot> slots_;

@@ -20,6 +20,12 @@ inline constexpr uint32_t kMaxColumns = 16'384;
 // so the grids stay within half a GiB of the 2 GiB heap next to the XML.
 inline constexpr uint64_t kMaxWorkbookCells = 16'000'000;
 
+// The bytes of text all cells of a workbook come to, a shared string
+// counted once per cell that shows it: a million donations of sixteen
+// columns average well under sixteen bytes a cell. Bounds what a small
+// file repeating one long shared string could expand to.
+inline constexpr uint64_t kMaxWorkbookTextBytes = uint64_t{256} << 20;
+
 // Distinct shared strings: every cell of the largest sheet may hold its own.
 inline constexpr size_t kMaxSharedStrings = kMaxWorkbookCells;
 

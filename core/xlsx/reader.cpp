@@ -157,7 +157,7 @@ Result<bool> readWorksheets(std::span<const uint8_t> bytes, bool& date1904, Read
   }
 
   date1904 = info->date1904;
-  SheetContext context{sharedStrings, dateStyles, info->date1904, kMaxWorkbookCells};
+  SheetContext context{sharedStrings, dateStyles, info->date1904, kMaxWorkbookCells, kMaxWorkbookTextBytes};
   for (const auto& entry : info->sheets) {
     auto rel = std::find_if(rels->begin(), rels->end(), [&](const Relationship& r) { return r.id == entry.relationshipId; });
     // Chart sheets and other non-grid sheets hold no cells.

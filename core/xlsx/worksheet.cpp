@@ -449,6 +449,9 @@ class SheetBuilder {
     if (uint64_t{rowCount} * columnCount > context_.cellBudget)
       return fail(fmt::format("시트가 너무 커요 ({}행 × {}열, 통합 문서 전체 최대 {}칸)", rowCount, columnCount,
                               kMaxWorkbookCells));
+    if (cell.text.size() > context_.textBudget)
+      return fail(fmt::format("시트의 글자가 너무 많아요 (통합 문서 전체 최대 {}MiB)", kMaxWorkbookTextBytes >> 20));
+    context_.textBudget -= cell.text.size();
     if (rows.size() < r) rows.resize(r);
     auto& row = rows[r - 1];
     // Rows are as wide as the widest so far: room for that at once.

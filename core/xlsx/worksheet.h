@@ -17,6 +17,9 @@ struct SheetContext {
   const std::vector<bool>& dateStyles;  // by cell style index (s)
   bool date1904 = false;
   uint64_t cellBudget = 0;  // what is left of kMaxWorkbookCells
+  // What is left of kMaxWorkbookTextBytes, spent as cells are placed (a
+  // shared string counts each time a cell repeats it).
+  mutable uint64_t textBudget = 0;
 };
 
 // Fills sheet.rows and sheet.columnCount; sheet.name is left alone.

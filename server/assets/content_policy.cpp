@@ -27,6 +27,16 @@ std::string withSocketTwin(const std::string& origin) {
   return origin;
 }
 
+bool isLoopbackOrigin(const std::string& origin) {
+  for (const char* host : {"http://127.0.0.1:", "http://localhost:", "http://[::1]:"})
+    if (origin.rfind(host, 0) == 0) return true;
+  return false;
+}
+
+std::string originFor(const std::string& builtIn, const std::string& servedFrom) {
+  return !servedFrom.empty() && isLoopbackOrigin(builtIn) ? servedFrom : builtIn;
+}
+
 }  // namespace
 
 std::string scriptHashSource(const std::string& scriptText) {
@@ -42,9 +52,10 @@ std::string newNonce() {
 }
 
 std::string buildContentPolicy(const std::vector<std::string>& scriptHashes, const std::string& nonce,
-                               bool styleNonce) {
-  std::string connect = "'self' " + withSocketTwin(TB_BACKEND_ORIGIN);
-  if (std::string(TB_WEB_ORIGIN) != TB_BACKEND_ORIGIN) connect += std::string(" ") + TB_WEB_ORIGIN;
+                               bool styleNonce, const std::string& servedFrom) {
+  const std::string backend = originFor(TB_BACKEND_ORIGIN, servedFrom), web = originFor(TB_WEB_ORIGIN, servedFrom);
+  std::string connect = "'self' " + withSocketTwin(backend);
+  if (web != backend) connect += " " + web;
   std::string script = "'self' 'wasm-unsafe-eval'";
   for (const auto& h : scriptHashes) script += " " + h;
   std::string style = "'self' 'unsafe-inline'";
@@ -53,14 +64,16 @@ std::string buildContentPolicy(const std::vector<std::string>& scriptHashes, con
     if (styleNonce) style += " 'nonce-" + nonce + "'";
   }
   return "default-src 'self'; base-uri 'self'; connect-src " + connect +
-         "; font-src 'self' data:; form-action 'self'; frame-src 'self' blob:; img-src 'self' data: blob:"
+         "; font-src 'self' data:; form-action 'self'; frame-ancestors 'none'; frame-src 'self' blob:"
+         "; img-src 'self' data: blob:"
          "; media-src 'self' blob:; object-src 'none'; script-src " +
          script + "; style-src " + style + "; worker-src 'self' blob:";
 }
 
-PreparedPage preparePage(const std::string& html, const std::vector<std::string>& scriptHashes) {
+PreparedPage preparePage(const std::string& html, const std::vector<std::string>& scriptHashes,
+                         const std::string& servedFrom) {
   std::string nonce = newNonce();
-  return {addNonceToInlineBlocks(html, nonce), buildContentPolicy(scriptHashes, nonce, hasStyleBlock(html))};
+  return {addNonceToInlineBlocks(html, nonce), buildContentPolicy(scriptHashes, nonce, hasStyleBlock(html), servedFrom)};
 }
 
 }  // namespace tb::web

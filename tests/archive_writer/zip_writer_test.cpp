@@ -42,6 +42,23 @@ TEST(ZipWriter, OutsideToolsReadWhatWeWrite) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ZipWriter, UnzipExtractsKoreanNamesAsReadableFiles) {
+  // Debian's unzip reads names of archives made on MS-DOS in a DOS code page
+  // and gives their files no permissions when made elsewhere without modes.
+  auto dir = tb::testing::freshTempDir("zipwriter-unzip");
+  tb::testing::writeBytes(dir / "a.zip", sampleArchive());
+  std::string output;
+  ASSERT_EQ(tb::testing::runCommand("cd " + dir.string() + " && LANG=C.UTF-8 unzip -q a.zip -d out", output), 0) << output;
+  for (const char* name : {"BJ별_정산/김하늘.xlsx", "이체_목록.csv"}) {
+    const auto path = dir / "out" / name;
+    ASSERT_TRUE(std::filesystem::exists(path)) << name;
+    const auto perms = std::filesystem::status(path).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::owner_read, std::filesystem::perms::owner_read) << name;
+    EXPECT_EQ(perms & std::filesystem::perms::others_write, std::filesystem::perms::none) << name;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ZipWriter, SameInputAndDateGiveSameBytes) { EXPECT_EQ(sampleArchive(), sampleArchive()); }
 
 TEST(ZipWriter, DatesOutsideTheFormatFallBackTo1980) {

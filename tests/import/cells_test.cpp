@@ -21,6 +21,13 @@ TEST(Cells, Amounts) {
       {"1000000000000000", 1000000000000000},                {"-1,000,000,000,000,000", -1000000000000000},
       {"1000000000000001", std::nullopt},                    {"1,000,000,000,000,001", std::nullopt},
       {",", std::nullopt},       {"0", 0},                   {"-0", 0},
+      // Exponent forms are read exactly, or not at all: never the mantissa alone.
+      {"1.5E+06", 1500000},      {"2E3", 2000},              {"-2.5e2", -250},
+      {"1.50E1", 15},            {"1,234.5e1", 12345},       {"1.5E+06원", 1500000},
+      {"₩ 3e4", 30000},          {"1e15", 1000000000000000}, {"0E999999999999", 0},
+      {"1e+308", std::nullopt},  {"1e16", std::nullopt},     {"1.5E0", std::nullopt},
+      {"1E-3", std::nullopt},    {"123456789012345678e-3", std::nullopt},
+      {"2e", 2},                 {"1000(e-gift)", 1000},     {"7 e5", 700000},
   };
   for (const auto& [cell, expected] : cases) EXPECT_EQ(readAmount(cell), expected) << cell;
 }

@@ -19,6 +19,13 @@ TEST(FileNames, SafeFileName) {
       {"", "미지정"},
       {"가나다라마바사아자차카타파하가나다라마바사아자차카타파하가나다라마바사아자차", "가나다라마바사아자차카타파하가나다라마바사아자차카타파하가나다라마바사아"},
       {"tab\tand\u3000ideographic", "tab_and_ideographic"},
+      // Names that are devices on Windows, hidden on Unix, or look like others.
+      {"CON", "CON_"},          {"nul.txt", "nul_.txt"},     {"Com1", "Com1_"},
+      {"LPT9", "LPT9_"},        {"CONSOLE", "CONSOLE"},      {"COM", "COM"},
+      {"..", "미지정"},          {".숨김", "숨김"},            {"끝.", "끝"},
+      {"a\u202Egnp.exe", "agnp.exe"},                       // right-to-left override
+      {"하\u200B늘\u2066", "하늘"},                          // zero-width space, isolate
+      {"\xEF\xBB\xBF" "별\x01\x1F", "_별"},  // U+FEFF is white space, as in patterns
   };
   for (const auto& r : rows) EXPECT_EQ(safeFileName(r.in), r.out) << r.in;
 }
@@ -51,6 +58,9 @@ TEST(FileNames, UniquePathsInsertTheNumberBeforeTheExtension) {
   EXPECT_EQ(uniquePath("README", used), "README (2)");
   EXPECT_EQ(uniquePath("a.b/c", {"a.b/c"}), "a.b/c (2)");
   EXPECT_EQ(uniquePath("BJ별_정산/나.xlsx", used), "BJ별_정산/나.xlsx");
+  // Only letter case apart: one file where names ignore case.
+  EXPECT_EQ(uniquePath("BJ별_정산/sky.xlsx", {"BJ별_정산/Sky.xlsx"}), "BJ별_정산/sky (2).xlsx");
+  EXPECT_EQ(uniquePath("bj별_정산/SKY.XLSX", {"BJ별_정산/sky.xlsx", "BJ별_정산/sky (2).xlsx"}), "bj별_정산/SKY (3).XLSX");
 }
 
 TEST(BundleZip, CollidingPathsGetNumbers) {

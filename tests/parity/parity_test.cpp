@@ -2,6 +2,10 @@
 // the reply with the expected JSON beside it. tests/parity/run.mjs feeds the
 // same cases to the WebAssembly module, so both builds answer alike.
 // TB_UPDATE_EXPECTED=1 rewrites the expected files from the native answers.
+// A case with "calls" runs them in order: "$session" in the arguments stands
+// for the session the first reply opened, and its number reads "$session" in
+// the replies (ids depend on the cases run before); the expected JSON is the
+// list of replies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +39,12 @@ void bindInputs(tb::Json& v, const std::vector<tb::Json>& slices) {
   }
 }
 
+void bindSession(tb::Json& v, const tb::Json& session) {
+  if (v.is_string() && v.get<std::string>() == "$session") v = session;
+  else if (v.is_structured())
+    for (auto& child : v) bindSession(child, session);
+}
+
 std::vector<fs::path> allCases() {
   std::vector<fs::path> out;
   if (!fs::exists(kCases)) return out;
@@ -63,15 +73,29 @@ TEST(Parity, EveryCaseMatchesItsExpectedReply) {
       slices.push_back({{"offset", input.size()}, {"length", bytes.size()}});
       input.insert(input.end(), bytes.begin(), bytes.end());
     }
-    tb::Json args = spec.value("args", tb::Json::object());
-    bindInputs(args, slices);
-    std::vector<uint8_t> out;
-    auto reply = tb::Json::parse(tb::api::call(spec["command"].get<std::string>(), args.dump(), input, out));
-    if (!out.empty()) {
-      char crc[9];
-      std::snprintf(crc, sizeof crc, "%08x", tb::archive::crc32(out));
-      reply["bytes"] = {{"length", out.size()}, {"crc32", crc}};
+    const bool sequence = spec.contains("calls");
+    tb::Json calls = sequence ? spec["calls"] : tb::Json::array();
+    if (!sequence) calls.push_back(tb::Json{{"command", spec["command"]}, {"args", spec.value("args", tb::Json::object())}});
+    tb::Json replies = tb::Json::array();
+    tb::Json session;
+    for (const auto& c : calls) {
+      tb::Json args = c.value("args", tb::Json::object());
+      bindInputs(args, slices);
+      bindSession(args, session);
+      std::vector<uint8_t> out;
+      auto reply = tb::Json::parse(tb::api::call(c["command"].get<std::string>(), args.dump(), input, out));
+      if (!out.empty()) {
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08x", tb::archive::crc32(out));
+        reply["bytes"] = {{"length", out.size()}, {"crc32", crc}};
+      }
+      if (sequence && reply.contains("value") && reply["value"].is_object() && reply["value"].contains("session")) {
+        if (session.is_null()) session = reply["value"]["session"];
+        reply["value"]["session"] = "$session";
+      }
+      replies.push_back(std::move(reply));
     }
+    tb::Json reply = sequence ? replies : replies[0];
     auto expectedPath = path;
     expectedPath.replace_extension(".expected.json");
     if (update) {

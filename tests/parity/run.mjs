@@ -28,6 +28,13 @@ function bindInputs(v, slices) {
   return v;
 }
 
+function bindSession(v, session) {
+  if (v === '$session') return session;
+  if (Array.isArray(v)) return v.map((x) => bindSession(x, session));
+  if (v && typeof v === 'object') return Object.fromEntries(Object.entries(v).map(([k, x]) => [k, bindSession(x, session)]));
+  return v;
+}
+
 function* walk(dir) {
   for (const name of readdirSync(dir).sort()) {
     const p = join(dir, name);
@@ -42,8 +49,21 @@ for (const path of walk(join(root, 'tests/parity/cases'))) {
   const spec = JSON.parse(readFileSync(path, 'utf8'));
   const files = (spec.inputs ?? []).map((rel) => new Uint8Array(readFileSync(join(dirname(path), rel))));
   const { input, slices } = packInputs(files);
-  const reply = core.call(spec.command, bindInputs(spec.args ?? {}, slices), input);
-  if (reply.bytes) reply.bytes = { length: reply.bytes.length, crc32: crc32(reply.bytes) };
+  // A case with "calls" runs them in order, "$session" standing for the session the first reply opened.
+  const calls = spec.calls ?? [{ command: spec.command, args: spec.args }];
+  const replies = [];
+  let session = null;
+  for (const c of calls) {
+    const args = bindSession(bindInputs(c.args ?? {}, slices), session);
+    const r = core.call(c.command, args, input);
+    if (r.bytes) r.bytes = { length: r.bytes.length, crc32: crc32(r.bytes) };
+    if (spec.calls && r.value && typeof r.value === 'object' && 'session' in r.value) {
+      if (session === null) session = r.value.session;
+      r.value.session = '$session';
+    }
+    replies.push(r);
+  }
+  const reply = spec.calls ? replies : replies[0];
   const expected = JSON.parse(readFileSync(path.replace(/\.json$/, '.expected.json'), 'utf8'));
   // Key order too: the screens and the files written from a reply list fields as they come.
   if (isDeepStrictEqual(reply, expected) && JSON.stringify(reply) === JSON.stringify(expected)) passed++;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +24,11 @@ ServeProcess::ServeProcess(const std::vector<std::string>& extraArgs) {
     dup2(out[1], STDERR_FILENO);
     close(out[0]);
     close(out[1]);
+    // Accounts data of a test server stays in a folder of its own.
+    if (!getenv("TB_DATA_DIR")) {
+      const std::string data = "/tmp/tb-serve-test-" + std::to_string(getpid());
+      setenv("TB_DATA_DIR", data.c_str(), 1);
+    }
     std::vector<std::string> args = {TB_CLI_PATH, "serve", "--port", "0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;

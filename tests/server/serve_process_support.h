@@ -28,6 +28,7 @@ class ServeProcess {
   ServeProcess& operator=(const ServeProcess&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   const std::string& readyLine() const { return readyLine_; }
   // Waits for the process to end (when it failed to start) and gives its exit code.
   int exitCode();

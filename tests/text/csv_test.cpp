@@ -9,6 +9,10 @@ using tb::text::CsvRow;
 using tb::text::csvField;
 using tb::text::guessDelimiter;
 using tb::text::parseCsv;
+using tb::text::CellTable;
+using tb::text::CsvShape;
+using tb::text::measureCsv;
+using tb::text::parseCsvCells;
 
 TEST(Csv, QuotingLineBreaksAndEmptyLines) {
   struct Case {
@@ -84,4 +88,47 @@ TEST(Csv, FieldsWrittenAreReadBack) {
     ASSERT_EQ(back.size(), 1u) << line;
     EXPECT_EQ(back[0], row) << line;
   }
+}
+
+TEST(Csv, MeasuresWhatTheParserWouldRead) {
+  const CsvShape unbounded{SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+  struct Case {
+    std::string text;
+    CsvShape shape;  // rows, widest row, cells, longest field
+  } cases[] = {
+      {"a,b\n1,22\n", {2, 2, 4, 2}},
+      {"\n\r\n\n", {0, 0, 0, 0}},
+      {"\"\"\n,\n", {1, 2, 2, 2}},  // "" alone is an empty line; "," is two cells
+      {"a,\"x\"\"y\",c\r\nd", {2, 3, 4, 6}},
+      {"a,", {1, 2, 2, 1}},
+      {"\"open\nline", {1, 1, 1, 10}},
+      {"\xEF\xBB\xBF" "h\n", {1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    const CsvShape m = measureCsv(c.text, ',', unbounded);
+    EXPECT_EQ(m.rows, c.shape.rows) << c.text;
+    EXPECT_EQ(m.widestRow, c.shape.widestRow) << c.text;
+    EXPECT_EQ(m.cells, c.shape.cells) << c.text;
+    EXPECT_EQ(m.longestField, c.shape.longestField) << c.text;
+  }
+  // Against the parser on random texts.
+  std::mt19937 rng(11);
+  const std::string alphabet = "ab,,\"\r\n\n ";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (int n = rng() % 24; n > 0; --n) text += alphabet[rng() % alphabet.size()];
+    const CellTable parsed = parseCsvCells(text);
+    const CsvShape m = measureCsv(text, ',', unbounded);
+    size_t cells = 0, widest = 0;
+    for (size_t r = 0; r < parsed.size(); ++r) {
+      cells += parsed[r].size();
+      widest = std::max(widest, parsed[r].size());
+    }
+    ASSERT_EQ(m.rows, parsed.size()) << text;
+    EXPECT_EQ(m.cells, cells) << text;
+    EXPECT_EQ(m.widestRow, widest) << text;
+  }
+  // The scan stops once a figure passes its bound.
+  const CsvShape stop = measureCsv(std::string(1000, '\n') + "a\nb\nc\nd\n", ',', {2, SIZE_MAX, SIZE_MAX, SIZE_MAX});
+  EXPECT_EQ(stop.rows, 3u);
 }

@@ -11,6 +11,7 @@ using namespace std::string_literals;
 using tb::text::decodeCp949;
 using tb::text::decodeText;
 using tb::text::isStrictUtf8;
+using tb::text::replacedWhenDecoded;
 
 namespace {
 
@@ -75,6 +76,37 @@ TEST(DecodeText, KoreanCodePageMatchesTheUtf8File) {
   const auto b = decodeText(utf8);
   EXPECT_EQ(a.encoding, "euc-kr");
   EXPECT_EQ("\xEF\xBB\xBF" + a.text, b.text);
+}
+
+TEST(DecodeText, TheEncodingFollowsTheEvidence) {
+  // A UTF-8 file damaged in a few places stays UTF-8, the damage replaced and
+  // counted; Korean in the code page stays that code page even where some of
+  // its pairs happen to form UTF-8 sequences (홍 is C8 AB).
+  const std::string utf8Rows = repeat("\xED\x99\x8D\xEA\xB8\xB8\xEB\x8F\x99,1000\n", 10);
+  const std::string cp949Rows = repeat("\xC8\xAB\xB1\xE6\xB5\xBF,1000\n", 10);
+  struct Case {
+    std::string in, encoding;
+    uint64_t replaced;
+    std::string start;
+  } cases[] = {
+      {"BJ,\xFF\n" + utf8Rows, "utf-8", 1, "BJ,\xEF\xBF\xBD\n\xED\x99\x8D"},
+      {utf8Rows + "\xED\x99,1\n\xC0\xAF", "utf-8", 3, "\xED\x99\x8D"},
+      {cp949Rows, "euc-kr", 0, "\xED\x99\x8D\xEA\xB8\xB8"},
+      {cp949Rows + utf8Rows.substr(0, 9), "euc-kr", 0, "\xED\x99\x8D\xEA\xB8\xB8"},
+      // One lone damaged byte and nothing else to go by: the code page, as before.
+      {"BJ,\xB0\n", "euc-kr", 0, "BJ,\xEF\xBF\xBD"},
+      // After a UTF-8 mark even mostly broken bytes are UTF-8.
+      {"\xEF\xBB\xBF\xB0\xB0,1\n", "utf-8", 2, "\xEF\xBB\xBF\xEF\xBF\xBD"},
+      {"\xFF\xFE" + std::string("B\0J\0", 4), "utf-16le", 0, "BJ"},
+  };
+  for (const auto& c : cases) {
+    const auto d = decodeText(bytes(c.in));
+    EXPECT_EQ(d.encoding, c.encoding) << c.in;
+    EXPECT_EQ(d.replaced, c.replaced) << c.in;
+    // The count the command line reports before the core reads the bytes.
+    EXPECT_EQ(replacedWhenDecoded(bytes(c.in)), c.replaced) << c.in;
+    EXPECT_EQ(d.text.substr(0, c.start.size()), c.start) << c.in;
+  }
 }
 
 TEST(DecodeText, InvalidKoreanPairsBecomeReplacementCharacters) {

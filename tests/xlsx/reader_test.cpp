@@ -208,7 +208,17 @@ TEST(WorkbookReader, RefusesWhatItCannotOrShouldNotRead) {
   std::vector<uint8_t> encrypted = ole;
   for (char c : std::string("EncryptedPackage")) encrypted.insert(encrypted.end(), {uint8_t(c), 0});
   std::string csv = "BJ,금액\n철수,1000\n";
+  // A few kilobytes that would expand to gigabytes: one 32,767-character
+  // shared string shown by 75,000 cells.
+  Parts bomb;
+  bomb.sharedStrings = "<sst><si><t>" + std::string(32767, 'x') + "</t></si></sst>";
+  std::string row = "<row>";
+  for (int c = 0; c < 10; ++c) row += "<c t=\"s\"><v>0</v></c>";
+  bomb.sheet = "<sheetData>";
+  for (int r = 0; r < 7500; ++r) bomb.sheet += row + "</row>";
+  bomb.sheet += "</sheetData>";
   std::vector<Case> cases = {
+      {"one long shared string repeated", makeWorkbook(bomb), "글자가 너무 많아요"},
       {"CSV text", {csv.begin(), csv.end()}, "ZIP 형식이 아니에요"},
       {"empty file", {}, "ZIP 형식이 아니에요"},
       {"old xls", ole, "예전 엑셀 형식(.xls)"},

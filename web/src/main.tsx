@@ -38,7 +38,10 @@ async function start(): Promise<void> {
   if (detectKind() === 'desktop') void getPlatform();
 
   try {
+    // Measured: the page's own instance serves the small synchronous formatting calls.
+    performance.mark('tb:main-core-start');
     await loadCore();
+    performance.measure('tb:main-core', 'tb:main-core-start');
   } catch (e) {
     root.textContent = `계산 모듈을 불러오지 못했어요. 새로 고침해 보고, 같은 문제가 이어지면 이 오류를 알려 주세요. 원래 오류: ${errorText(e)}`;
     return;

@@ -17,7 +17,11 @@ import { isHomeAddress, takeJoinHash, JOIN_STORAGE_KEY } from './startup';
 import type { TabId } from './tabs';
 import { TopBar } from './TopBar';
 import { readBrowserFiles } from '../platform/pickedFiles';
-import { createSettleContext } from '../settle/settleContext';
+import { visitMembers } from '../cloud/memberStore';
+import { coreClient } from '../core/coreClient';
+import { errorText, format } from '../core/format';
+import { getPlatform } from '../platform/platform';
+import { createSettleContext, localToday } from '../settle/settleContext';
 import { useSettle } from '../settle/useSettle';
 import { HomePage } from '../site/HomePage';
 import { Placeholder } from '../site/Placeholder';
@@ -69,12 +73,23 @@ export function Shell() {
   const [incoming, setIncoming] = useState<File[] | null>(null);
   const ctx = useMemo(
     () =>
-      createSettleContext(() => {
-        if (isHomeAddress(location.pathname)) navigate(paths.app());
+      createSettleContext({
+        client: coreClient(),
+        members: visitMembers(),
+        platform: getPlatform,
+        today: () => localToday(),
+        placeWord: format.placeWord,
+        onLoaded: () => {
+          if (isHomeAddress(location.pathname)) navigate(paths.app());
+        },
       }),
     [],
   );
   const settle = useSettle(ctx);
+  const [startError, setStartError] = useState<string | null>(null);
+  useEffect(() => {
+    ctx.start().catch((e: unknown) => setStartError(errorText(e)));
+  }, [ctx]);
   const dockButton = useRef<HTMLButtonElement>(null);
   const focusDockButton = useRef(false);
   const inApp = route.kind === 'app';
@@ -108,11 +123,11 @@ export function Shell() {
     setTab('settle');
     if (location.pathname !== paths.app()) navigate(paths.app());
   };
-  const importReceived = (files: File[]) => void ctx.importFrom(() => readBrowserFiles(files));
+  const importReceived = (files: File[]) => void ctx.acceptFiles(() => readBrowserFiles(files));
 
   useEffect(() => {
     setIncomingFilesHandler(
-      incomingHandler({ hasLoadedFile: () => ctx.state.file !== null, openSettle, importFiles: importReceived, ask: setIncoming }),
+      incomingHandler({ hasLoadedFile: () => ctx.snapshot.file !== null, openSettle, importFiles: importReceived, ask: setIncoming }),
     );
     return () => setIncomingFilesHandler(null);
   }, [ctx]);
@@ -151,6 +166,7 @@ export function Shell() {
     settle.file &&
     fileLabel({
       fileName: settle.file.name,
+      seasonName: settle.state.config.season,
       rounds: settle.imported?.rounds,
       rowCount: settle.computed?.rowCount,
     });
@@ -177,7 +193,12 @@ export function Shell() {
           />
           <main id="main" tabIndex={-1}>
             <div id="tab-panel" role="tabpanel" aria-labelledby={`tab-${tab}`}>
-              {tab === 'settle' && <SettleScreen key={DEFAULT_WORKSPACE.id} ctx={ctx} />}
+              {tab === 'settle' &&
+                (startError ? (
+                  <Placeholder title="정산" text={`정산 화면을 열지 못했어요. 새로 고쳐 주세요. 원래 오류: ${startError}`} />
+                ) : (
+                  <SettleScreen key={DEFAULT_WORKSPACE.id} ctx={ctx} />
+                ))}
               {tab === 'advanced' && <Placeholder title="고급 분석" text="고급 분석은 아직 준비 중이에요." />}
               {tab === 'ai' && <AssistantPlaceholder />}
             </div>

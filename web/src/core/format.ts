@@ -8,6 +8,8 @@ export type ParticlePair = '을/를' | '과/와' | '으로/로';
 export const format = {
   count: (value: number) => callValue<string>('format.count', { value }),
   won: (value: number) => callValue<string>('format.won', { value }),
+  /** ⌊units × unit won⌋ as won. */
+  unitsWon: (units: number, unitKrw: number) => callValue<string>('format.unitsWon', { units, unitKrw }),
   signedWon: (value: number) => callValue<string>('format.signedWon', { value }),
   roundedWon: (value: number) => callValue<string>('format.roundedWon', { value }),
   roundedNumber: (value: number) => callValue<string>('format.roundedNumber', { value }),

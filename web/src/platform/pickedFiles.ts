@@ -1,6 +1,6 @@
-// Turns raw file bytes into a picked file: .xlsx stays bytes, any other file is
-// decoded by the core's text-decoding rule (never by the browser's decoder).
-import { call, packInputs } from '../core/core';
+// Turns raw file bytes into a picked file. Text files stay bytes too: the core
+// decodes them by its own rule (never the browser's decoder) in its worker,
+// so a large file costs the page no decoding time.
 import type { PickedFile } from './types';
 
 export function isWorkbookName(name: string): boolean {
@@ -8,11 +8,7 @@ export function isWorkbookName(name: string): boolean {
 }
 
 export function toPickedFile(name: string, bytes: Uint8Array): PickedFile {
-  if (isWorkbookName(name)) return { name, bytes };
-  const { input, slices } = packInputs([bytes]);
-  const reply = call<{ text: string; encoding: string }>('import.decodeText', { file: slices[0] }, input);
-  if (!reply.ok) throw new Error(reply.error);
-  return { name, text: reply.value.text };
+  return { name, bytes };
 }
 
 /** Reads browser File objects in parallel, keeping their order. */

@@ -10,18 +10,29 @@ function carriesFiles(e: DragEvent): boolean {
   return Array.from(e.dataTransfer?.types ?? []).includes('Files');
 }
 
-export function DropZone(props: { onFiles: (obtain: () => Promise<PickedFile[] | null>) => void; children: ComponentChildren; label: string }) {
+interface Props {
+  onFiles: (obtain: () => Promise<PickedFile[] | null>) => void;
+  /** A click anywhere on the zone picks files. */
+  onPick: () => void;
+  busy: boolean;
+  children: ComponentChildren;
+  label: string;
+}
+
+export function DropZone(props: Props) {
   const zone = useRef<HTMLDivElement>(null);
   const [over, setOver] = useState(false);
   const onFiles = useRef(props.onFiles);
   onFiles.current = props.onFiles;
+  const busy = useRef(props.busy);
+  busy.current = props.busy;
 
   useEffect(() => {
     const el = zone.current;
     if (!el) return;
     const onHostDrop = (e: Event) => {
       const { read } = (e as CustomEvent<ZoneDropDetail>).detail;
-      onFiles.current(read);
+      if (!busy.current) onFiles.current(read);
     };
     el.addEventListener(ZONE_DROP_EVENT, onHostDrop);
     return () => el.removeEventListener(ZONE_DROP_EVENT, onHostDrop);
@@ -34,6 +45,10 @@ export function DropZone(props: { onFiles: (obtain: () => Promise<PickedFile[] |
       data-dropzone=""
       role="group"
       aria-label={props.label}
+      aria-busy={props.busy}
+      onClick={() => {
+        if (!props.busy) props.onPick();
+      }}
       onDragOver={(e) => {
         if (!carriesFiles(e)) return;
         e.preventDefault();
@@ -47,7 +62,7 @@ export function DropZone(props: { onFiles: (obtain: () => Promise<PickedFile[] |
         setOver(false);
         const files = Array.from(e.dataTransfer?.files ?? []);
         // The desktop web view gives drops no files; the host sends them separately.
-        if (files.length) props.onFiles(() => readBrowserFiles(files));
+        if (files.length && !props.busy) props.onFiles(() => readBrowserFiles(files));
       }}
     >
       {props.children}

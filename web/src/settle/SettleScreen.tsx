@@ -1,55 +1,61 @@
-// The settle tab for now: pick or drop donation files and see the BJ groups the
-// core found. A stand-in for the full settle screen, and it says so.
-import { format } from '../core/format';
-import { getPlatform } from '../platform/platform';
-import { DropZone } from './DropZone';
-import type { SettleContext } from './settleContext';
+// The settle tab: one question at a time while setting up a season (flow),
+// or every input beside the results (overview).
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { endFlow, initialMode, type Mode } from './flow';
+import { FlowView } from './FlowView';
+import { OverviewView } from './OverviewView';
+import { forgetOverview, overviewRemembered, rememberOverview } from './overviewKey';
+import type { SettleContext, StepId } from './sessionTypes';
 import { useSettle } from './useSettle';
+import './settle.css';
 
 export function SettleScreen({ ctx }: { ctx: SettleContext }) {
-  const state = useSettle(ctx);
-  const pick = () => ctx.importFrom(async () => (await getPlatform()).openFiles());
-  const groups = state.computed?.result.groups ?? [];
-  const amountLabel = format.amountLabel(state.computed?.unitKrw ?? undefined);
+  const snap = useSettle(ctx);
+  const [mode, setMode] = useState<Mode | null>(null);
+  const fileName = snap.file?.name ?? null;
+  const lastFile = useRef<string | null>(fileName);
+  const [focusRequest, setFocusRequest] = useState<{ step: StepId; n: number } | null>(null);
 
+  useEffect(() => {
+    if (!mode && snap.view) setMode(initialMode(snap.view.steps, fileName !== null, overviewRemembered(fileName)));
+  }, [snap.view, mode, fileName]);
+
+  // The file went away under the overview: back to the file question.
+  useEffect(() => {
+    if (lastFile.current !== null && fileName === null && mode?.kind === 'overview') setMode(endFlow(false));
+    lastFile.current = fileName;
+  }, [fileName, mode]);
+
+  useEffect(() => {
+    if (mode?.kind === 'overview' && fileName) rememberOverview(fileName);
+    else if (mode) forgetOverview();
+  }, [mode, fileName]);
+
+  if (!snap.view || !mode) {
+    return (
+      <section class="settle" aria-busy="true">
+        <p class="muted">정산 화면을 준비하고 있어요…</p>
+      </section>
+    );
+  }
+
+  // From the overview a step opens in place; a repeated request focuses it again.
+  const open = (step: StepId) => setFocusRequest((prev) => ({ step, n: (prev?.n ?? 0) + 1 }));
   return (
-    <section class="settle" aria-labelledby="settle-title">
-      <h1 id="settle-title" class="visually-hidden">
-        정산
-      </h1>
-      <DropZone label="후원 파일 놓는 곳" onFiles={(obtain) => ctx.importFrom(obtain)}>
-        <p>후원 파일(CSV · 엑셀)을 여기로 끌어다 놓거나 골라 주세요. 여러 회차를 한 번에 넣어도 돼요.</p>
-        <button type="button" class="primary" onClick={pick} disabled={state.importing} data-testid="pick-files">
-          {state.importing ? '파일 읽는 중…' : '후원 파일 선택'}
-        </button>
-      </DropZone>
-      {state.importError && (
-        <p class="alert" role="alert">
-          {state.importError}
-        </p>
-      )}
-      {state.computed && (
-        <div class="interim">
-          <p class="interim-note">미리 보기: BJ별 후원 합계예요. 지급액 계산과 설정 화면은 아직 준비 중이에요.</p>
-          <table class="groups" data-testid="groups">
-            <thead>
-              <tr>
-                <th scope="col">BJ</th>
-                <th scope="col">후원 건수</th>
-                <th scope="col">{amountLabel} 합계</th>
-              </tr>
-            </thead>
-            <tbody>
-              {groups.map((g) => (
-                <tr key={g.name} data-row={g.name}>
-                  <th scope="row">{g.name}</th>
-                  <td class="num">{format.count(g.count)}</td>
-                  <td class="num">{format.count(g.totalAmount)}</td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-        </div>
+    <section class="settle">
+      {mode.kind === 'flow' ? (
+        <FlowView ctx={ctx} snap={snap} step={mode.step} setMode={setMode} />
+      ) : (
+        <OverviewView
+          ctx={ctx}
+          snap={snap}
+          openStep={open}
+          focusRequest={focusRequest}
+          restart={async () => {
+            await ctx.edit('resetAnswers', {});
+            setMode({ kind: 'flow', step: 'platform' });
+          }}
+        />
       )}
     </section>
   );

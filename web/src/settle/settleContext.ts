@@ -1,75 +1,251 @@
-// The settle context of the visit: the loaded donation file and what the core
-// made of it. Every way of getting files (picking, dropping, receiving) goes
-// through the one guarded import step here.
-import { call, packInputs } from '../core/core';
+// The settle context of the visit: one core session holding the loaded rows
+// and the payout state; every operation is sent to the core's worker and its
+// answer becomes the next snapshot. Every way of getting files (picking,
+// dropping, receiving) goes through the one guarded import step here.
+import type { CoreClient } from '../core/coreClient';
 import { errorText } from '../core/format';
-import type { PickedFile } from '../platform/types';
-import type { Computed, ImportedSummary } from './types';
+import type { MemberStore } from '../cloud/memberStore';
+import type { PickedFile, PlatformBridge } from '../platform/types';
+import type {
+  AutoPlatform,
+  Computed,
+  EditArgs,
+  EditOp,
+  ImportReport,
+  PayoutState,
+  SessionChoices,
+  SessionView,
+  SettleContext,
+  SettleSnapshot,
+} from './sessionTypes';
+import { storageFailureText } from './storageTexts';
 
-export interface SettleState {
-  file: { name: string; text: string } | null;
-  imported: ImportedSummary | null;
-  computed: Computed | null;
-  importError: string | null;
-  importing: boolean;
-}
-
-export type SettleListener = (state: SettleState) => void;
+export const PAYOUT_KEY = 'tallybird:payout:v1';
+// The export bar's figure changes at most this often while files are made.
+const PROGRESS_EVERY_MS = 100;
 
 export function openFailureText(e: unknown): string {
   return `파일을 열지 못했어요. 원래 오류: ${errorText(e)}`;
 }
 
-// Workbooks travel as byte slices of one input buffer; text files as text.
-function inspectArgs(files: PickedFile[]): { args: unknown; input?: Uint8Array } {
-  const parts = files.flatMap((f) => ('bytes' in f ? [f.bytes] : []));
-  if (!parts.length) return { args: { files } };
-  const { input, slices } = packInputs(parts);
-  let next = 0;
-  const described = files.map((f) => ('bytes' in f ? { name: f.name, bytes: slices[next++] } : f));
-  return { args: { files: described }, input };
+interface OpenReply {
+  session: number;
+  imported: ImportReport | null;
+  computed: Computed | null;
+  state: PayoutState;
+  autoPlatform: AutoPlatform | null;
+  view: SessionView;
+  computeError?: string | null;
 }
 
-export function createSettleContext(onLoaded?: () => void) {
-  let state: SettleState = { file: null, imported: null, computed: null, importError: null, importing: false };
-  const listeners = new Set<SettleListener>();
+export interface SettleDeps {
+  client: CoreClient;
+  members: MemberStore;
+  platform: () => Promise<PlatformBridge>;
+  /** Today as the local calendar day, YYYY-MM-DD. */
+  today: () => string;
+  /** The word for the place settings are kept ("이 PC" or "이 브라우저"). */
+  placeWord: () => string;
+  onLoaded?: () => void;
+}
 
-  function set(patch: Partial<SettleState>): void {
-    state = { ...state, ...patch };
-    for (const l of listeners) l(state);
+/** Workbooks and text files alike travel as byte slices of one input; the core decodes text. */
+function packFiles(files: PickedFile[]): { described: unknown[]; input?: Uint8Array } {
+  const encoder = new TextEncoder();
+  const parts = files.map((f) => ('bytes' in f ? f.bytes : encoder.encode(f.text)));
+  const total = parts.reduce((n, p) => n + p.length, 0);
+  if (!total) return { described: files.map((f) => ({ name: f.name, text: '' })) };
+  const input = new Uint8Array(total);
+  let offset = 0;
+  const described = files.map((f, i) => {
+    input.set(parts[i], offset);
+    const slice = { name: f.name, bytes: { offset, length: parts[i].length } };
+    offset += parts[i].length;
+    return slice;
+  });
+  return { described, input };
+}
+
+export function localToday(now = new Date()): string {
+  const two = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+}
+
+export function createSettleContext(deps: SettleDeps): SettleContext & { start(): Promise<void> } {
+  const { client, members } = deps;
+  let session: number | null = null;
+  let snap: SettleSnapshot = {
+    file: null,
+    imported: null,
+    computed: null,
+    computeError: null,
+    state: { enabled: false, config: {} as PayoutState['config'], rules: {}, answered: [], aliases: {} },
+    view: null,
+    choices: {},
+    autoPlatform: null,
+    importing: false,
+    importError: null,
+    importProgress: null,
+    persist: members.currentMember() !== null,
+    storageError: null,
+    busy: false,
+    exportProgress: null,
+    message: null,
+  };
+  const listeners = new Set<(s: SettleSnapshot) => void>();
+
+  function set(patch: Partial<SettleSnapshot>): void {
+    snap = { ...snap, ...patch };
+    for (const l of listeners) l(snap);
   }
 
-  function load(files: PickedFile[]): void {
-    const { args, input } = inspectArgs(files);
-    const reply = call<{ imported: ImportedSummary; computed: Computed }>('import.inspect', args, input);
+  // Only a signed-in member's settings are kept; a failure is shown, not thrown.
+  function store(state: PayoutState): Partial<SettleSnapshot> {
+    if (!snap.persist) return {};
+    try {
+      members.writeScoped(PAYOUT_KEY, JSON.stringify(state));
+      return { storageError: null };
+    } catch (e) {
+      return { storageError: storageFailureText(deps.placeWord(), e) };
+    }
+  }
+
+  async function open(files: unknown[], input: Uint8Array | undefined, state: PayoutState | null): Promise<OpenReply> {
+    const reply = await client.call<OpenReply>('session.open', { files, state, choices: {} }, input, (k, n) =>
+      set({ importProgress: { k, n } }),
+    );
     if (!reply.ok) throw new Error(reply.error);
-    const { imported, computed } = reply.value;
-    set({ file: { name: imported.name, text: imported.text }, imported, computed, importError: null });
-    onLoaded?.();
+    return reply.value;
   }
 
-  return {
-    get state() {
-      return state;
+  function adopt(r: OpenReply, file: SettleSnapshot['file']): void {
+    const previous = session;
+    session = r.session;
+    if (previous !== null && previous !== r.session) void client.call('session.close', { session: previous });
+    set({
+      file,
+      imported: r.imported,
+      computed: r.computed,
+      computeError: r.computeError ?? null,
+      state: r.state,
+      view: r.view,
+      choices: {},
+      autoPlatform: r.autoPlatform,
+      importError: null,
+      message: null,
+      ...store(r.state),
+    });
+  }
+
+  async function importFiles(files: PickedFile[]): Promise<void> {
+    const { described, input } = packFiles(files);
+    let r: OpenReply;
+    try {
+      r = await open(described, input, snap.state);
+    } catch (e) {
+      set({ importError: openFailureText(e) });
+      return;
+    }
+    adopt(r, { name: r.imported?.name ?? files[0].name });
+    deps.onLoaded?.();
+  }
+
+  const ctx = {
+    get snapshot() {
+      return snap;
     },
-    subscribe(listener: SettleListener): () => void {
+    subscribe(listener: (s: SettleSnapshot) => void) {
       listeners.add(listener);
-      return () => listeners.delete(listener);
+      return () => {
+        listeners.delete(listener);
+      };
     },
-    /** Obtains files (null or none = nothing chosen) and imports them; failures become the import error. */
-    async importFrom(obtain: () => Promise<PickedFile[] | null>): Promise<void> {
-      if (state.importing) return;
-      set({ importing: true });
+
+    /** Restores the member's stored payout state (read defensively by the core) and opens a session without a file. */
+    async start(): Promise<void> {
+      const stored = members.readScoped(PAYOUT_KEY);
+      const read = await client.call<PayoutState>('engine.state', { text: stored ?? '' });
+      const state = read.ok ? read.value : null;
+      adopt(await open([], undefined, state), null);
+    },
+
+    async acceptFiles(obtain: () => Promise<PickedFile[] | null>): Promise<void> {
+      if (snap.importing) return;
+      set({ importing: true, importProgress: null });
       try {
         const files = await obtain();
-        if (files && files.length) load(files);
+        if (files && files.length) await importFiles(files);
       } catch (e) {
         set({ importError: openFailureText(e) });
       } finally {
-        set({ importing: false });
+        set({ importing: false, importProgress: null });
+      }
+    },
+
+    async openFile(): Promise<void> {
+      await ctx.acceptFiles(async () => (await deps.platform()).openFiles());
+    },
+
+    async forgetFile(): Promise<void> {
+      adopt(await open([], undefined, snap.state), null);
+    },
+
+    async edit<K extends EditOp>(op: K, args: EditArgs[K]): Promise<string | null> {
+      if (session === null) return null;
+      const reply = await client.call<{ state: PayoutState; view: SessionView }>('session.edit', {
+        session,
+        edit: { op, ...args },
+      });
+      if (!reply.ok) return reply.error;
+      set({ state: reply.value.state, view: reply.value.view, ...store(reply.value.state) });
+      return null;
+    },
+
+    async choose(choices: SessionChoices): Promise<string | null> {
+      if (session === null) return null;
+      const merged = { ...snap.choices, ...choices };
+      const reply = await client.call<{ computed: Computed; view: SessionView; computeError?: string | null }>(
+        'session.choose',
+        { session, choices: merged },
+      );
+      if (!reply.ok) return reply.error;
+      set({ choices: merged, computed: reply.value.computed, computeError: reply.value.computeError ?? null, view: reply.value.view });
+      return null;
+    },
+
+    async generate({ hideProfit }: { hideProfit: boolean }): Promise<void> {
+      if (snap.busy || session === null || !snap.file || !snap.computed) return;
+      const blocker = snap.view?.fileBlocker;
+      if (blocker) {
+        set({ message: `받을 파일을 만들지 않았어요. ${blocker}` });
+        return;
+      }
+      set({ busy: true, message: null, exportProgress: { k: 0, n: 0 } });
+      let last = 0;
+      try {
+        const reply = await client.call<{ fileName: string; files: number }>(
+          'session.export',
+          { session, scope: 'all', hideProfit, today: deps.today() },
+          undefined,
+          (k, n) => {
+            const now = performance.now();
+            if (now - last < PROGRESS_EVERY_MS && k < n) return;
+            last = now;
+            set({ exportProgress: { k, n } });
+          },
+        );
+        if (!reply.ok) throw new Error(reply.error);
+        if (!reply.bytes) throw new Error('ZIP이 비어 있어요');
+        const saved = await (await deps.platform()).saveZip(reply.value.fileName, reply.bytes);
+        set({ message: saved ? `${reply.value.files}개 파일을 저장했어요` : '저장을 취소했어요' });
+      } catch (e) {
+        set({ message: `저장하지 못했어요. 원래 오류: ${errorText(e)}` });
+      } finally {
+        set({ busy: false, exportProgress: null });
       }
     },
   };
+  return ctx;
 }
 
-export type SettleContext = ReturnType<typeof createSettleContext>;
+export type VisitSettleContext = ReturnType<typeof createSettleContext>;

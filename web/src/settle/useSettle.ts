@@ -1,12 +1,12 @@
-// Subscribes a screen to the settle context.
+// Subscribes a screen to the settle context's snapshot.
 import { useEffect, useState } from 'preact/hooks';
-import type { SettleContext, SettleState } from './settleContext';
+import type { SettleContext, SettleSnapshot } from './sessionTypes';
 
-export function useSettle(ctx: SettleContext): SettleState {
-  const [state, setState] = useState(ctx.state);
+export function useSettle(ctx: SettleContext): SettleSnapshot {
+  const [snap, setSnap] = useState(ctx.snapshot);
   useEffect(() => {
-    setState(ctx.state);
-    return ctx.subscribe(setState);
+    setSnap(ctx.snapshot);
+    return ctx.subscribe(setSnap);
   }, [ctx]);
-  return state;
+  return snap;
 }

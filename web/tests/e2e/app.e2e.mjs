@@ -1,68 +1,15 @@
 // End-to-end checks of the built interface in Chromium against `tallybird serve`:
 // picking a donation file, routes, the error screen and the page-wide guards.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { artifacts, pickFiles, root, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
 
-const root = resolve(import.meta.dirname, '../../..');
-const server = process.env.TB_CLI ?? join(root, 'build/cli/tallybird');
-const artifacts = join(root, 'build/artifacts');
 const fixture = join(root, 'tests/fixtures/web/donations.csv');
-const WAIT_MS = 15_000;
-
-let serverProcess;
-let baseUrl;
-let context;
-let profile;
-
-function startServer() {
-  return new Promise((resolvePromise, reject) => {
-    serverProcess = spawn(server, ['serve', '--port', '0', '--root', join(root, 'web/dist')], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let out = '';
-    serverProcess.stdout.on('data', (chunk) => {
-      out += chunk;
-      const match = /http:\/\/[\d.]+:\d+/.exec(out);
-      if (match) resolvePromise(match[0]);
-    });
-    serverProcess.stderr.on('data', (chunk) => process.stderr.write(chunk));
-    serverProcess.on('exit', (code) => reject(new Error(`serve ended early (${code}): ${out}`)));
-  });
-}
-
-before(async () => {
-  baseUrl = await startServer();
-  profile = mkdtempSync(join(tmpdir(), 'tb-chromium-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 1280, height: 800 },
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  mkdirSync(artifacts, { recursive: true });
-});
-
-after(async () => {
-  await context?.close();
-  serverProcess?.kill();
-  if (profile) rmSync(profile, { recursive: true, force: true });
-});
-
-// A fresh page that collects script errors and policy refusals.
-async function openPage(path) {
-  const page = await context.newPage();
-  page.setDefaultTimeout(WAIT_MS);
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(`pageerror: ${e.message}`));
-  page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
-  });
-  await page.goto(baseUrl + path);
-  return { page, problems };
-}
+const h = useHarness();
+const openPage = (path) => h.openPage(path);
 
 test('picking a donation file shows its label and count in the top bar and the BJ groups', async () => {
   const { page, problems } = await openPage('/app');
@@ -71,25 +18,24 @@ test('picking a donation file shows its label and count in the top bar and the B
   assert.equal(await page.getByRole('button', { name: '작업공간: 기본' }).textContent(), '기본');
   assert.equal(await page.getByRole('navigation', { name: '화면' }).getByRole('tab').count(), 3);
 
-  const chooser = page.waitForEvent('filechooser');
-  await page.getByRole('button', { name: '후원 파일 선택' }).click();
-  await (await chooser).setFiles(fixture);
+  await toFileQuestion(page);
+  await pickFiles(page, fixture);
 
   await page.getByTestId('file-label').waitFor();
-  await page.screenshot({ path: join(artifacts, 'web-settle.png'), fullPage: true });
   assert.equal(await page.getByTestId('file-label').textContent(), 'donations.csv · 후원 5건');
   assert.equal(await page.getByTestId('file-label').getAttribute('title'), 'donations.csv');
+  await page.locator('.flow-footer').getByRole('button', { name: '한눈에 보기' }).click();
+  await page.screenshot({ path: join(artifacts, 'web-settle.png'), fullPage: true });
   const rows = await page.getByTestId('groups').locator('tbody tr').allTextContents();
-  assert.deepEqual(rows, ['바다21,050', '하늘2400', '숲120']);
+  assert.deepEqual(rows, ['바다221,050', '하늘21400', '숲1120']);
   assert.deepEqual(problems, []);
   await page.close();
 });
 
 test('a failed import says so with the original error', async () => {
   const { page } = await openPage('/app');
-  const chooser = page.waitForEvent('filechooser');
-  await page.getByRole('button', { name: '후원 파일 선택' }).click();
-  await (await chooser).setFiles({ name: 'broken.xlsx', mimeType: 'application/octet-stream', buffer: Buffer.from('not a workbook') });
+  await toFileQuestion(page);
+  await pickFiles(page, { name: 'broken.xlsx', mimeType: 'application/octet-stream', buffer: Buffer.from('not a workbook') });
   const alert = page.getByRole('alert');
   await alert.waitFor();
   assert.match(await alert.textContent(), /^파일을 열지 못했어요\. 원래 오류: broken\.xlsx: .+/);
@@ -149,13 +95,13 @@ test('a drawing failure shows the error screen, and 다시 그리기 draws again
   await page.screenshot({ path: join(artifacts, 'web-error-screen.png') });
   await page.unroute(/SettleScreen-.*\.js$/);
   await page.getByRole('button', { name: '다시 그리기' }).click();
-  await page.getByRole('button', { name: '후원 파일 선택' }).waitFor();
+  await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   await page.close();
 });
 
 test('a file dropped outside the drop zone neither loads nor leaves the page', async () => {
   const { page } = await openPage('/app');
-  await page.getByRole('button', { name: '후원 파일 선택' }).waitFor();
+  await toFileQuestion(page);
   const cancelled = await page.evaluate(() => {
     const data = new DataTransfer();
     data.items.add(new File(['후원시간\n'], 'a.csv', { type: 'text/csv' }));
@@ -189,7 +135,8 @@ test('Ctrl+K toggles the side dock on the settle tab; Ctrl+Shift+K and the home 
   await page.keyboard.press('Control+K');
   await page.getByRole('complementary', { name: '정산 비서' }).waitFor();
   await page.getByRole('button', { name: '닫기' }).click();
-  assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), '정산 비서 열기 (⌘K)');
+  // Focus comes back to the dock button once it is drawn again (a frame later on a busy machine).
+  await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === '정산 비서 열기 (⌘K)', null, { timeout: 5000 });
   await page.getByRole('tab', { name: /AI/ }).click();
   assert.equal(await dockButton.count(), 0);
   await page.close();
@@ -205,11 +152,18 @@ test('the offline notice follows the network, and the skip link focuses the main
   const { page } = await openPage('/app');
   await page.getByRole('tab', { name: '정산' }).waitFor();
   const notice = page.getByText('인터넷이 끊겼어요. 파일 계산 · 엑셀 만들기는 그대로 되고, 계정 저장 · AI 는 연결되면 다시 해 주세요.');
-  await context.setOffline(true);
+  await h.context.setOffline(true);
   await notice.waitFor();
-  await context.setOffline(false);
+  await h.context.setOffline(false);
   await notice.waitFor({ state: 'detached' });
 
+  // The flow puts focus on its question; keyboard travel starts from the top of the document again.
+  await page.evaluate(() => {
+    const top = document.documentElement;
+    top.tabIndex = -1;
+    top.focus();
+    top.removeAttribute('tabindex');
+  });
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement?.textContent), '본문으로 건너뛰기');
   await page.keyboard.press('Enter');
@@ -293,7 +247,7 @@ test('a failed background load of the sheets is ignored; the sheet loads when op
     refused += 1;
     return r.abort();
   });
-  await page.goto(baseUrl + '/app');
+  await page.goto(h.baseUrl + '/app');
   await page.getByRole('tab', { name: '정산' }).waitFor();
   await page.waitForTimeout(4500);
   assert.ok(refused >= 2, `background loads tried: ${refused}`);
@@ -354,9 +308,9 @@ test('the home carousel has eight slides, moves by its buttons, dots and by itse
 });
 
 test('with reduced motion the carousel stays still and shows its figures at once', async () => {
-  const page = await context.newPage();
+  const page = await h.context.newPage();
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(baseUrl + '/');
+  await page.goto(h.baseUrl + '/');
   const carousel = page.getByRole('region', { name: 'Tallybird로 할 수 있는 일' });
   await carousel.waitFor();
   await page.mouse.move(5, 700);

@@ -81,7 +81,7 @@ describe('desktop bridge', () => {
     expect(files).toEqual([{ name: 'report.XLSX', bytes: new Uint8Array([0x50, 0x4b, 3, 4]) }]);
   });
 
-  it('other files come back as text decoded by the core, in dialog order', async () => {
+  it('other files come back as their bytes (the core decodes them on import), in dialog order', async () => {
     const bodies: Record<string, number[]> = {
       t1: [...new TextEncoder().encode('후원시간')],
       // "가" in CP949
@@ -91,8 +91,8 @@ describe('desktop bridge', () => {
     answers = [[{ name: '/home/me/report.csv', token: 't1', size: 15 }, { name: 'report.txt', token: 't2', size: 2 }]];
     const files = await (await bridge()).openFiles();
     expect(files).toEqual([
-      { name: 'report.csv', text: '후원시간' },
-      { name: 'report.txt', text: '가' },
+      { name: 'report.csv', bytes: new Uint8Array(bodies.t1) },
+      { name: 'report.txt', bytes: new Uint8Array([0xb0, 0xa1]) },
     ]);
   });
 

@@ -1,39 +1,224 @@
-import { beforeAll, describe, expect, it } from 'vitest';
-import { createSettleContext } from '../../src/settle/settleContext';
-import { loadTestCore } from './coreSetup';
+import { describe, expect, it } from 'vitest';
+import type { CoreClient } from '../../src/core/coreClient';
+import type { CoreReply } from '../../src/core/core';
+import { createMemberStore } from '../../src/cloud/memberStore';
+import { createSettleContext, PAYOUT_KEY } from '../../src/settle/settleContext';
+import type { PlatformBridge } from '../../src/platform/types';
 
-beforeAll(loadTestCore);
+// A stand-in core: answers by command, remembers what it was asked.
+function fakeClient(answers: Record<string, (args: any) => CoreReply<unknown>>) {
+  const calls: { command: string; args: any }[] = [];
+  const client: CoreClient = {
+    ready: Promise.resolve(),
+    async call<T>(command: string, args: any = {}, _input?: Uint8Array, onProgress?: (k: number, n: number) => void) {
+      calls.push({ command, args });
+      if (command === 'session.export') onProgress?.(1, 2);
+      const answer = answers[command];
+      return (answer ? answer(args) : { ok: true, value: {} }) as CoreReply<T>;
+    },
+  };
+  return { client, calls };
+}
+
+const state = (platform = '') => ({ enabled: true, config: { platform }, rules: {}, answered: [], aliases: {} });
+const view = (blocker: string | null = null) => ({ steps: [], fileBlocker: blocker, fileProblem: null, carryOver: null, unitKrw: 1, payout: null, rounds: null, withholding: null, baselineDelta: null });
+
+function memoryStorage(failWrites = false): Storage {
+  const data = new Map<string, string>();
+  return {
+    get length() {
+      return data.size;
+    },
+    key: (i: number) => [...data.keys()][i] ?? null,
+    getItem: (k: string) => data.get(k) ?? null,
+    setItem: (k: string, v: string) => {
+      if (failWrites && !k.startsWith('sb-')) throw new Error('QuotaExceededError');
+      data.set(k, v);
+    },
+    removeItem: (k: string) => void data.delete(k),
+    clear: () => data.clear(),
+  };
+}
+
+function signedIn(storage: Storage, id = 'member-1') {
+  storage.setItem('sb-proj-auth-token', JSON.stringify({ user: { id } }));
+  return storage;
+}
+
+function setup(opts: { storage?: Storage; answers?: Record<string, (args: any) => CoreReply<unknown>>; saved?: boolean } = {}) {
+  const storage = opts.storage ?? memoryStorage();
+  const saves: string[] = [];
+  const bridge = {
+    openFiles: async () => [{ name: 'a.csv', text: 'x' }],
+    saveZip: async (name: string) => {
+      saves.push(name);
+      return opts.saved ?? true;
+    },
+  } as unknown as PlatformBridge;
+  let session = 0;
+  const { client, calls } = fakeClient({
+    'engine.state': (a) => ({ ok: true, value: a.text ? JSON.parse(a.text) : state() }),
+    'session.open': (a) => ({
+      ok: true,
+      value: {
+        session: ++session,
+        imported: a.files.length ? { name: a.files[0].name, files: [], rounds: [] } : null,
+        computed: a.files.length ? { rowCount: 1 } : null,
+        state: a.state,
+        autoPlatform: null,
+        view: view(),
+      },
+    }),
+    ...opts.answers,
+  });
+  const ctx = createSettleContext({
+    client,
+    members: createMemberStore(storage),
+    platform: async () => bridge,
+    today: () => '2026-12-15',
+    placeWord: () => '이 브라우저',
+  });
+  return { ctx, calls, storage, saves };
+}
 
 describe('settle context import step', () => {
   it('nothing chosen is neither an error nor a load', async () => {
-    const ctx = createSettleContext();
-    await ctx.importFrom(async () => null);
-    await ctx.importFrom(async () => []);
-    expect(ctx.state).toMatchObject({ file: null, importError: null, importing: false });
+    const { ctx, calls } = setup();
+    await ctx.acceptFiles(async () => null);
+    await ctx.acceptFiles(async () => []);
+    expect(ctx.snapshot).toMatchObject({ file: null, importError: null, importing: false });
+    expect(calls.map((c) => c.command)).toEqual([]);
   });
 
-  it('a failure to obtain the files becomes the open-failure text', async () => {
-    const ctx = createSettleContext();
-    await ctx.importFrom(async () => {
+  it('a failure to obtain the files, or the core refusing them, becomes the open-failure text', async () => {
+    const { ctx } = setup({ answers: { 'session.open': () => ({ ok: false, error: 'b.xlsx: 엑셀 내용을 읽지 못했어요' }) } });
+    await ctx.acceptFiles(async () => {
       throw new Error('읽기 거부');
     });
-    expect(ctx.state.importError).toBe('파일을 열지 못했어요. 원래 오류: 읽기 거부');
-    expect(ctx.state.importing).toBe(false);
+    expect(ctx.snapshot.importError).toBe('파일을 열지 못했어요. 원래 오류: 읽기 거부');
+    await ctx.acceptFiles(async () => [{ name: 'b.xlsx', bytes: new Uint8Array([1]) }]);
+    expect(ctx.snapshot.importError).toBe('파일을 열지 못했어요. 원래 오류: b.xlsx: 엑셀 내용을 읽지 못했어요');
+    expect(ctx.snapshot.importing).toBe(false);
   });
 
   it('runs one import at a time', async () => {
-    const ctx = createSettleContext();
+    const { ctx } = setup();
     let release!: () => void;
-    const first = ctx.importFrom(() => new Promise((r) => (release = () => r(null))));
+    const first = ctx.acceptFiles(() => new Promise((r) => (release = () => r(null))));
     let secondAsked = false;
-    await ctx.importFrom(async () => {
+    await ctx.acceptFiles(async () => {
       secondAsked = true;
       return null;
     });
     expect(secondAsked).toBe(false);
-    expect(ctx.state.importing).toBe(true);
+    expect(ctx.snapshot.importing).toBe(true);
     release();
     await first;
-    expect(ctx.state.importing).toBe(false);
+    expect(ctx.snapshot.importing).toBe(false);
+  });
+
+  it('sends text and workbook files as byte slices of one input, and closes the session it replaces', async () => {
+    const { ctx, calls } = setup();
+    await ctx.start();
+    await ctx.acceptFiles(async () => [
+      { name: '가.csv', text: '가' },
+      { name: 'b.xlsx', bytes: new Uint8Array([1, 2]) },
+    ]);
+    const open = calls.filter((c) => c.command === 'session.open')[1];
+    expect(open.args.files).toEqual([
+      { name: '가.csv', bytes: { offset: 0, length: 3 } },
+      { name: 'b.xlsx', bytes: { offset: 3, length: 2 } },
+    ]);
+    expect(calls.some((c) => c.command === 'session.close' && c.args.session === 1)).toBe(true);
+    expect(ctx.snapshot.file).toEqual({ name: '가.csv' });
+  });
+});
+
+describe('payout state storage', () => {
+  it('a signed-in member gets the stored state back and every edit written under the scoped key', async () => {
+    const storage = signedIn(memoryStorage());
+    storage.setItem(`${PAYOUT_KEY}@member-1`, JSON.stringify(state('soop')));
+    const { ctx, calls } = setup({
+      storage,
+      answers: { 'session.edit': () => ({ ok: true, value: { state: state('chzzk'), view: view() } }) },
+    });
+    await ctx.start();
+    expect(ctx.snapshot.state.config.platform).toBe('soop');
+    expect(calls.find((c) => c.command === 'session.open')!.args.state.config.platform).toBe('soop');
+    expect(await ctx.edit('choosePlatform', { platform: 'chzzk' })).toBeNull();
+    expect(JSON.parse(storage.getItem(`${PAYOUT_KEY}@member-1`)!).config.platform).toBe('chzzk');
+    expect(ctx.snapshot.persist).toBe(true);
+  });
+
+  it('without a member nothing is written; a failed write is reported, not thrown', async () => {
+    const anonymous = memoryStorage();
+    const { ctx } = setup({ storage: anonymous, answers: { 'session.edit': () => ({ ok: true, value: { state: state('panda'), view: view() } }) } });
+    await ctx.start();
+    await ctx.edit('choosePlatform', { platform: 'panda' });
+    expect(anonymous.length).toBe(0);
+    expect(ctx.snapshot.persist).toBe(false);
+
+    const full = signedIn(memoryStorage(true));
+    const { ctx: ctx2 } = setup({ storage: full, answers: { 'session.edit': () => ({ ok: true, value: { state: state('panda'), view: view() } }) } });
+    await ctx2.start();
+    await ctx2.edit('choosePlatform', { platform: 'panda' });
+    expect(ctx2.snapshot.storageError).toBe('이 브라우저에 저장하지 못했어요. 창을 닫으면 바꾼 내용이 사라질 수 있어요. 원래 오류: QuotaExceededError');
+  });
+
+  it('a refused edit returns its text and keeps the state', async () => {
+    const { ctx } = setup({ answers: { 'session.edit': () => ({ ok: false, error: '같은 이름의 엔터가 있어요' }) } });
+    await ctx.start();
+    const before = ctx.snapshot.state;
+    expect(await ctx.edit('renameAgency', { index: 0, name: 'A' })).toBe('같은 이름의 엔터가 있어요');
+    expect(ctx.snapshot.state).toBe(before);
+  });
+});
+
+describe('export', () => {
+  const exported = { 'session.export': () => ({ ok: true as const, value: { fileName: '정산_a.zip', files: 7 }, bytes: new Uint8Array([1]) }) };
+
+  it.each([
+    [true, '7개 파일을 저장했어요', ['정산_a.zip']],
+    [false, '저장을 취소했어요', ['정산_a.zip']],
+  ])('saved=%s reads "%s"', async (saved, message, saves) => {
+    const t = setup({ answers: exported, saved });
+    await t.ctx.start();
+    await t.ctx.acceptFiles(async () => [{ name: 'a.csv', text: 'x' }]);
+    await t.ctx.generate({ hideProfit: false });
+    expect(t.ctx.snapshot).toMatchObject({ message, busy: false, exportProgress: null });
+    expect(t.saves).toEqual(saves);
+    expect(t.calls.find((c) => c.command === 'session.export')!.args).toMatchObject({ scope: 'all', hideProfit: false, today: '2026-12-15' });
+  });
+
+  it('a file blocker stops before anything is made; a core failure is reported', async () => {
+    const blocked = setup({
+      answers: {
+        ...exported,
+        'session.open': (a) => ({ ok: true, value: { session: 1, imported: { name: 'a.csv', files: [], rounds: [] }, computed: { rowCount: 0 }, state: a.state, autoPlatform: null, view: view('제목 줄만 있고 후원 줄이 없어요. 후원이 있었던 기간으로 다시 받아 주세요') } }),
+      },
+    });
+    await blocked.ctx.acceptFiles(async () => [{ name: 'a.csv', text: 'x' }]);
+    await blocked.ctx.generate({ hideProfit: false });
+    expect(blocked.ctx.snapshot.message).toBe('받을 파일을 만들지 않았어요. 제목 줄만 있고 후원 줄이 없어요. 후원이 있었던 기간으로 다시 받아 주세요');
+    expect(blocked.calls.some((c) => c.command === 'session.export')).toBe(false);
+
+    const failing = setup({ answers: { 'session.export': () => ({ ok: false, error: '메모리가 모자라요' }) } });
+    await failing.ctx.acceptFiles(async () => [{ name: 'a.csv', text: 'x' }]);
+    await failing.ctx.generate({ hideProfit: false });
+    expect(failing.ctx.snapshot.message).toBe('저장하지 못했어요. 원래 오류: 메모리가 모자라요');
+  });
+});
+
+describe('member detection', () => {
+  it.each([
+    ['user.id', { user: { id: 'u1' } }, 'u1'],
+    ['currentSession.user.id', { currentSession: { user: { id: 'u2' } } }, 'u2'],
+    ['empty id', { user: { id: '' } }, null],
+    ['not JSON', 'not json', null],
+  ])('%s', (_name, value, expected) => {
+    const storage = memoryStorage();
+    storage.setItem('sb-x-auth-token', typeof value === 'string' ? value : JSON.stringify(value));
+    storage.setItem('other', JSON.stringify({ user: { id: 'nope' } }));
+    expect(createMemberStore(storage).currentMember()).toBe(expected);
   });
 });

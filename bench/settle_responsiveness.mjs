@@ -1,0 +1,97 @@
+// The settle screen's responsiveness in Chromium against `tallybird serve`:
+// the longest main-thread task (Long Tasks API) while the bench season's 8
+// round files are imported and while its ZIP is made, and what the page's own
+// (main-thread) instance of the module costs to start. Then the per-keystroke
+// recompute: one rule edit through session.edit on the kept season, in the
+// module under Node (the code the worker runs), median of 60.
+//   node bench/settle_responsiveness.mjs [csv|xlsx]
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join, dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { performance } from 'node:perf_hooks';
+import { createRequire } from 'node:module';
+import { fileNames } from './generate_season.mjs';
+import { wrapCore, packInputs } from '../wasm/api.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..');
+const kind = process.argv[2] ?? 'csv';
+const files = fileNames().map((n) => join(here, 'data', `${n}.${kind}`));
+const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-core');
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+function serve() {
+  return new Promise((ok, fail) => {
+    const p = spawn(process.env.TB_CLI ?? join(root, 'build/cli/tallybird'), ['serve', '--port', '0', '--root', join(root, 'web/dist')]);
+    let out = '';
+    p.stdout.on('data', (c) => {
+      out += c;
+      const m = /http:\/\/[\d.]+:\d+/.exec(out);
+      if (m) ok({ url: m[0], p });
+    });
+    p.on('exit', (code) => fail(new Error(`serve ended (${code})`)));
+  });
+}
+
+async function inBrowser() {
+  const { url, p } = await serve();
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+  const page = await browser.newPage({ acceptDownloads: true });
+  page.setDefaultTimeout(600_000);
+  await page.addInitScript(() => {
+    window.__longest = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
+    }).observe({ type: 'longtask', buffered: true });
+  });
+  await page.goto(url + '/app');
+  await page.getByRole('button', { name: '팬더티비', exact: true }).click();
+  const mainCore = await page.evaluate(() => performance.getEntriesByName('tb:main-core')[0]?.duration ?? null);
+  await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
+  await page.evaluate(() => (window.__longest = 0));
+  const chooser = page.waitForEvent('filechooser');
+  const t0 = Date.now();
+  await page.getByRole('button', { name: '파일 선택' }).click();
+  await (await chooser).setFiles(files);
+  await page.locator('.file-chip .file-meta').waitFor();
+  const importMs = Date.now() - t0;
+  const importLongest = await page.evaluate(() => window.__longest);
+  await page.locator('.flow-top button.link').click();
+  await page.evaluate(() => (window.__longest = 0));
+  const download = page.waitForEvent('download');
+  const t1 = Date.now();
+  await page.getByRole('button', { name: '엑셀 받기' }).click();
+  await download;
+  await page.locator('.export-message').waitFor();
+  const exportMs = Date.now() - t1;
+  const exportLongest = await page.evaluate(() => window.__longest);
+  const message = await page.locator('.export-message').textContent();
+  await browser.close();
+  p.kill();
+  return { mainCore, importMs, importLongest, exportMs, exportLongest, message };
+}
+
+async function keystrokes() {
+  const wasmDir = join(root, 'build-wasm/wasm');
+  const { default: create } = await import(join(wasmDir, 'tallybird.mjs'));
+  const core = wrapCore(await create({ wasmBinary: readFileSync(join(wasmDir, 'tallybird.wasm')) }));
+  const { input, slices } = packInputs(files.map((f) => new Uint8Array(readFileSync(f))));
+  const state = { enabled: true, config: { platform: 'panda', unitKrw: 100, defaultRatePct: 60 }, rules: {}, answered: [], aliases: {} };
+  const opened = core.call('session.open', { files: files.map((f, i) => ({ name: f.split('/').pop(), bytes: slices[i] })), state, choices: {} }, input);
+  if (!opened.ok) throw new Error(opened.error);
+  const session = opened.value.session;
+  const name = opened.value.computed.result.groups[0].name;
+  const times = [];
+  for (let i = 0; i < 60; i++) {
+    const t = performance.now();
+    const r = core.call('session.edit', { session, edit: { op: 'setRule', name, patch: { ratePct: 40 + (i % 30) } } });
+    times.push(performance.now() - t);
+    if (!r.ok) throw new Error(r.error);
+  }
+  return { median: median(times), max: Math.max(...times) };
+}
+
+const page = await inBrowser();
+const keys = await keystrokes();
+console.log(JSON.stringify({ kind, files: files.length, ...page, keystroke: keys }, null, 1));

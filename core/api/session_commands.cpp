@@ -1,0 +1,156 @@
+// The settle screen's commands: a session opened on picked files keeps them
+// in the core; choices and edits come back with the new derived data; the
+// export writes the bundle from the kept files.
+#include "core/api/api.h"
+#include "core/api/picked_files.h"
+#include "core/api/season_inputs.h"
+#include "core/api/settled_season.h"
+#include "core/outputs/export_progress.h"
+#include "core/outputs/file_names.h"
+#include "core/session/edits.h"
+#include "core/session/session_store.h"
+
+namespace tb::api {
+namespace {
+
+using session::Session;
+
+constexpr const char* kNoSession = "불러온 파일이 없어요. 파일을 다시 올려 주세요.";
+
+Result<Session*> sessionArg(const Json& args) {
+  auto it = args.find("session");
+  Session* s = it != args.end() && it->is_number_integer() ? session::findSession(it->get<int64_t>()) : nullptr;
+  if (!s) return fail(kNoSession);
+  return s;
+}
+
+Json autoPlatformJson(const Session& s) {
+  if (!s.autoPlatform) return nullptr;
+  return Json{{"from", s.autoPlatform->from}, {"to", s.autoPlatform->to}};
+}
+
+// {"key":<json text>,…} from parts already written as JSON text.
+std::string objectText(std::initializer_list<std::pair<const char*, std::string>> parts) {
+  std::string out = "{";
+  for (const auto& [key, json] : parts) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
+    out += json;
+  }
+  return out + "}";
+}
+
+std::string computedText(const Session& s) { return s.derived.computed ? s.derived.computedJson : "null"; }
+
+Result<Reply> sessionOpen(const Json& args, std::span<const uint8_t> input) {
+  std::vector<import::PickedFile> picked;
+  if (auto it = args.find("files"); it != args.end() && it->is_array() && !it->empty()) {
+    auto files = pickedFilesArg(args, input);
+    if (!files) return fail(files.error());
+    picked = std::move(files).value();
+  }
+  auto opened = session::openSession(picked, stateArg(args), session::choicesFromJson(args.value("choices", Json::object())),
+                                     args.value("today", std::string()));
+  if (!opened) return fail(opened.error());
+  const int64_t id = session::keepSession(std::move(opened).value());
+  const Session& s = *session::findSession(id);
+  Reply reply;
+  reply.valueJson = objectText({{"session", std::to_string(id)},
+                                {"imported", s.files ? s.files->reportJson : "null"},
+                                {"computed", computedText(s)},
+                                {"state", engine::toJson(s.inputs.state).dump()},
+                                {"autoPlatform", autoPlatformJson(s).dump()},
+                                {"view", session::viewOf(s).dump()}});
+  return reply;
+}
+
+Result<Reply> sessionChoose(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  Session& session = **s;
+  session.inputs.choices = session::choicesFromJson(args.value("choices", Json::object()), session.inputs.choices);
+  session::refresh(session);
+  Reply reply;
+  reply.valueJson = objectText({{"computed", computedText(session)}, {"view", session::viewOf(session).dump()}});
+  return reply;
+}
+
+Result<Reply> sessionEdit(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  Session& session = **s;
+  session::EditContext context;
+  context.hasFile = session.files != nullptr;
+  if (session.files) context.fileSeason = session.files->fileSeason;
+  auto computed = session.derived.computed;
+  context.noShare = [computed](const std::string& name) {
+    if (!computed) return false;
+    for (const auto& g : computed->result.groups)
+      if (g.name == name) return g.isRepresentative || g.isUnassigned;
+    return false;
+  };
+  auto edited = session::applyEdit(session.inputs, args.value("edit", Json(nullptr)), context);
+  if (!edited) return fail(edited.error());
+  session.inputs = std::move(edited).value();
+  session::refresh(session);
+  return Reply{Json{{"state", engine::toJson(session.inputs.state)}, {"view", session::viewOf(session)}}, {}};
+}
+
+Result<Reply> sessionView(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  if (auto today = args.find("today"); today != args.end() && today->is_string()) (*s)->inputs.today = today->get<std::string>();
+  return Reply{session::viewOf(**s), {}};
+}
+
+// The bundle of the kept files; refused while the file step is blocked, so a
+// wrong unit or an unusable file never reaches a bank file.
+Result<Reply> sessionExport(const Json& args, std::span<const uint8_t> input) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  const Session& session = **s;
+  const session::SettleFacts facts = session::factsOf(session);
+  if (auto blocker = session::fileBlocker(facts.file, session.inputs.state)) return fail(*blocker);
+  if (args.value("scope", std::string("all")) != "all") return fail("묶음 범위(scope)는 all 이어야 해요.");
+  Season season;
+  season.state = session.inputs.state;
+  season.rounds = session.inputs.choices.rounds;
+  season.imported = Json::parse(session.files->reportJson);
+  season.fi = session.derived.prepared->whole;
+  season.out = session.derived.settled;
+  describeSeason(season, args);
+  auto in = exportInputOf(season, args, input);
+  if (!in) return fail(in.error());
+  auto plan = outputs::planExport(*in, outputs::ExportScope::all);
+  std::vector<outputs::OutputFile> files;
+  files.reserve(plan.size());
+  for (auto& planned : plan) {
+    files.push_back({planned.path, planned.make()});
+    outputs::reportProgress(files.size(), plan.size());
+  }
+  auto zip = outputs::buildZip(files, season.today);
+  const std::string seasonName = season.out.payout ? season.out.payout->config.season : season.state.config.season;
+  return Reply{Json{{"fileName", outputs::zipName(season.fileName, seasonName)}, {"files", files.size()}},
+               std::move(zip.bytes)};
+}
+
+Result<Reply> sessionClose(const Json& args, std::span<const uint8_t>) {
+  auto it = args.find("session");
+  if (it != args.end() && it->is_number_integer()) session::closeSession(it->get<int64_t>());
+  return Reply{Json{{"closed", true}}, {}};
+}
+
+}  // namespace
+
+void addSessionCommands(std::vector<Command>& out) {
+  out.push_back({"session.open", sessionOpen});
+  out.push_back({"session.choose", sessionChoose});
+  out.push_back({"session.edit", sessionEdit});
+  out.push_back({"session.view", sessionView});
+  out.push_back({"session.export", sessionExport});
+  out.push_back({"session.close", sessionClose});
+}
+
+}  // namespace tb::api

@@ -1,0 +1,165 @@
+#include "core/session/edits.h"
+
+#include <algorithm>
+
+#include "core/engine/calendar_date.h"
+#include "core/engine/p2p_sites.h"
+#include "core/engine/pay_schedule.h"
+#include "core/engine/source_fees.h"
+#include "core/engine/text_keys.h"
+#include "core/text/unicode.h"
+
+namespace tb::session {
+namespace {
+
+using engine::PayoutState;
+
+std::string nameKey(std::string_view name) { return engine::trimmed(text::nfkc(name)); }
+
+std::string text(const Json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::optional<size_t> indexArg(const Json& j) {
+  auto it = j.find("index");
+  if (it == j.end() || !it->is_number_integer() || it->get<int64_t>() < 0) return std::nullopt;
+  return static_cast<size_t>(it->get<int64_t>());
+}
+
+void mark(std::vector<std::string>& marks, const std::string& step) {
+  if (std::find(marks.begin(), marks.end(), step) == marks.end()) marks.push_back(step);
+}
+
+void unmark(std::vector<std::string>& marks, const std::string& step) { std::erase(marks, step); }
+
+constexpr const char* kNoAgency = "그 엔터를 찾지 못했어요. 화면을 새로 고쳐 주세요.";
+
+}  // namespace
+
+Result<PayoutState> renameAgencyChecked(PayoutState s, size_t index, const std::string& name) {
+  if (index >= s.config.agencies.size()) return fail(kNoAgency);
+  const std::string key = nameKey(name);
+  if (key.empty()) return fail("엔터 이름을 적어 주세요.");
+  for (size_t i = 0; i < s.config.agencies.size(); ++i)
+    if (i != index && nameKey(s.config.agencies[i].name) == key)
+      return fail("「" + engine::trimmed(name) + "」 엔터가 이미 있어요. 다른 이름을 적어 주세요.");
+  return engine::renameAgency(std::move(s), index, name);
+}
+
+PayoutState deleteAgency(PayoutState s, size_t index) {
+  if (index >= s.config.agencies.size()) return s;
+  const std::string name = engine::trimmed(s.config.agencies[index].name);
+  if (!name.empty())
+    for (auto& [bj, rule] : s.rules)
+      if (engine::trimmed(rule.agency) == name) {
+        rule.agency.clear();
+        rule.agencyFeeBp.reset();
+      }
+  s.config.agencies.erase(s.config.agencies.begin() + static_cast<std::ptrdiff_t>(index));
+  return s;
+}
+
+PayoutState addAgency(PayoutState s) {
+  engine::AgencyRecord a;
+  a.taxMode = "vat10";
+  s.config.agencies.push_back(std::move(a));
+  return s;
+}
+
+PayoutState setP2pSite(PayoutState s, const std::string& site, const std::string& choice) {
+  const std::string code = engine::siteCode(site);
+  if (code.empty() || (choice != "p2p" && choice != "normal")) return s;
+  const std::string_view kind = engine::siteKind(code);
+  const bool isDefault = (kind == "kakao" && choice == "normal") || (kind == "p2p" && choice == "p2p");
+  if (isDefault) s.config.p2pSiteRules.erase(code);
+  else s.config.p2pSiteRules[code] = choice;
+  return s;
+}
+
+Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditContext& ctx) {
+  if (!edit.is_object()) return fail("바꿀 내용(edit)을 읽지 못했어요.");
+  const std::string op = text(edit, "op");
+  PayoutState& s = in.state;
+  if (op == "setPayoutEnabled") {
+    s.enabled = edit.value("enabled", false) == true;
+  } else if (op == "choosePlatform") {
+    const std::string before = s.config.platform;
+    s = engine::choosePlatform(std::move(s), text(edit, "platform"));
+    if (s.config.platform != before) {
+      // Performers left out belong to the other platform's list; the carry-over is asked again.
+      in.choices.excluded.clear();
+      in.carryOverHidden = false;
+    }
+  } else if (op == "setSeasonConfig") {
+    s = engine::setSeasonConfig(std::move(s), edit.value("patch", Json::object()));
+  } else if (op == "setRule") {
+    const std::string name = text(edit, "name");
+    if (name.empty()) return fail("BJ 이름(name)이 빠졌어요.");
+    s = engine::setRule(std::move(s), name, edit.value("patch", Json::object()), ctx.noShare && ctx.noShare(name));
+  } else if (op == "renameAgency") {
+    auto index = indexArg(edit);
+    if (!index) return fail(kNoAgency);
+    auto renamed = renameAgencyChecked(std::move(s), *index, text(edit, "name"));
+    if (!renamed) return fail(renamed.error());
+    s = std::move(*renamed);
+  } else if (op == "addAgency") {
+    s = addAgency(std::move(s));
+  } else if (op == "deleteAgency") {
+    auto index = indexArg(edit);
+    if (!index || *index >= s.config.agencies.size()) return fail(kNoAgency);
+    s = deleteAgency(std::move(s), *index);
+  } else if (op == "applyDefaultRate") {
+    std::vector<std::string> names;
+    if (auto it = edit.find("names"); it != edit.end() && it->is_array())
+      for (const auto& n : *it)
+        if (n.is_string()) names.push_back(n.get<std::string>());
+    s = engine::applyDefaultRate(std::move(s), names);
+  } else if (op == "setSourceFeeRate") {
+    auto pct = edit.find("pct");
+    const double value = pct != edit.end() && pct->is_number() ? pct->get<double>() : 0;
+    s.config.sourceFees = engine::setFeeForSource(std::move(s.config.sourceFees), text(edit, "source"), engine::basisPoints(value));
+  } else if (op == "setP2pSite") {
+    s = setP2pSite(std::move(s), text(edit, "site"), text(edit, "choice"));
+  } else if (op == "setRank") {
+    in.manualRanks = import::setManualRank(in.manualRanks, text(edit, "round"), text(edit, "bj"), text(edit, "label"));
+  } else if (op == "markAnswered" || op == "unmarkAnswered") {
+    const std::string step = text(edit, "step");
+    if (!isStep(step)) return fail("알 수 없는 단계예요: " + step);
+    auto& marks = isFileBound(step) ? in.fileMarks : s.answered;
+    if (op == "markAnswered") mark(marks, step);
+    else unmark(marks, step);
+  } else if (op == "resetAnswers") {
+    s.answered.clear();
+    in.fileMarks.clear();
+    if (ctx.hasFile) in.fileMarks.push_back("file");
+  } else if (op == "clearCarryOver") {
+    s = engine::clearCarryOver(std::move(s), ctx.fileSeason);
+  } else if (op == "keepCarryOver") {
+    s = engine::keepCarryOver(std::move(s), ctx.fileSeason);
+    in.carryOverHidden = true;
+  } else if (op == "setBaselineNow") {
+    const std::string today = text(edit, "today");
+    s = engine::setBaselineNow(std::move(s), today.empty() ? in.today : today);
+  } else if (op == "revertBaseline") {
+    s = engine::revertBaseline(std::move(s), ctx.noShare);
+  } else if (op == "clearBaseline") {
+    s = engine::clearBaseline(std::move(s));
+  } else if (op == "setPayDate") {
+    // Only a real date is stored; no date clears it; a half-typed one changes nothing.
+    const std::string date = text(edit, "date");
+    if (date.empty()) s.config.payDate.reset();
+    else if (engine::validDate(date)) s.config.payDate = date;
+  } else if (op == "setPayCycle") {
+    s.config.payCycle = engine::readCycle(edit.value("cycle", Json(nullptr)));
+  } else if (op == "replaceState") {
+    auto it = edit.find("state");
+    if (it == edit.end() || !it->is_object()) return fail("바꿀 정산 설정(state)이 빠졌어요.");
+    s = engine::readState(*it);
+  } else {
+    return fail("알 수 없는 설정 바꾸기예요: " + op);
+  }
+  return in;
+}
+
+}  // namespace tb::session

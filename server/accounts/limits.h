@@ -1,0 +1,44 @@
+// Every limit of the accounts backend, with the reason beside it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace tb::accounts::limits {
+
+// A vault holds every workspace's payout state, sealed; 8 MiB leaves room for
+// seasons with hundreds of BJs without letting one request fill the disk.
+inline constexpr size_t kMaxBodyBytes = 8u << 20;
+// Bodies a little over the limit are read and dropped so the client sees a
+// clear 413; beyond this the connection is simply not read.
+inline constexpr size_t kMaxDrainBytes = 4 * kMaxBodyBytes;
+inline constexpr size_t kMaxCiphertextChars = kMaxBodyBytes - 4096;
+// Wrapped keys, proofs, ids and descriptors are short; anything longer is not ours.
+inline constexpr size_t kMaxShortText = 512;
+inline constexpr size_t kMaxEmailChars = 254;
+inline constexpr size_t kMaxSelectIds = 200;
+// The team activity list shows at most this many lines.
+inline constexpr int kMaxTeamWrites = 200;
+
+// E-mail codes: six digits, ten minutes, five tries.
+inline constexpr int kCodeDigits = 6;
+inline constexpr int64_t kCodeLifeMs = 10 * 60 * 1000;
+inline constexpr int kCodeMaxTries = 5;
+// Sends: one a minute and five an hour per address, twenty an hour per peer.
+inline constexpr int64_t kSendGapMs = 60 * 1000;
+inline constexpr int kSendsPerAddressPerHour = 5;
+inline constexpr int kSendsPerPeerPerHour = 20;
+
+// Sessions: short access tokens, refresh tokens that rotate on every use.
+inline constexpr int64_t kAccessLifeMs = 15 * 60 * 1000;
+inline constexpr int64_t kRefreshLifeMs = 30LL * 24 * 60 * 60 * 1000;
+
+// Invitations live seven days, share links at most ninety (a minute of slack
+// for the client's clock).
+inline constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+inline constexpr int64_t kInviteLifeMs = 7 * kDayMs + 60 * 1000;
+inline constexpr int64_t kShareLifeMs = 90 * kDayMs + 60 * 1000;
+
+// SQLite waits this long for a writer before giving up with "busy".
+inline constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace tb::accounts::limits

@@ -1,0 +1,227 @@
+// Revisions, team rules and share links beyond who-may-touch-what: racing
+// compare-and-set, invitation expiry and proofs, demotion, activity lines,
+// acknowledgement of changed content, and account deletion.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "backend_support.h"
+#include "server/accounts/limits.h"
+
+using tb::Json;
+using tb::testing::buildWorld;
+using tb::testing::outcome;
+using tb::testing::TestBackend;
+namespace limits = tb::accounts::limits;
+
+namespace {
+
+class Rows : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Rows, TwoClientsRacingOnOneRevisionHaveExactlyOneWinner) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  constexpr int kRounds = 100;
+  std::atomic<int> round{0};
+  std::vector<std::vector<std::pair<int64_t, std::string>>> acknowledged(2);
+  std::vector<std::thread> clients;
+  for (int client = 0; client < 2; ++client) {
+    clients.emplace_back([&, client] {
+      int64_t rev = 1;
+      for (int i = 0; i < kRounds; ++i) {
+        const std::string text = "client " + std::to_string(client) + " write " + std::to_string(i);
+        const Json r = b->table(w.self, "vaults", "update", {{"rev", rev}, {"ciphertext", text}});
+        if (!r.empty()) {
+          rev = r[0]["rev"];
+          acknowledged[client].emplace_back(rev, text);
+        } else {
+          rev = b->table(w.self, "vaults", "select", Json::object())[0]["rev"];  // stale: reload
+        }
+        ++round;
+      }
+    });
+  }
+  for (auto& c : clients) c.join();
+  std::map<int64_t, std::string> byRev;
+  for (const auto& list : acknowledged)
+    for (const auto& [rev, text] : list) EXPECT_TRUE(byRev.emplace(rev, text).second) << "two winners at rev " << rev;
+  const Json final = b->table(w.self, "vaults", "select", Json::object())[0];
+  // Every acknowledged write took its own revision, and the last one is what is stored.
+  EXPECT_EQ(final["rev"].get<int64_t>(), 1 + static_cast<int64_t>(byRev.size()));
+  EXPECT_EQ(final["ciphertext"], byRev.rbegin()->second);
+}
+
+TEST_P(Rows, UpdatesMoveTheRevisionAndAStaleOneChangesNothing) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  const Json first = b->table(w.self, "vaults", "update", {{"rev", 1}, {"format", 2}});
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]["rev"], 2);
+  EXPECT_EQ(first[0]["format"], 2);
+  EXPECT_EQ(first[0]["ciphertext"], "vault of self@crew.kr") << "fields not sent stay";
+  EXPECT_EQ(first[0]["kdf"]["iter"], 600000) << "the descriptor comes back as an object";
+  EXPECT_TRUE(b->table(w.self, "vaults", "update", {{"rev", 1}, {"ciphertext", "lost"}}).empty());
+  EXPECT_EQ(b->table(w.self, "vaults", "select", Json::object())[0]["ciphertext"], "vault of self@crew.kr");
+  EXPECT_EQ(outcome([&] {
+              return b->table(w.self, "vaults", "insert",
+                              {{"format", 1}, {"kdf", Json::object()}, {"key_by_pass", "p"}, {"key_by_recovery", "r"}, {"ciphertext", "c"}});
+            })["error"],
+            "23505");
+}
+
+TEST_P(Rows, TeamSavesLeaveActivityLinesNewestFirst) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  b.advanceMs(1000);
+  b->table(w.staff, "teams", "update", {{"id", w.teamId}, {"rev", 2}, {"team_ciphertext", "by staff"}});
+  const Json lines = b->table(w.manager, "team_writes", "select", {{"team_id", w.teamId}});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["email"], "staff@crew.kr");
+  EXPECT_EQ(lines[0]["rev"], 3);
+  EXPECT_EQ(lines[1]["email"], "owner@crew.kr");
+  const Json since = b->table(w.manager, "team_writes", "select", {{"team_id", w.teamId}, {"since", lines[0]["at"]}});
+  EXPECT_EQ(since.size(), 1u);
+  EXPECT_TRUE(b->table(w.staff, "teams", "update", {{"id", w.teamId}, {"rev", 2}, {"team_ciphertext", "stale"}}).empty());
+  EXPECT_EQ(b->table(w.manager, "team_writes", "select", {{"team_id", w.teamId}}).size(), 2u) << "a refused save leaves no line";
+}
+
+TEST_P(Rows, MembersSeeOnlyTheirOwnWrappedKeys) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  const Json roster = b->table(w.staff, "team_members", "select", {{"team_id", w.teamId}});
+  ASSERT_EQ(roster.size(), 4u);
+  EXPECT_EQ(roster[0]["role"], "owner");
+  for (const auto& m : roster) {
+    const bool mine = m["user_id"] == w.staff.userId;
+    EXPECT_EQ(m["team_key"].is_null(), !mine) << m.dump();
+    EXPECT_TRUE(m["private_key"].is_null()) << "staff hold no private key: " << m.dump();
+  }
+  const Json own = b->rpc(w.manager, "my_team_membership", Json::object());
+  EXPECT_EQ(own[0]["private_key"], "pk-manager@crew.kr");
+}
+
+TEST_P(Rows, DemotingAManagerDropsTheirPrivateKey) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  ASSERT_EQ(b->table(w.owner, "team_members", "update", {{"team_id", w.teamId}, {"user_id", w.manager.userId}, {"role", "staff"}}).size(), 1u);
+  const Json own = b->rpc(w.manager, "my_team_membership", Json::object());
+  EXPECT_EQ(own[0]["role"], "staff");
+  EXPECT_TRUE(own[0]["private_key"].is_null());
+  EXPECT_TRUE(b->table(w.manager, "team_private", "select", {{"team_id", w.teamId}}).empty());
+  EXPECT_EQ(outcome([&] { return b->table(w.owner, "team_members", "update", {{"team_id", w.teamId}, {"user_id", w.staff.userId}, {"role", "manager"}}); })["error"],
+            "22023")
+      << "promotion travels only by invitation";
+}
+
+TEST_P(Rows, InvitationsNeedTheRightAddressProofAndTime) {
+  struct Case {
+    const char* name;
+    std::function<void(TestBackend&, const tb::testing::World&, Json& body, tb::accounts::Caller& who)> change;
+    const char* error;  // "" when it joins
+  } cases[] = {
+      {"as sent", [](auto&, auto&, Json&, auto&) {}, ""},
+      {"wrong proof", [](auto&, auto&, Json& body, auto&) { body["p_proof"] = "proof-guess"; }, "P0002"},
+      {"expired", [](TestBackend& b, auto&, Json&, auto&) { b.advanceMs(6 * limits::kDayMs + 1); }, "P0002"},
+      {"another account", [](auto&, const auto& w, Json&, auto& who) { who = w.staff; }, "P0002"},
+  };
+  for (const auto& c : cases) {
+    TestBackend b(GetParam());
+    const auto w = buildWorld(b);
+    Json body = {{"p_id", w.inviteId}, {"p_proof", w.inviteProof}, {"p_team_key", "tk-x"}, {"p_private_key", "smuggled"}};
+    auto who = w.outsider;
+    c.change(b, w, body, who);
+    const Json r = outcome([&] { return b->rpc(who, "accept_team_invite", body); });
+    if (*c.error) {
+      EXPECT_EQ(r.value("error", ""), c.error) << c.name << ": " << r.dump();
+      continue;
+    }
+    EXPECT_EQ(r, w.teamId) << c.name;
+    const Json own = b->rpc(w.outsider, "my_team_membership", Json::object());
+    EXPECT_EQ(own[0]["role"], "staff");
+    EXPECT_TRUE(own[0]["private_key"].is_null()) << "a staff invitation carries no private key";
+    EXPECT_TRUE(b->rpc(w.outsider, "my_team_invites", Json::object()).empty()) << "used once";
+  }
+}
+
+TEST_P(Rows, InvitationsRefuseOddRolesKeysAndExpiries) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  const auto at = [&](int64_t ms) { return tb::accounts::isoTime(b.nowMs + ms); };
+  struct Case {
+    Json change;
+  } cases[] = {
+      {{{"role", "owner"}}},
+      {{{"role", "manager"}}},                             // a manager needs the private key
+      {{{"role", "staff"}, {"private_key", "pk"}}},        // staff never get it
+      {{{"expires_at", at(limits::kInviteLifeMs + limits::kDayMs)}}},
+      {{{"expires_at", at(-1000)}}},
+      {{{"expires_at", "next week"}}},
+      {{{"email", "not an address"}}},
+  };
+  for (const auto& c : cases) {
+    Json body = {{"team_id", w.teamId}, {"email", "New@Crew.kr"}, {"role", "staff"}, {"team_key", "k"}, {"proof", "p"}, {"expires_at", at(limits::kDayMs)}};
+    body.update(c.change);
+    EXPECT_EQ(outcome([&] { return b->table(w.owner, "team_invites", "insert", body); }).value("status", 0), 400) << c.change.dump();
+  }
+  const Json made = b->table(w.owner, "team_invites", "insert",
+                             {{"team_id", w.teamId}, {"email", " New@Crew.kr "}, {"role", "staff"}, {"team_key", "k"}, {"proof", "p"}, {"expires_at", at(limits::kDayMs)}});
+  EXPECT_EQ(made[0]["email"], "new@crew.kr");
+}
+
+TEST_P(Rows, ShareLinksCountOpeningsAndAcknowledgeOnlyTheContentSeen) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  const Json read = b->rpc({}, "get_share", {{"p_id", w.shareId}});
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]["kdf"]["iter"], 300000);
+  EXPECT_FALSE(b->rpc({}, "mark_share_opened", {{"p_id", w.shareId}, {"p_proof", std::string(64, 'b')}}).get<bool>());
+  b.advanceMs(1000);
+  EXPECT_TRUE(b->rpc({}, "mark_share_opened", {{"p_id", w.shareId}, {"p_proof", w.shareProof}}).get<bool>());
+  b.advanceMs(1000);
+  EXPECT_TRUE(b->rpc({}, "mark_share_opened", {{"p_id", w.shareId}, {"p_proof", w.shareProof}}).get<bool>());
+  Json status = b->table(w.self, "shares", "select", {{"ids", {w.shareId, "not-a-share"}}});
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0]["open_count"], 2);
+  EXPECT_LT(status[0]["first_opened_at"].get<std::string>(), status[0]["last_opened_at"].get<std::string>());
+
+  const std::string seen = read[0]["updated_at"];
+  b.advanceMs(1000);
+  b->table(w.self, "shares", "update", {{"id", w.shareId}, {"ciphertext", "newer figures"}});
+  EXPECT_TRUE(b->rpc({}, "ack_share", {{"p_id", w.shareId}, {"p_proof", w.shareProof}, {"p_seen", seen}}).is_null())
+      << "the content changed since it was seen";
+  const std::string fresh = b->rpc({}, "get_share", {{"p_id", w.shareId}})[0]["updated_at"];
+  const Json acked = b->rpc({}, "ack_share", {{"p_id", w.shareId}, {"p_proof", w.shareProof}, {"p_seen", fresh}});
+  EXPECT_TRUE(acked.is_string());
+  EXPECT_EQ(b->table(w.self, "shares", "select", {{"ids", {w.shareId}}})[0]["acked_at"], acked);
+
+  b.advanceMs(31 * limits::kDayMs);
+  EXPECT_TRUE(b->rpc({}, "get_share", {{"p_id", w.shareId}}).empty()) << "expired";
+  EXPECT_FALSE(b->rpc({}, "mark_share_opened", {{"p_id", w.shareId}, {"p_proof", w.shareProof}}).get<bool>());
+  EXPECT_TRUE(b->table(w.self, "shares", "update", {{"id", w.shareId}, {"ciphertext", "x"}}).empty()) << "gone";
+}
+
+TEST_P(Rows, DeletingAnAccountTakesItsRowsAndAnEmptyTeam) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  const Json refused = outcome([&] { return b->rpc(w.owner, "delete_my_account", Json::object()); });
+  EXPECT_NE(refused["message"].get<std::string>().find("TEAM_HAS_MEMBERS"), std::string::npos);
+  for (const auto* member : {&w.manager, &w.staff, &w.self})
+    ASSERT_EQ(b->table(*member, "team_members", "delete", {{"team_id", w.teamId}, {"user_id", member->userId}}).size(), 1u);
+  EXPECT_TRUE(b->table(w.owner, "team_members", "delete", {{"team_id", w.teamId}, {"user_id", w.owner.userId}}).empty())
+      << "the owner deletes the team instead of leaving";
+  EXPECT_EQ(b->rpc(w.owner, "delete_my_account", Json::object()), true);
+  EXPECT_FALSE(b->authenticate("anything"));
+  auto& db = b.db().connection();
+  for (const char* sql : {"SELECT 1 FROM users WHERE id = ?", "SELECT 1 FROM vaults WHERE user_id = ?",
+                          "SELECT 1 FROM teams WHERE owner_id = ?", "SELECT 1 FROM sessions WHERE user_id = ?"})
+    EXPECT_TRUE(db.query(sql, {w.owner.userId}).empty()) << sql;
+  EXPECT_TRUE(db.query("SELECT 1 FROM team_private WHERE team_id = ?", {w.teamId}).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Rows,
+                         ::testing::ValuesIn(tb::testing::postgresAvailable()
+                                                 ? std::vector<std::string>{"sqlite", "postgres"}
+                                                 : std::vector<std::string>{"sqlite"}),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

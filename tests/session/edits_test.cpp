@@ -1,0 +1,111 @@
+// Edits of the settle session that mend earlier faults: agency renames that
+// refuse blank and duplicate names, and the carry-over answer remembered per
+// season in the stored state.
+#include <gtest/gtest.h>
+
+#include "core/engine/payout_state.h"
+#include "core/engine/state_ops.h"
+#include "core/session/edits.h"
+
+using namespace tb;
+using namespace tb::session;
+
+namespace {
+
+engine::PayoutState twoAgencies() {
+  engine::PayoutState s = engine::defaultState();
+  s.enabled = true;
+  s.config.agencies = {engine::AgencyRecord{"별엔터", 1000, "vat10"}, engine::AgencyRecord{"ＡＢ엔터", {}, "none"}};
+  s.rules["하늘"].agency = "별엔터";
+  s.rules["하늘"].agencyFeeBp = 500;
+  return s;
+}
+
+}  // namespace
+
+TEST(SessionEdits, RenameAgencyRefusesBlankAndDuplicateNames) {
+  struct Case {
+    size_t index;
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {0, "", false},
+      {0, " \u3000", false},
+      {0, "AB엔터", false},     // the other agency after NFKC
+      {1, " 별엔터 ", false},   // trimmed
+      {0, "별엔터", true},      // its own name again
+      {5, "새엔터", false},     // no such agency
+  };
+  for (const auto& c : cases) {
+    auto r = renameAgencyChecked(twoAgencies(), c.index, c.name);
+    EXPECT_EQ(bool(r), c.ok) << c.name;
+  }
+  EXPECT_EQ(renameAgencyChecked(twoAgencies(), 0, "").error(), "엔터 이름을 적어 주세요.");
+  EXPECT_EQ(renameAgencyChecked(twoAgencies(), 0, "AB엔터").error(), "「AB엔터」 엔터가 이미 있어요. 다른 이름을 적어 주세요.");
+  // A refused name leaves the members where they were; a good one takes them along.
+  auto renamed = renameAgencyChecked(twoAgencies(), 0, " 달엔터 ");
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->config.agencies[0].name, "달엔터");
+  EXPECT_EQ(renamed->rules.find("하늘")->agency, "달엔터");
+}
+
+TEST(SessionEdits, DeleteAgencySendsMembersBackToIndividualPay) {
+  engine::PayoutState s = deleteAgency(twoAgencies(), 0);
+  ASSERT_EQ(s.config.agencies.size(), 1u);
+  EXPECT_EQ(s.rules.find("하늘")->agency, "");
+  EXPECT_FALSE(s.rules.find("하늘")->agencyFeeBp.has_value());
+}
+
+TEST(SessionEdits, P2pSiteChoiceStoresOnlyWhatDiffersFromTheDefault) {
+  engine::PayoutState s = engine::defaultState();
+  s = setP2pSite(s, "kakao", "normal");  // kakao is normal already
+  EXPECT_TRUE(s.config.p2pSiteRules.empty());
+  s = setP2pSite(s, "zzsite", "normal");  // an unrecognised site keeps any choice
+  EXPECT_EQ(*s.config.p2pSiteRules.find("zzsite"), "normal");
+  s = setP2pSite(s, "ka", "p2p");
+  EXPECT_EQ(*s.config.p2pSiteRules.find("ka"), "p2p");
+  s = setP2pSite(s, "카카오", "normal");
+  EXPECT_FALSE(s.config.p2pSiteRules.contains("ka"));
+}
+
+TEST(SessionEdits, KeptCarryOverStaysKeptForThatSeason) {
+  engine::PayoutState s = engine::defaultState();
+  s.enabled = true;
+  s.config.season = "겨울 시즌";
+  s.rules["하늘"].supports = {{"교통", 10000}};
+  ASSERT_TRUE(engine::carryOver(s, "봄시즌"));
+
+  SessionInputs in;
+  in.state = s;
+  auto kept = applyEdit(in, Json{{"op", "keepCarryOver"}}, EditContext{true, "봄시즌", {}});
+  ASSERT_TRUE(kept);
+  // Stored and read back, as the next visit finds it.
+  engine::PayoutState again = engine::readState(std::string_view(engine::serializeState(kept->state)));
+  EXPECT_FALSE(engine::carryOver(again, "봄시즌"));
+  EXPECT_TRUE(engine::carryOver(again, "여름시즌"));
+  // Clearing still works, and sets the file's season.
+  auto cleared = applyEdit(in, Json{{"op", "clearCarryOver"}}, EditContext{true, "봄시즌", {}});
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(cleared->state.config.season, "봄시즌");
+  EXPECT_FALSE(engine::carryOver(cleared->state, "봄시즌"));
+}
+
+TEST(SessionEdits, KeptSeasonsAreReadDefensively) {
+  engine::PayoutState s = engine::readState(
+      std::string_view(R"({"v":2,"carryOverKept":[1," 봄시즌 ","","봄시즌",null,"여름"]})"));
+  EXPECT_EQ(s.carryOverKept, (std::vector<std::string>{"봄시즌", "여름"}));
+  EXPECT_FALSE(engine::readState(std::string_view(R"({"v":2,"carryOverKept":"봄"})")).carryOverKept.size());
+  EXPECT_FALSE(engine::toJson(engine::defaultState()).contains("carryOverKept"));
+}
+
+TEST(SessionEdits, PayDateStoresOnlyARealDate) {
+  SessionInputs in;
+  EditContext ctx;
+  auto set = applyEdit(in, Json{{"op", "setPayDate"}, {"date", "2025-04-10"}}, ctx);
+  ASSERT_TRUE(set);
+  auto typing = applyEdit(*set, Json{{"op", "setPayDate"}, {"date", "2025-02-30"}}, ctx);
+  EXPECT_EQ(typing->state.config.payDate, "2025-04-10");
+  auto cleared = applyEdit(*set, Json{{"op", "setPayDate"}, {"date", ""}}, ctx);
+  EXPECT_FALSE(cleared->state.config.payDate.has_value());
+  EXPECT_EQ(applyEdit(in, Json{{"op", "fly"}}, ctx).error(), "알 수 없는 설정 바꾸기예요: fly");
+}

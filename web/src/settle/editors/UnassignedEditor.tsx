@@ -1,0 +1,74 @@
+// Donations without a BJ: each with its amount, when and from whom, a warning
+// for likely account deposits, and a choice of owner (the company by default).
+import { useMemo } from 'preact/hooks';
+import { callValue } from '../../core/core';
+import { format } from '../../core/format';
+import type { UnassignedEntry } from '../sessionTypes';
+import { Refusal, unitKrwOf, useEdit, type EditorProps } from './editorKit';
+
+const TIME_CHARS = 16;
+
+export function entryLine(e: UnassignedEntry): string {
+  return [e.round, e.time?.slice(0, TIME_CHARS), e.nick ? `후원자 ${e.nick}` : '']
+    .filter((part) => part)
+    .join(' · ');
+}
+
+/** The assignments with one donation given to an owner; the empty owner removes it. */
+export function withOwner(assignments: Record<string, string> | undefined, key: string, owner: string): Record<string, string> {
+  const { [key]: _previous, ...rest } = assignments ?? {};
+  return owner ? { ...rest, [key]: owner } : rest;
+}
+
+export function UnassignedEditor({ ctx, snap }: EditorProps) {
+  const { refusal, setRefusal } = useEdit(ctx);
+  const entries = snap.computed?.unassigned ?? [];
+  const unitKrw = unitKrwOf(snap);
+  // One core call per donation: worked out again only when the donations or the unit change.
+  const figures = useMemo(
+    () =>
+      entries.map((e) => ({
+        won: format.unitsWon(e.amount, unitKrw),
+        suspect: callValue<boolean>('import.accountDeposit', { entry: e }),
+      })),
+    [entries, unitKrw],
+  );
+  if (!entries.length) return null;
+  const owners = (snap.computed?.result.groups ?? []).filter((g) => !g.isUnassigned).map((g) => g.name);
+  const assignments = snap.choices.assignments;
+
+  async function assign(key: string, owner: string) {
+    setRefusal(await ctx.choose({ assignments: withOwner(assignments, key, owner) }));
+  }
+
+  return (
+    <div class="editor unassigned-editor">
+      <ul class="unassigned-list">
+        {entries.map((e, i) => {
+          const line = entryLine(e);
+          const { won, suspect } = figures[i];
+          return (
+            <li key={e.key} class="unassigned-row">
+              <span class="unassigned-amount">{won}</span> {e.source && <span class="hint">{e.source}</span>}
+              {line && <p class="hint">{line}</p>}
+              {suspect && <p class="hint warn">BJ를 못 찾은 계좌 입금 같아요. 통장에서 이 시각 · 금액으로 보낸 분을 확인해 주세요</p>}
+              <select
+                aria-label={`${[won, line].filter((p) => p).join(' · ')} 주인`}
+                value={assignments?.[e.key] ?? e.assignedTo ?? ''}
+                onChange={(ev) => assign(e.key, (ev.currentTarget as HTMLSelectElement).value)}
+              >
+                <option value="">회사 몫으로 두기</option>
+                {owners.map((o) => (
+                  <option key={o} value={o}>
+                    {o}
+                  </option>
+                ))}
+              </select>
+            </li>
+          );
+        })}
+      </ul>
+      <Refusal text={refusal} />
+    </div>
+  );
+}

@@ -1,0 +1,394 @@
+// The shapes the settle screen and its step editors share: what the core's
+// session answers (`view`, payout state, file interpretation) and the context
+// through which an editor sends its edits. Values are JSON as the core writes
+// them; fields a screen does not read yet stay open (`[key: string]: unknown`).
+import type { PickedFile } from '../platform/types';
+
+export type StepId =
+  | 'platform'
+  | 'file'
+  | 'season'
+  | 'fees'
+  | 'company'
+  | 'rate'
+  | 'agencyFee'
+  | 'rates'
+  | 'agency'
+  | 'p2p'
+  | 'mc'
+  | 'tax'
+  | 'ranks'
+  | 'unassigned'
+  | 'extras'
+  | 'payday';
+
+/** The steps in their fixed order. */
+export const STEP_IDS: readonly StepId[] = [
+  'platform',
+  'file',
+  'season',
+  'fees',
+  'company',
+  'rate',
+  'agencyFee',
+  'rates',
+  'agency',
+  'p2p',
+  'mc',
+  'tax',
+  'ranks',
+  'unassigned',
+  'extras',
+  'payday',
+];
+
+/** Steps whose answered marks belong to the loaded file rather than the payout state. */
+export const FILE_BOUND_STEPS: readonly StepId[] = ['file', 'unassigned', 'ranks'];
+
+export type PlatformId = '' | 'panda' | 'youtube' | 'soop' | 'chzzk';
+export type TaxMode = 'none' | 'withholding33' | 'vat10' | string;
+export type RoleName = 'group' | 'subject' | 'amount' | 'amount2' | 'score' | 'timestamp' | 'source' | 'passthrough' | 'ignore';
+/** Header text → role. */
+export type Mapping = Record<string, RoleName>;
+
+// ---- payout state (stored; percentages as numbers 0–100) ----
+
+export interface Line {
+  label: string;
+  amount: number;
+}
+
+export interface SourceFeeRule {
+  id: string;
+  label: string;
+  keywords: string[];
+  deductPct: number;
+  perCountKrw?: number;
+  exact?: boolean;
+}
+
+export interface McFee {
+  name: string;
+  pct?: number;
+  basis?: 'gross' | 'net';
+  [key: string]: unknown;
+}
+
+export interface AgencyRecord {
+  name: string;
+  feePct?: number;
+  taxMode?: TaxMode;
+  account?: string;
+  bizNo?: string;
+  note?: string;
+  codePct?: number;
+  [key: string]: unknown;
+}
+
+export interface PayCycle {
+  every: 'week' | 'month';
+  weekday?: number;
+  day?: number;
+}
+
+export interface SettlementConfig {
+  season: string;
+  platform: PlatformId;
+  unitKrw: number;
+  defaultRatePct?: number | null;
+  defaultTaxMode: TaxMode;
+  companyNetPct: number;
+  shareBasis: 'gross' | 'net';
+  sourceFees: SourceFeeRule[];
+  mcFees: McFee[];
+  agencies: AgencyRecord[];
+  expenses: Line[];
+  rankPrizes: Line[];
+  roundSupportKrw?: number | null;
+  defaultAgencyFeePct?: number | null;
+  p2pSeparate?: boolean;
+  p2pCodePct?: number | null;
+  p2pSiteRules?: Record<string, 'p2p' | 'normal'>;
+  payDate?: string | null;
+  payCycle?: PayCycle | null;
+  [key: string]: unknown;
+}
+
+export interface PayeeRule {
+  basis?: 'amount' | 'none';
+  ratePct?: number | null;
+  supports?: Line[];
+  deductions?: Line[];
+  taxMode?: TaxMode | null;
+  account?: string;
+  agency?: string;
+  bizNo?: string;
+  note?: string;
+  codePct?: number | null;
+  agencyFeePct?: number | null;
+  [key: string]: unknown;
+}
+
+export interface PayoutState {
+  enabled: boolean;
+  config: SettlementConfig;
+  rules: Record<string, PayeeRule>;
+  answered: string[];
+  aliases: Record<string, string>;
+  [key: string]: unknown;
+}
+
+// ---- import report and file interpretation (compact: no rows) ----
+
+export interface SummaryCheck {
+  sheet?: string;
+  matched: number;
+  compared: number;
+  summaryTotal: number;
+  mismatches: { name: string; summary: number; rows: number }[];
+  unassigned?: { count: number; amount: number };
+}
+
+export interface DuplicateReport {
+  rows: number;
+  amount: number;
+  sameAs: string;
+  whole?: boolean;
+  within?: boolean;
+  same?: boolean;
+  [key: string]: unknown;
+}
+
+export type StreamDonateKind = 'panda' | 'youtube' | 'account' | 'chzzk' | 'other';
+
+export interface StreamDonateMix {
+  platform?: 'panda' | 'youtube' | 'chzzk' | '' | null;
+  mix: Partial<Record<StreamDonateKind, { rows: number; won: number }>>;
+  otherCodes?: string[];
+}
+
+export interface ImportedFile {
+  name: string;
+  kind: 'csv' | 'xlsx';
+  sheet?: string;
+  rows: number;
+  skipped?: number;
+  round?: string;
+  summary?: SummaryCheck;
+  duplicates?: DuplicateReport;
+  streamDonate?: StreamDonateMix;
+  noDonorId?: boolean;
+  [key: string]: unknown;
+}
+
+export interface ImportReport {
+  name: string;
+  files: ImportedFile[];
+  rounds: string[];
+  sdPlatform?: string | null;
+  [key: string]: unknown;
+}
+
+export interface GroupSummary {
+  name: string;
+  count: number;
+  totalAmount: number;
+  uniqueSubjects?: number;
+  isRepresentative?: boolean;
+  isUnassigned?: boolean;
+  [key: string]: unknown;
+}
+
+export interface UnassignedEntry {
+  key: string;
+  round?: string;
+  time?: string;
+  nick?: string;
+  amount: number;
+  source?: string;
+  assignedTo?: string;
+}
+
+export interface Computed {
+  result: { groups: GroupSummary[]; totals?: Record<string, number>; [key: string]: unknown };
+  mapping: Mapping;
+  headers: string[];
+  rounds: string[];
+  roundDates?: Record<string, string>;
+  roundBjs?: Record<string, string[]>;
+  fileRanks?: Record<string, Record<string, string>>;
+  unassigned?: UnassignedEntry[];
+  performers?: string[];
+  excluded?: string[];
+  streamDonate?: { detected?: string; used?: string } | null;
+  unitKrw?: number | null;
+  rowCount: number;
+  readCount?: number;
+  skipped?: number;
+  unread?: number;
+  [key: string]: unknown;
+}
+
+// ---- settlement result (engine JSON) ----
+
+export interface Check {
+  type: string;
+  name: string;
+  amount: number;
+  note: string;
+}
+
+export interface PayoutRow {
+  name: string;
+  isRepresentative?: boolean;
+  isUnassigned?: boolean;
+  isMcOnly?: boolean;
+  grossKrw: number;
+  ratePct?: number;
+  netPay?: number;
+  transferKrw?: number;
+  [key: string]: unknown;
+}
+
+export interface Recipient {
+  kind: string;
+  name: string;
+  transferKrw: number;
+  account?: string;
+  [key: string]: unknown;
+}
+
+export interface SettlementResult {
+  rows: PayoutRow[];
+  recipients: Recipient[];
+  checks: Check[];
+  summary: Record<string, unknown>;
+  [key: string]: unknown;
+}
+
+// ---- the session's answers ----
+
+export interface StepView {
+  id: StepId;
+  label: string;
+  question: string;
+  hint: string;
+  applies: boolean;
+  answered: boolean;
+  pending: boolean;
+  summary: string;
+  blocker: string | null;
+}
+
+export interface CarryOver {
+  season: string;
+  lines: number;
+  fileSeason: string;
+}
+
+export interface SessionView {
+  payout: SettlementResult | null;
+  rounds: unknown;
+  withholding: unknown | null;
+  baselineDelta: unknown | null;
+  steps: StepView[];
+  fileBlocker: string | null;
+  fileProblem: string | null;
+  carryOver: CarryOver | null;
+  unitKrw: number;
+  /** What "엑셀 받기" writes (labels of the file set and their file count), null without a file. */
+  fileSet?: { items: string[]; fileCount: number } | null;
+}
+
+export interface AutoPlatform {
+  from: PlatformId;
+  to: PlatformId;
+}
+
+/** The choices of this visit that re-interpret the loaded rows (kept by the session). */
+export interface SessionChoices {
+  mapping?: Mapping | null;
+  includeRepresentative?: boolean;
+  includeUnassigned?: boolean;
+  assignments?: Record<string, string>;
+  rounds?: string[] | null;
+  excluded?: string[];
+}
+
+/** The edits `session.edit` accepts, each with its arguments. */
+export interface EditArgs {
+  setPayoutEnabled: { enabled: boolean };
+  choosePlatform: { platform: PlatformId };
+  setSeasonConfig: { patch: Partial<SettlementConfig> };
+  setRule: { name: string; patch: Partial<PayeeRule> };
+  renameAgency: { index: number; name: string };
+  addAgency: Record<string, never>;
+  deleteAgency: { index: number };
+  applyDefaultRate: { names: string[] };
+  setSourceFeeRate: { source: string; pct: number | null };
+  setP2pSite: { site: string; choice: 'p2p' | 'normal' | null };
+  setRank: { round: string; bj: string; label: string };
+  markAnswered: { step: StepId };
+  unmarkAnswered: { step: StepId };
+  resetAnswers: Record<string, never>;
+  clearCarryOver: Record<string, never>;
+  keepCarryOver: Record<string, never>;
+  setBaselineNow: { today: string };
+  revertBaseline: Record<string, never>;
+  clearBaseline: Record<string, never>;
+  setPayDate: { date: string | null };
+  setPayCycle: { cycle: PayCycle | null };
+  replaceState: { state: PayoutState };
+}
+export type EditOp = keyof EditArgs;
+
+/** Everything a screen draws from, as one immutable value per change. */
+export interface SettleSnapshot {
+  /** The loaded input (several files merged under one name), or null. */
+  file: { name: string } | null;
+  imported: ImportReport | null;
+  computed: Computed | null;
+  /** Failure of the file interpretation, when the core reported one. */
+  computeError: string | null;
+  state: PayoutState;
+  view: SessionView | null;
+  choices: SessionChoices;
+  autoPlatform: AutoPlatform | null;
+  importing: boolean;
+  importError: string | null;
+  /** Import progress while importing: files read so far of all. */
+  importProgress: { k: number; n: number } | null;
+  /** Whether the payout state is stored for a signed-in member. */
+  persist: boolean;
+  storageError: string | null;
+  /** Export: running, its progress and the status line after it. */
+  busy: boolean;
+  exportProgress: { k: number; n: number } | null;
+  message: string | null;
+}
+
+export type StepTarget = 'done' | StepId;
+
+/** The settle context of the visit. Promises settle after the snapshot has been updated. */
+export interface SettleContext {
+  readonly snapshot: SettleSnapshot;
+  subscribe(listener: (snap: SettleSnapshot) => void): () => void;
+  /** One payout-state edit; null = applied, else the Korean refusal text to show. */
+  edit<K extends EditOp>(op: K, args: EditArgs[K]): Promise<string | null>;
+  /** New session choices (merged over the current ones); null = applied, else the failure text. */
+  choose(choices: SessionChoices): Promise<string | null>;
+  /** Opens the file picker and imports what was chosen. */
+  openFile(): Promise<void>;
+  /** Imports files obtained some other way (a drop, files handed over); null or none = nothing chosen. */
+  acceptFiles(obtain: () => Promise<PickedFile[] | null>): Promise<void>;
+  /** Drops the loaded file. */
+  forgetFile(): Promise<void>;
+  /** Builds the ZIP of the whole season and saves it through the bridge. */
+  generate(options: { hideProfit: boolean }): Promise<void>;
+}
+
+export interface EditorProps {
+  ctx: SettleContext;
+  snap: SettleSnapshot;
+  done: (target?: StepTarget) => void;
+}

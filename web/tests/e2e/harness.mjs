@@ -1,0 +1,110 @@
+// What every end-to-end file shares: `tallybird serve` on a free port over the
+// built interface, one Chromium profile, and pages that collect script errors.
+import { before, after } from 'node:test';
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const root = resolve(import.meta.dirname, '../../..');
+export const artifacts = join(root, 'build/artifacts');
+export const cli = process.env.TB_CLI ?? join(root, 'build/cli/tallybird');
+export const WAIT_MS = 15_000;
+
+function startServer(h) {
+  return new Promise((resolvePromise, reject) => {
+    h.server = spawn(cli, ['serve', '--port', '0', '--root', join(root, 'web/dist')], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    h.server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const match = /http:\/\/[\d.]+:\d+/.exec(out);
+      if (match) resolvePromise(match[0]);
+    });
+    h.server.stderr.on('data', (chunk) => process.stderr.write(chunk));
+    h.server.on('exit', (code) => reject(new Error(`serve ended early (${code}): ${out}`)));
+  });
+}
+
+/** Registers the server and browser for this file; the returned object fills in before the tests run. */
+export function useHarness(options = {}) {
+  const h = {
+    baseUrl: '',
+    context: null,
+    /** A fresh page that collects script errors and policy refusals. */
+    async openPage(path) {
+      const page = await h.context.newPage();
+      page.setDefaultTimeout(WAIT_MS);
+      const problems = [];
+      page.on('pageerror', (e) => problems.push(`pageerror: ${e.message}`));
+      page.on('console', (m) => {
+        if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+      });
+      await page.goto(h.baseUrl + path);
+      return { page, problems };
+    },
+  };
+  let profile;
+  before(async () => {
+    h.baseUrl = await startServer(h);
+    profile = mkdtempSync(join(tmpdir(), 'tb-chromium-'));
+    h.context = await chromium.launchPersistentContext(profile, {
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      viewport: { width: 1280, height: 800 },
+      acceptDownloads: true,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+      ...options,
+    });
+    mkdirSync(artifacts, { recursive: true });
+  });
+  after(async () => {
+    await h.context?.close();
+    h.server?.kill();
+    if (profile) rmSync(profile, { recursive: true, force: true });
+  });
+  return h;
+}
+
+/**
+ * Waits until the focused element's text (or that of `inner` inside it) is `expected`. Focus moves in an effect after
+ * the render, so reading it at once races the page on a busy machine.
+ */
+export async function focusLandsOn(page, expected, inner = null) {
+  try {
+    await page.waitForFunction(
+      ([want, sel]) => {
+        const el = document.activeElement;
+        return (sel ? el?.querySelector(sel)?.textContent : el?.textContent) === want;
+      },
+      [expected, inner],
+      { timeout: WAIT_MS },
+    );
+  } catch {
+    const seen = await page.evaluate((sel) => {
+      const el = document.activeElement;
+      return `${el?.tagName}: ${sel ? el?.querySelector(sel)?.textContent : el?.textContent}`;
+    }, inner);
+    throw new Error(`focus did not land on "${expected}"; it is on ${seen}`);
+  }
+}
+
+/** A platform's choice button: its name starts with the platform's label (its summary follows). */
+export function platformButton(page, label) {
+  return page.getByRole('button', { name: new RegExp('^' + label.replace(/[()]/g, '\\$&')) }).first();
+}
+
+/** Answers the platform question (a platform's name, or null for the donation tally only) and waits for the file question. */
+export async function toFileQuestion(page, platform = null) {
+  await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
+  if (platform) await platformButton(page, platform).click();
+  else await page.getByRole('button', { name: '지급 계산 없이 BJ별 후원 집계만 받을래요' }).click();
+  await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
+}
+
+/** Picks files through the file question's button. */
+export async function pickFiles(page, files) {
+  const chooser = page.waitForEvent('filechooser');
+  await page.getByRole('button', { name: '파일 선택' }).click();
+  await (await chooser).setFiles(files);
+}
