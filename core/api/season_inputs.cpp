@@ -1,7 +1,5 @@
 #include "core/api/season_inputs.h"
 
-#include <algorithm>
-
 #include "core/api/picked_files.h"
 #include "core/import/import_files.h"
 #include "core/session/file_blocker.h"
@@ -62,8 +60,7 @@ Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState&
   auto options = session::interpretOptions(choices, state, imported->representatives);
   options.withRawCells = listed;
   out.computed = merged.table ? import::interpret(*merged.table, options) : import::interpret(imported->text, options);
-  // Counted on the rows, header first, when the merge left no text to count.
-  out.textLines = merged.table ? std::min<int64_t>(2, int64_t(merged.table->size())) : session::nonBlankLines(imported->text);
+  out.textLines = session::nonBlankLines(merged.table, imported->text);
   return out;
 }
 
