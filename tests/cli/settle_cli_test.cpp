@@ -140,13 +140,16 @@ TEST(SettleCli, LargeSeasonPrintsTheSettlementSmallAndItsTotalsMatchTheRows) {
 TEST(SettleCli, CalculationOffIsSaidNotSettled) {
   auto dir = tb::testing::freshTempDir("settle-off");
   const std::string base = R"({"v": 2, "config": {"season": "가을"}, "rules": {}})";
+  const std::string off = "정산 계산이 꺼져 있어서";
   struct Case {
     const char* name;
     std::string state;
+    std::string says;
   } cases[] = {
-      {"missing", base},
-      {"false", R"({"v": 2, "enabled": false, "config": {"season": "가을"}, "rules": {}})"},
-      {"not an object", "[]"},
+      {"missing", base, off},
+      {"false", R"({"v": 2, "enabled": false, "config": {"season": "가을"}, "rules": {}})", off},
+      // Not a stored state at all: refused as such, not taken for one switched off.
+      {"not an object", "[]", "JSON 객체"},
   };
   for (const auto& c : cases) {
     tb::testing::writeText(dir / "state.json", c.state);
@@ -154,7 +157,7 @@ TEST(SettleCli, CalculationOffIsSaidNotSettled) {
                       "donations.csv");
     EXPECT_EQ(r.rc, 1) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
-    EXPECT_NE(r.err.find("정산 계산이 꺼져 있어서"), std::string::npos) << c.name << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << r.err;
   }
   std::filesystem::remove_all(dir);
 }
