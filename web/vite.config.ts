@@ -10,6 +10,8 @@ export default defineConfig({
     target: 'es2022',
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
+    // The desktop window's provider sign-in ends on a page of its own.
+    rollupOptions: { input: { main: 'index.html', desktopLogin: 'desktop-login.html' } },
   },
   // The core's worker imports the module as an ES module.
   worker: { format: 'es' },

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <span>
 
 #include "core/engine/compute.h"
 #include "core/engine/state_ops.h"
@@ -73,13 +75,31 @@ Result<Session> openSession(const std::vector<import::PickedFile>& picked, engin
     refresh(s, true);
     return s;
   }
+  // The session outlives the call that brought the files, and merged rows view
+  // the text they were read from: read from copies the session keeps.
+  std::vector<import::PickedFile> kept;
+  std::vector<std::shared_ptr<const std::string>> copies;
+  kept.reserve(picked.size());
+  for (const auto& f : picked) {
+    import::PickedFile k{f.name, std::nullopt, std::nullopt};
+    if (f.text || f.bytes) {
+      auto copy = f.text ? std::make_shared<const std::string>(*f.text)
+                         : std::make_shared<const std::string>(reinterpret_cast<const char*>(f.bytes->data()),
+                                                                f.bytes->size());
+      k.bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(copy->data()), copy->size());
+      copies.push_back(std::move(copy));
+    }
+    kept.push_back(std::move(k));
+  }
   import::MergedRows merged;
   merged.withText = false;
-  auto imported = import::importFiles(picked, merged);
+  auto imported = import::importFiles(kept, merged);
   if (!imported) return fail(imported.error());
   auto files = std::make_shared<LoadedFiles>();
   files->imported = std::move(imported).value();
   files->table = std::move(merged.table);
+  if (files->table)
+    for (auto& c : copies) files->table->keep(std::move(c));
   {
     std::string text = std::move(files->imported.text);
     files->imported.text.clear();
@@ -87,7 +107,7 @@ Result<Session> openSession(const std::vector<import::PickedFile>& picked, engin
     files->imported.text = std::move(text);
   }
   files->textLines = nonBlankLines(files->table, files->imported.text);
-  for (const auto& f : picked) files->fileNames.push_back(f.name);
+  for (const auto& f : kept) files->fileNames.push_back(f.name);
   files->fileSeason = import::seasonName(picked.front().name);
 
   s.files = std::move(files);
@@ -174,6 +194,7 @@ Json viewOf(const Session& s) {
               {"fileProblem", problem ? Json(*problem) : Json(nullptr)},
               {"carryOver", carry},
               {"unitKrw", facts.unitKrw},
+              {"manualRanks", import::toJson(s.inputs.manualRanks)},
               {"fileSet", fileSet}};
 }
 

@@ -1,44 +1,23 @@
 #include "core/session/session_store.h"
 
-#include <deque>
 #include <utility>
+
+#include "core/base/kept_slots.h"
 
 namespace tb::session {
 namespace {
 
-struct Slot {
-  int64_t id;
-  Session session;
-};
-
-std::deque<Slot>& slots() {
-  static std::deque<Slot> all;
+KeptSlots<Session>& slots() {
+  static KeptSlots<Session> all(kMaxSessions);
   return all;
-}
-
-int64_t& lastId() {
-  static int64_t id = 0;
-  return id;
 }
 
 }  // namespace
 
-int64_t keepSession(Session session) {
-  auto& all = slots();
-  while (all.size() >= kMaxSessions) all.pop_front();
-  const int64_t id = ++lastId();
-  all.push_back({id, std::move(session)});
-  return id;
-}
+int64_t keepSession(Session session) { return slots().keep(std::move(session)); }
 
-Session* findSession(int64_t id) {
-  for (auto& s : slots())
-    if (s.id == id) return &s.session;
-  return nullptr;
-}
+Session* findSession(int64_t id) { return slots().find(id); }
 
-void closeSession(int64_t id) {
-  std::erase_if(slots(), [&](const Slot& s) { return s.id == id; });
-}
+void closeSession(int64_t id) { slots().drop(id); }
 
 }  // namespace tb::session

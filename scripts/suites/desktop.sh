@@ -11,7 +11,7 @@ BUILD="${TB_BUILD_DIR:-$ROOT/build}"
 ART="$BUILD/artifacts/desktop"
 FIX="$ROOT/tests/fixtures/host"
 PY=/usr/bin/python3
-WINDOW_SECONDS=15
+WINDOW_SECONDS=30  # a ceiling: each window stops as soon as its page reports ready
 
 for bin in tallybird-desktop tallybird-desktop-testsite; do
   [ -x "$BUILD/host/$bin" ] || { echo "빌드된 $bin 이 없어요 ($BUILD/host)" >&2; exit 1; }
@@ -286,16 +286,14 @@ label = v.get("label") or ""
 asked = [d["kind"] for d in r["dialogs"]]
 zip_path = os.environ["ZIP"]
 names = zipfile.ZipFile(zip_path).namelist() if os.path.exists(zip_path) else []
-if (not r["uri"].startswith("tallybird://app/") or asked != ["open", "save"] or not label.startswith("donations_round1")
+if (not r["uri"].startswith("tallybird://app/") or asked != ["open", "save"] or not label.startswith("donations round1 · 후원 2건")
         or "은행_대량이체.xlsx" not in names):
     print(f"desktop (interface): uri {r['uri']}, dialogs {asked}, label {label!r}, message {v.get('message')!r}, "
           f"page alert {v.get('alert')!r}, question {v.get('question')!r}, zip {names}", file=sys.stderr)
     sys.exit(1)
 PY
 then echo "desktop: interface ok ($ART/interface.png)"
-# The settle screen on its worker does not draw in the window yet (a blank page); until that is traced this step
-# reports without failing the suite, so the other window checks keep guarding.
-else echo "desktop: 정산 화면이 창에서 아직 그려지지 않아요 (미해결, $ART/interface.png)" >&2
+else exit 1
 fi
 
 # Real loads of other addresses inside the window (not history moves): "/?start"
@@ -325,8 +323,11 @@ export TB_TEST_EVAL='(() => {
       if (!text.includes("지금 열린 작업공간")) return r;
       r.sheet = true;
       save();
+      // The old document keeps answering polls until the new one replaces it.
+      window.__left = true;
       location.assign("/tools/bj");
     } else if (!r.tools) {
+      if (window.__left) return r;
       const heading = document.querySelector("main h1")?.textContent;
       if (!heading) return r;
       r.tools = {path, heading};

@@ -86,7 +86,7 @@ Json Backend::verifyCode(const std::string& emailText, const std::string& code) 
   if (code.size() != static_cast<size_t>(limits::kCodeDigits) || !isDigits(code))
     throw badRequest("the code is six digits");
   const std::string now = isoTime(now_());
-  enum class Outcome { NoCode, Wrong, Right };
+  enum class Outcome { NoCode, Expired, TriedOut, Wrong, Right };
   Json session;
   const Outcome outcome = inTransaction(db_, [&](Connection& t) {
     // Counting the try and reading the code is one statement: parallel
@@ -94,7 +94,12 @@ Json Backend::verifyCode(const std::string& emailText, const std::string& code) 
     Rows live = t.query("UPDATE email_codes SET tries = tries + 1"
                         " WHERE email = ? AND expires_at > ? AND tries < ? RETURNING code_hash",
                         {*email, now, static_cast<int64_t>(limits::kCodeMaxTries)});
-    if (live.empty()) return Outcome::NoCode;
+    if (live.empty()) {
+      // Say why, so the form can tell the operator what to do next.
+      Rows dead = t.query("SELECT expires_at, tries FROM email_codes WHERE email = ?", {*email});
+      if (dead.empty()) return Outcome::NoCode;
+      return textAt(dead, 0, 0) <= now ? Outcome::Expired : Outcome::TriedOut;
+    }
     const std::string presented = keyedHash(secret_, "code:" + *email + ":" + code);
     if (!constantTimeEquals(textAt(live, 0, 0), presented)) return Outcome::Wrong;
     if (t.query("DELETE FROM email_codes WHERE email = ? AND code_hash = ? RETURNING email", {*email, presented})
@@ -106,8 +111,9 @@ Json Backend::verifyCode(const std::string& emailText, const std::string& code) 
     session = newSession(t, textAt(user, 0, 0), *email);
     return Outcome::Right;
   });
-  if (outcome == Outcome::NoCode)
-    throw ApiError(400, "otp_expired", "the code has expired, was used, or had too many tries");
+  if (outcome == Outcome::NoCode) throw ApiError(400, "otp_used", "no code is waiting: it was used or never sent");
+  if (outcome == Outcome::Expired) throw ApiError(400, "otp_expired", "the code has expired");
+  if (outcome == Outcome::TriedOut) throw ApiError(400, "otp_attempts", "the code had too many wrong tries");
   if (outcome == Outcome::Wrong) throw ApiError(400, "otp_invalid", "the code does not match");
   return session;
 }

@@ -176,7 +176,7 @@ TEST(AccountsHttp, SignInThroughAnSmtpSink) {
   auto [status, session] = site.post("/api/auth/verify", Json{{"email", "kim@crew.kr"}, {"code", code}}.dump());
   ASSERT_EQ(status, 200) << session.dump();
   EXPECT_EQ(session["user"]["email"], "kim@crew.kr");
-  EXPECT_EQ(site.post("/api/auth/verify", Json{{"email", "kim@crew.kr"}, {"code", code}}.dump()).second["code"], "otp_expired")
+  EXPECT_EQ(site.post("/api/auth/verify", Json{{"email", "kim@crew.kr"}, {"code", code}}.dump()).second["code"], "otp_used")
       << "used once";
   auto c = site.client();
   auto user = c.Get("/api/auth/user", {{"Authorization", "Bearer " + session["access_token"].get<std::string>()}});

@@ -29,13 +29,13 @@ TEST(SignIn, CodeRefusals) {
          b->verifyCode("a@crew.kr", c);
          return c;
        },
-       "otp_expired"},
+       "otp_used"},
       {"after five wrong tries",
        [](TestBackend& b, const std::string& c) {
          for (int i = 0; i < limits::kCodeMaxTries; ++i) outcome([&] { return b->verifyCode("a@crew.kr", wrongCode(c)); });
          return c;
        },
-       "otp_expired"},
+       "otp_attempts"},
       {"not six digits", [](TestBackend&, const std::string& c) { return c.substr(0, 5); }, "22023"},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,10 @@
 // order and texts, and where answered marks live.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
 #include <stdexcept>
+#include <string>
 
 #include "core/engine/payout_state.h"
 #include "core/engine/platform_presets.h"
@@ -248,4 +251,25 @@ TEST(SettleSteps, SummariesReadTheStateAndFile) {
   all = steps(f);
   EXPECT_EQ(stepOf(all, "platform").summary, "지급 계산 없이 후원 집계만");
   EXPECT_EQ(stepOf(all, "payday").summary, "정하지 않음");
+}
+
+// The page frees the bytes it sent once the call returns; later choices and
+// edits re-read the merged rows, which must not point into them.
+TEST(SettleSession, RereadsItsOwnCopyOfTheFilesAfterTheCallersBytesAreGone) {
+  auto bytes = std::make_unique<std::string>(
+      "후원시간,후원 아이디(닉네임),후원하트,참여BJ\n2025-03-03 20:00:00,a1(가),100,홍길동\n"
+      "2025-03-03 20:01:00,a2(나),200,김철수\n");
+  const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+  auto opened = openSession({import::PickedFile{"3회차 후원내역.csv", std::nullopt, view}}, payoutOn("panda"), {},
+                            "2025-03-10");
+  ASSERT_TRUE(opened) << opened.error();
+  Session s = std::move(opened).value();
+  EXPECT_EQ(viewOf(s)["steps"][1]["summary"], "3회차 후원내역.csv · 3회차 · 후원 2건");
+  bytes->assign(bytes->size(), 'x');
+  bytes.reset();
+  s.inputs.choices.includeUnassigned = true;
+  refresh(s, true);
+  const Json again = viewOf(s);
+  EXPECT_EQ(again["steps"][1]["summary"], "3회차 후원내역.csv · 3회차 · 후원 2건");
+  EXPECT_EQ(again["fileBlocker"], nullptr);
 }

@@ -7,7 +7,7 @@ import { installDropGuard } from './app/dropGuard';
 import { ErrorBoundary } from './app/ErrorScreen';
 import { startIncomingFilesReceiver } from './app/incomingFiles';
 import { Shell } from './app/Shell';
-import { shareLinkOf, startRedirect, withoutLogout } from './app/startup';
+import { askLogout, shareLinkOf, startRedirect, withoutLogout } from './app/startup';
 import { Placeholder } from './site/Placeholder';
 import { detectKind, getPlatform } from './platform/platform';
 
@@ -28,9 +28,12 @@ async function start(): Promise<void> {
   }
   const start = startRedirect(location.pathname, location.search, location.hash);
   if (start) history.replaceState(history.state, '', start);
-  // Without accounts nobody is signed in, so a pending sign-out only has to leave the address.
+  // "?logout" leaves the address at once; the shell signs out once the session is known.
   const signedOut = withoutLogout(location.pathname, location.search, location.hash);
-  if (signedOut) history.replaceState(history.state, '', signedOut);
+  if (signedOut) {
+    history.replaceState(history.state, '', signedOut);
+    askLogout();
+  }
 
   installDropGuard();
   startIncomingFilesReceiver();

@@ -13,11 +13,17 @@ import { ReplaceFilesPrompt, SharePrompt } from './Prompts';
 import { isToolsRoute, paths, type Route } from './routes';
 import { isAssistantShortcut } from './shortcut';
 import { preloadSheets, Sheets, type SheetId } from './Sheets';
-import { isHomeAddress, takeJoinHash, JOIN_STORAGE_KEY } from './startup';
+import { isHomeAddress, takeJoinHash, takeLogoutAsk, JOIN_STORAGE_KEY } from './startup';
 import type { TabId } from './tabs';
 import { TopBar } from './TopBar';
 import { readBrowserFiles } from '../platform/pickedFiles';
+import { createAuthClient } from '../cloud/authClient';
+import { backendBase } from '../cloud/backendSettings';
+import { createCloudController } from '../cloud/cloudController';
+import { CloudContext } from '../cloud/cloudContext';
+import { takeLoginReturn } from '../cloud/loginReturn';
 import { visitMembers } from '../cloud/memberStore';
+import { AuthPage } from '../cloud/screens/AuthPage';
 import { coreClient } from '../core/coreClient';
 import { errorText, format } from '../core/format';
 import { getPlatform } from '../platform/platform';
@@ -51,8 +57,8 @@ function SkipLink() {
 function SiteScreen({ route, onStartIntent }: { route: Route; onStartIntent: () => void }) {
   if (route.kind === 'home') return <HomePage onStartIntent={onStartIntent} />;
   if (route.kind === 'page') return <Placeholder title="안내" text="이 안내 페이지는 아직 준비 중이에요." />;
-  if (route.kind === 'auth') return <Placeholder title={route.mode === 'login' ? '로그인' : '회원가입'} text="계정 기능은 아직 준비 중이에요." />;
-  if (route.kind === 'my') return <Placeholder title="내 정보" text="계정 기능은 아직 준비 중이에요." />;
+  if (route.kind === 'auth') return <AuthPage mode={route.mode} />;
+  if (route.kind === 'my') return <Placeholder title="마이페이지" text="마이페이지는 아직 준비 중이에요. 정산 화면에서 이어서 해 주세요." />;
   if (isToolsRoute(route)) {
     const missing = route.kind === 'tools' && route.missing !== undefined;
     return (
@@ -85,14 +91,41 @@ export function Shell() {
       }),
     [],
   );
+  const cloud = useMemo(
+    () =>
+      createCloudController({
+        auth: createAuthClient({ base: backendBase() }),
+        members: visitMembers(),
+        localUnsaved: () => ctx.snapshot.storageError !== null,
+      }),
+    [ctx],
+  );
   const settle = useSettle(ctx);
   const [startError, setStartError] = useState<string | null>(null);
   useEffect(() => {
     ctx.start().catch((e: unknown) => setStartError(errorText(e)));
   }, [ctx]);
+  // The member follows the session: the settings of the window follow the member.
+  useEffect(() => {
+    const off = cloud.subscribe((state) => {
+      if (state.phase === 'checking') return;
+      const result = visitMembers().switchMember(state.phase === 'ready' ? (state.account?.id ?? null) : null);
+      if (result !== 'none') void ctx.memberSwitched(result);
+      if (state.phase !== 'ready') return;
+      const back = takeLoginReturn();
+      if (back && back !== location.pathname + location.search + location.hash) navigate(back);
+    });
+    void cloud.start().then(async () => {
+      if (!takeLogoutAsk() || cloud.state.phase !== 'ready') return;
+      // Unsaved work is not dropped by an address: the account sheet asks instead.
+      if (!(await cloud.signOut()).done) setSheet('account');
+    });
+    return off;
+  }, [cloud]);
   const dockButton = useRef<HTMLButtonElement>(null);
   const focusDockButton = useRef(false);
   const inApp = route.kind === 'app';
+  const cloudState = useCloudState(cloud);
 
   const tabRef = useRef(tab);
   tabRef.current = tab;
@@ -172,7 +205,7 @@ export function Shell() {
     });
 
   return (
-    <>
+    <CloudContext.Provider value={cloud}>
       <SkipLink />
       <OfflineNotice />
       {inApp ? (
@@ -190,6 +223,7 @@ export function Shell() {
             onAccount={() => setSheet('account')}
             fileLabel={label || null}
             fileName={settle.file?.name ?? null}
+            accountName={cloudState.account?.email ?? null}
           />
           <main id="main" tabIndex={-1}>
             <div id="tab-panel" role="tabpanel" aria-labelledby={`tab-${tab}`}>
@@ -232,6 +266,12 @@ export function Shell() {
       )}
       <Sheets open={sheet} onClose={() => setSheet(null)} workspaceName={DEFAULT_WORKSPACE.name} />
       <SharePrompt />
-    </>
+    </CloudContext.Provider>
   );
+}
+
+function useCloudState(cloud: ReturnType<typeof createCloudController>) {
+  const [state, setState] = useState(cloud.state);
+  useEffect(() => cloud.subscribe(setState), [cloud]);
+  return state;
 }

@@ -11,6 +11,8 @@ export interface TopBarProps {
   onAccount: () => void;
   fileLabel: string | null;
   fileName: string | null;
+  /** The signed-in member's display e-mail, or null while signed out. */
+  accountName: string | null;
 }
 
 export function TopBar(props: TopBarProps) {
@@ -52,9 +54,15 @@ export function TopBar(props: TopBarProps) {
           {props.fileLabel}
         </span>
       )}
-      {/* Signed out, the account menu is the one way into the account sheet. */}
-      <button type="button" class="account" aria-haspopup="dialog" onClick={props.onAccount}>
-        로그인
+      {/* The account menu is the one way into the account sheet. */}
+      <button
+        type="button"
+        class="account"
+        aria-haspopup="dialog"
+        aria-label={props.accountName ? `계정: ${props.accountName}` : undefined}
+        onClick={props.onAccount}
+      >
+        {props.accountName ?? '로그인'}
       </button>
     </header>
   );

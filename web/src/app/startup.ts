@@ -46,3 +46,16 @@ export function withoutLogout(pathname: string, search: string, hash: string): s
   const rest = query.toString();
   return `${pathname}${rest ? `?${rest}` : ''}${hash}`;
 }
+
+let logoutAsked = false;
+
+/** Notes that the address asked for a sign-out; the shell carries it out once the session is known. */
+export function askLogout(): void {
+  logoutAsked = true;
+}
+
+export function takeLogoutAsk(): boolean {
+  const asked = logoutAsked;
+  logoutAsked = false;
+  return asked;
+}

@@ -296,6 +296,8 @@ export interface SessionView {
   fileProblem: string | null;
   carryOver: CarryOver | null;
   unitKrw: number;
+  /** The operator's rank labels: round → BJ → label (labels written in the file are not here). */
+  manualRanks: Record<string, Record<string, string>>;
   /** What "엑셀 받기" writes (labels of the file set and their file count), null without a file. */
   fileSet?: { items: string[]; fileCount: number } | null;
 }

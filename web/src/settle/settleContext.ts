@@ -4,7 +4,7 @@
 // dropping, receiving) goes through the one guarded import step here.
 import type { CoreClient } from '../core/coreClient';
 import { errorText } from '../core/format';
-import type { MemberStore } from '../cloud/memberStore';
+import type { MemberStore, SwitchResult } from '../cloud/memberStore';
 import type { PickedFile, PlatformBridge } from '../platform/types';
 import type {
   AutoPlatform,
@@ -71,7 +71,9 @@ export function localToday(now = new Date()): string {
   return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
 }
 
-export function createSettleContext(deps: SettleDeps): SettleContext & { start(): Promise<void> } {
+export function createSettleContext(
+  deps: SettleDeps,
+): SettleContext & { start(): Promise<void>; memberSwitched(result: SwitchResult): Promise<void> } {
   const { client, members } = deps;
   let session: number | null = null;
   let snap: SettleSnapshot = {
@@ -167,6 +169,21 @@ export function createSettleContext(deps: SettleDeps): SettleContext & { start()
       const read = await client.call<PayoutState>('engine.state', { text: stored ?? '' });
       const state = read.ok ? read.value : null;
       adopt(await open([], undefined, state), null);
+    },
+
+    /**
+     * Follows a member switch: "load" takes the member's stored state (the file stays),
+     * "reset" goes back to defaults without a file, "keep" saves the window's work under the member.
+     */
+    async memberSwitched(result: SwitchResult): Promise<void> {
+      set({ persist: members.currentMember() !== null, storageError: null });
+      if (result === 'keep') return set(store(snap.state));
+      if (result === 'none') return;
+      // Empty text reads as the default state.
+      const read = await client.call<PayoutState>('engine.state', { text: (result === 'load' && members.readScoped(PAYOUT_KEY)) || '' });
+      if (!read.ok) return;
+      if (result === 'reset' || session === null) adopt(await open([], undefined, read.value), null);
+      else await ctx.edit('replaceState', { state: read.value });
     },
 
     async acceptFiles(obtain: () => Promise<PickedFile[] | null>): Promise<void> {

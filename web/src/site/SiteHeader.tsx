@@ -3,12 +3,14 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { Link } from '../app/Link';
 import { paths } from '../app/routes';
+import { useCloud } from '../cloud/cloudContext';
 import { SITE_MENUS } from './siteMenus';
 
 export const MENU_CLOSE_DELAY_MS = 160;
 export const HOVER_CLICK_GRACE_MS = 400;
 
 export function SiteHeader() {
+  const signedIn = useCloud().state.account !== null;
   const [open, setOpen] = useState<number | null>(null);
   const [panelOpen, setPanelOpen] = useState(false);
   const closeTimer = useRef<number>(0);
@@ -101,9 +103,16 @@ export function SiteHeader() {
         ))}
       </nav>
       <div class="site-actions">
-        <Link href="/login" class="quiet">
-          로그인
-        </Link>
+        {signedIn ? (
+          // A whole page load: the sign-out runs at start, once the session is known.
+          <a href={paths.signOut()} class="quiet">
+            로그아웃
+          </a>
+        ) : (
+          <Link href="/login" class="quiet">
+            로그인
+          </Link>
+        )}
         <Link href={paths.app()} class="button primary">
           정산 시작하기
         </Link>

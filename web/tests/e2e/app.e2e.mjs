@@ -199,7 +199,7 @@ test('site menus open on hover or click and close on Escape, returning focus to 
   await page.close();
 });
 
-test('the sheets load in the background, open from the top bar, say accounts are not ready, and stay mounted', async () => {
+test('the sheets load in the background, open from the top bar, and stay mounted', async () => {
   const { page, problems } = await openPage('/app');
   const fetched = [];
   page.on('request', (r) => {
@@ -228,7 +228,7 @@ test('the sheets load in the background, open from the top bar, say accounts are
 
   await page.getByRole('banner').getByRole('button', { name: '로그인' }).click();
   const account = page.getByRole('dialog', { name: '로그인' });
-  await account.getByText('계정 기능은 아직 열리지 않았어요.').waitFor();
+  await account.getByLabel('이메일', { exact: true }).waitFor();
   await account.getByRole('button', { name: '닫기' }).click();
   await account.waitFor({ state: 'hidden' });
   assert.deepEqual(fetched, [], 'nothing fetched again on opening');

@@ -2,7 +2,9 @@
 // built interface, one Chromium profile, and pages that collect script errors.
 import { before, after } from 'node:test';
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -12,9 +14,9 @@ export const artifacts = join(root, 'build/artifacts');
 export const cli = process.env.TB_CLI ?? join(root, 'build/cli/tallybird');
 export const WAIT_MS = 15_000;
 
-function startServer(h) {
+function startServer(h, serveArgs) {
   return new Promise((resolvePromise, reject) => {
-    h.server = spawn(cli, ['serve', '--port', '0', '--root', join(root, 'web/dist')], { stdio: ['ignore', 'pipe', 'pipe'] });
+    h.server = spawn(cli, ['serve', '--port', '0', '--root', join(root, 'web/dist'), ...serveArgs], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     h.server.stdout.on('data', (chunk) => {
       out += chunk;
@@ -26,8 +28,11 @@ function startServer(h) {
   });
 }
 
-/** Registers the server and browser for this file; the returned object fills in before the tests run. */
-export function useHarness(options = {}) {
+/**
+ * Registers the server and browser for this file; the returned object fills in before the tests run.
+ * `serve.args` are added to `tallybird serve`; `serve.dataDir` gives the server a fresh data folder.
+ */
+export function useHarness(options = {}, serve = {}) {
   const h = {
     baseUrl: '',
     context: null,
@@ -45,8 +50,14 @@ export function useHarness(options = {}) {
     },
   };
   let profile;
+  let data;
   before(async () => {
-    h.baseUrl = await startServer(h);
+    const serveArgs = [...(serve.args ?? [])];
+    if (serve.dataDir) {
+      data = mkdtempSync(join(tmpdir(), 'tb-serve-'));
+      serveArgs.push('--data', data);
+    }
+    h.baseUrl = await startServer(h, serveArgs);
     profile = mkdtempSync(join(tmpdir(), 'tb-chromium-'));
     h.context = await chromium.launchPersistentContext(profile, {
       executablePath: '/usr/bin/chromium',
@@ -62,6 +73,7 @@ export function useHarness(options = {}) {
     await h.context?.close();
     h.server?.kill();
     if (profile) rmSync(profile, { recursive: true, force: true });
+    if (data) rmSync(data, { recursive: true, force: true });
   });
   return h;
 }
@@ -107,4 +119,18 @@ export async function pickFiles(page, files) {
   const chooser = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: '파일 선택' }).click();
   await (await chooser).setFiles(files);
+}
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+/** axe-core on the page as it stands: no serious or critical violation. */
+export async function checkAxe(page, where) {
+  const violations = await page.evaluate(async (source) => {
+    if (!window.axe) (0, eval)(source);
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, axeSource);
+  assert.deepEqual(violations, [], `axe on ${where}`);
 }

@@ -6,11 +6,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { artifacts, cli, focusLandsOn, pickFiles, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, cli, focusLandsOn, pickFiles, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
@@ -19,20 +18,7 @@ const workbook = join(fixtures, 'import/weflab_totals.xlsx');
 const donations = join(fixtures, 'web/donations.csv');
 const HEADER = '후원시간,후원 아이디(닉네임),후원하트,참여BJ,하트점수,기여도,기타\n';
 const csv = (name, text) => ({ name, mimeType: 'text/csv', buffer: Buffer.from(text) });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const MEMBER = 'member-e2e';
-
-/** axe-core on the page as it stands: no serious or critical violation. */
-async function checkAxe(page, where) {
-  const violations = await page.evaluate(async (source) => {
-    if (!window.axe) (0, eval)(source);
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  }, axeSource);
-  assert.deepEqual(violations, [], `axe on ${where}`);
-}
 
 const question = (page) => page.locator('.flow-question');
 const primary = (page) => page.locator('.flow-footer button.primary');
@@ -56,7 +42,9 @@ async function throughQuestions(page, seen) {
 async function signIn(page, state) {
   await page.evaluate(
     ({ member, state }) => {
-      localStorage.setItem('sb-e2e-auth-token', JSON.stringify({ user: { id: member } }));
+      // A session that needs no renewal during the test, so the server is never asked about it.
+      const session = { access_token: 'e2e', refresh_token: 'e2e', expires_at: 4102444800, user: { id: member, email: 'e2e@crew.kr' } };
+      localStorage.setItem('sb-tallybird-auth-token', JSON.stringify(session));
       if (state) localStorage.setItem(`tallybird:payout:v1@${member}`, JSON.stringify(state));
       else localStorage.removeItem(`tallybird:payout:v1@${member}`);
     },
@@ -141,6 +129,23 @@ test('every file blocker holds the file question with its text; the overview sho
     }
     await page.close();
   }
+});
+
+test('a choice made after loading several round files keeps every row', async () => {
+  // The rows of merged files are read again on every choice, long after the files were sent to the core.
+  const { page } = await h.openPage('/app');
+  await toFileQuestion(page, '팬더티비');
+  await pickFiles(page, csvSeason);
+  await page.getByText(/^✓ 자동 분석 완료 · 후원 \d/).waitFor();
+  const detection = page.locator('.detection');
+  const before = await detection.textContent();
+  assert.match(before, /[1-9]\d*개 그룹/);
+  const unassigned = page.getByRole('checkbox', { name: '주인 없는 후원 포함' });
+  await unassigned.check();
+  await unassigned.uncheck();
+  await page.waitForFunction((b) => document.querySelector('.detection')?.textContent === b, before);
+  assert.equal(await page.locator('.flow-footer .blocker').count(), 0);
+  await page.close();
 });
 
 test('giving a header the amount role takes it from the header that had it', async () => {
@@ -262,8 +267,7 @@ test('"엑셀 받기" saves a ZIP whose bank workbook carries the engine\'s tran
 });
 
 test('names from donation files are shown as text, never as markup', async () => {
-  // No parentheses: a group name loses a trailing "(…)" when it is read, and the check wants the name whole.
-  const evil = '<img src=x onerror=alert`1`>';
+  const evil = '<img src=x onerror=alert(1)>';
   const { page } = await h.openPage('/app');
   let dialogs = 0;
   page.on('dialog', (d) => {
@@ -276,7 +280,9 @@ test('names from donation files are shown as text, never as markup', async () =>
   await primary(page).click();
   await page.getByRole('heading', { name: '입력' }).waitFor();
   await page.screenshot({ path: join(artifacts, 'web-settle-hostile-names.png'), fullPage: true });
-  await page.getByTestId('groups').getByText(evil).waitFor();
+  // A BJ name loses its "(…)" parts when cleaned; both forms must arrive as text.
+  await page.getByTestId('groups').getByText('<img src=x onerror=alert>').waitFor();
+  await page.getByText(`${evil}.csv · 후원 1건`).first().waitFor();
   assert.equal(await page.locator('img[src=x]').count(), 0);
   assert.equal(dialogs, 0);
   await page.close();
@@ -284,6 +290,17 @@ test('names from donation files are shown as text, never as markup', async () =>
 
 test('the questions work from the keyboard alone', async () => {
   const { page } = await h.openPage('/app');
+  // Once, on a busy CI machine, Enter on the focused pick button opened no chooser; record what the page saw.
+  await page.evaluate(() => {
+    const seen = (window.__seen = []);
+    const zoneGone = (n) => n.nodeType === 1 && n.querySelector?.('[data-testid=pick-files]');
+    new MutationObserver((records) => {
+      for (const r of records) if ([...r.removedNodes].some(zoneGone)) seen.push('zone removed');
+    }).observe(document.body, { childList: true, subtree: true });
+    document.addEventListener('click', (e) => seen.push(`click ${e.target.tagName}.${e.target.className}`), true);
+    document.addEventListener('keydown', (e) => seen.push(`key ${e.key} on ${document.activeElement?.tagName}`), true);
+  });
+
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   // From the focused question, Tab reaches the first platform; Enter chooses it.
   await focusLandsOn(page, '어느 플랫폼 방송을 정산할까요?');
@@ -296,7 +313,11 @@ test('the questions work from the keyboard alone', async () => {
   await focusLandsOn(page, '파일 선택');
   const chooser = page.waitForEvent('filechooser');
   await page.keyboard.press('Enter');
-  await (await chooser).setFiles(donations);
+  const picked = await chooser.catch(async (e) => {
+    const seen = await page.evaluate(() => `${document.activeElement?.outerHTML.slice(0, 200)}; file inputs ${document.querySelectorAll('input[type=file]').length}; activation ${navigator.userActivation?.isActive}; events ${window.__seen.join(', ')}; busy ${document.querySelector('.dropzone')?.getAttribute('aria-busy')}`);
+    throw new Error(`no file chooser after Enter; focus is on ${seen}`, { cause: e });
+  });
+  await picked.setFiles(donations);
   await page.getByText(/^✓ 자동 분석 완료/).waitFor();
   await primary(page).focus();
   await page.keyboard.press('Enter');

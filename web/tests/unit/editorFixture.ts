@@ -38,7 +38,7 @@ export function snapshot(state: PayoutState, payout: Record<string, unknown> | n
     computeError: null,
     state,
     view: payout
-      ? { payout: payout as never, rounds: {}, withholding: null, baselineDelta: null, steps: [], fileBlocker: null, fileProblem: null, carryOver: null, unitKrw: 100 }
+      ? { payout: payout as never, rounds: {}, withholding: null, baselineDelta: null, steps: [], fileBlocker: null, fileProblem: null, carryOver: null, unitKrw: 100, manualRanks: {} }
       : null,
     choices: {},
     autoPlatform: null,

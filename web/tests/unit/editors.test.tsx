@@ -1,37 +1,28 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { render } from 'preact';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { act } from 'preact/test-utils';
 import { AgencyEditor } from '../../src/settle/editors/AgencyEditor';
 import { P2pEditor } from '../../src/settle/editors/P2pEditor';
 import { loadTestCore } from './coreSetup';
+import { useMountPoint } from './mountPoint';
 import { recordingContext, row, snapshot, stateWith } from './editorFixture';
 
 beforeAll(loadTestCore);
 
-let root: HTMLElement;
-afterEach(() => {
-  render(null, root);
-  root.remove();
-});
-
-async function mount(node: preact.ComponentChild) {
-  root = document.createElement('div');
-  document.body.append(root);
-  await act(() => render(node, root));
-}
+const view = useMountPoint();
+const mount = view.mount;
 
 const flush = () => act(async () => {
   await new Promise((r) => setTimeout(r, 0));
 });
 
 function button(text: string): HTMLButtonElement {
-  const b = [...root.querySelectorAll('button')].find((x) => x.textContent === text);
+  const b = [...view.root.querySelectorAll('button')].find((x) => x.textContent === text);
   if (!b) throw new Error(`no button ${text}`);
   return b;
 }
 
 function byLabel<T extends HTMLElement>(label: string): T {
-  const el = root.querySelector(`[aria-label="${label}"]`);
+  const el = view.root.querySelector(`[aria-label="${label}"]`);
   if (!el) throw new Error(`no control ${label}`);
   return el as T;
 }
@@ -61,7 +52,7 @@ describe('agency editor', () => {
     await act(() => void name.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
     await flush();
     expect(edit).toHaveBeenCalledWith('renameAgency', { index: 0, name: '바다' });
-    expect(root.querySelector('[role="alert"]')?.textContent).toBe(refusal);
+    expect(view.root.querySelector('[role="alert"]')?.textContent).toBe(refusal);
   });
 
   it('renames when the name field is left, and not when the name is unchanged', async () => {
@@ -81,11 +72,11 @@ describe('agency editor', () => {
     const { ctx, edit } = recordingContext();
     await mount(<AgencyEditor ctx={ctx} snap={snap} />);
     await act(() => button('엔터 하늘 삭제').click());
-    const strip = root.querySelector('[role="alertdialog"]')!;
+    const strip = view.root.querySelector('[role="alertdialog"]')!;
     expect(strip.textContent).toContain('「하늘」을 지우면 소속 BJ 4명(가 · 나 · 다 외 1명)이 개인 지급으로 돌아가요');
     expect(document.activeElement?.textContent).toBe('취소');
     await act(() => void strip.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
-    expect(root.querySelector('[role="alertdialog"]')).toBeNull();
+    expect(view.root.querySelector('[role="alertdialog"]')).toBeNull();
     expect(edit).not.toHaveBeenCalled();
 
     await act(() => button('엔터 하늘 삭제').click());
@@ -107,15 +98,15 @@ describe('agency editor', () => {
     await mount(<AgencyEditor ctx={ctx} snap={lone} />);
     await act(() => button('엔터 별 삭제').click());
     await flush();
-    expect(root.querySelector('[role="alertdialog"]') !== null).toBe(asks);
+    expect(view.root.querySelector('[role="alertdialog"]') !== null).toBe(asks);
     expect(edit.mock.calls.length).toBe(asks ? 0 : 1);
-    if (asks) expect(root.querySelector('[role="alertdialog"]')!.textContent).toContain('「별」을 지우면 적어 둔 엔터피 · 계좌 · 사업자번호도 사라져요');
+    if (asks) expect(view.root.querySelector('[role="alertdialog"]')!.textContent).toContain('「별」을 지우면 적어 둔 엔터피 · 계좌 · 사업자번호도 사라져요');
   });
 
   it('moves a BJ of another agency here and clears its own agency fee', async () => {
     const { ctx, edit } = recordingContext();
     await mount(<AgencyEditor ctx={ctx} snap={snap} />);
-    const chip = [...root.querySelectorAll('[aria-label="바다 소속 BJ"] button')].find((b) => b.textContent === '가 · 하늘') as HTMLButtonElement;
+    const chip = [...view.root.querySelectorAll('[aria-label="바다 소속 BJ"] button')].find((b) => b.textContent === '가 · 하늘') as HTMLButtonElement;
     expect(chip.title).toBe('가: 지금 하늘 소속이에요. 누르면 바다(으)로 옮겨요');
     await act(() => chip.click());
     expect(edit).toHaveBeenCalledWith('setRule', { name: '가', patch: { agency: '바다', agencyFeePct: null } });
@@ -131,11 +122,11 @@ describe('P2P sites', () => {
   it('sends the choice per site and warns about the unrecognised one first', async () => {
     const { ctx, edit } = recordingContext();
     await mount(<P2pEditor ctx={ctx} snap={snapshot(stateWith(), { rows: [], recipients: [], checks: [], summary })} done={() => {}} />);
-    const names = [...root.querySelectorAll('.site-name')].map((n) => n.textContent);
+    const names = [...view.root.querySelectorAll('.site-name')].map((n) => n.textContent);
     expect(names).toEqual(['xx', '카카오 @ka']);
-    expect(root.textContent).toContain('처음 보는 사이트예요. 지금은 P2P 로 세요. 맞는지 골라 주세요');
-    expect(root.textContent).toContain('확인 필요 1곳');
-    const normal = [...root.querySelectorAll('fieldset')].find((f) => f.querySelector('legend')?.textContent === 'xx 후원')!;
+    expect(view.root.textContent).toContain('처음 보는 사이트예요. 지금은 P2P 로 세요. 맞는지 골라 주세요');
+    expect(view.root.textContent).toContain('확인 필요 1곳');
+    const normal = [...view.root.querySelectorAll('fieldset')].find((f) => f.querySelector('legend')?.textContent === 'xx 후원')!;
     await act(() => (normal.querySelector('input[value="normal"]') as HTMLInputElement).click());
     expect(edit).toHaveBeenCalledWith('setP2pSite', { site: 'xx', choice: 'normal' });
   });

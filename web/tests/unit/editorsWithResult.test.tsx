@@ -1,10 +1,9 @@
 // Every step editor drawn from one real settlement (the core settles a small
 // season with agencies, P2P sites, an MC and rank prizes): figures come from the
 // result, and axe finds nothing serious.
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import axe from 'axe-core';
 import { callValue } from '../../src/core/core';
@@ -13,6 +12,7 @@ import { stepEditors } from '../../src/settle/editors';
 import type { Computed, PayoutState, SettleSnapshot, StepId } from '../../src/settle/sessionTypes';
 import { loadTestCore } from './coreSetup';
 import { recordingContext, snapshot } from './editorFixture';
+import { useMountPoint } from './mountPoint';
 
 const CASE = resolve(import.meta.dirname, '../../../tests/parity/cases/engine/settle-panda-agencies-p2p.json');
 
@@ -26,25 +26,19 @@ beforeAll(async () => {
   snap = snapshot(state, settled.payout, { computed: args.computed as Computed, file: { name: '봄 시즌.csv' } });
 });
 
-let root: HTMLElement;
-afterEach(() => {
-  render(null, root);
-  root.remove();
-});
+const view = useMountPoint('main');
 
 async function mount(id: Exclude<StepId, 'file'>, shown: SettleSnapshot = snap) {
   const Editor = stepEditors[id];
   const recorded = recordingContext();
-  root = document.createElement('main');
-  document.body.append(root);
-  await act(() => render(<Editor ctx={recorded.ctx} snap={shown} done={() => {}} />, root));
+  await view.mount(<Editor ctx={recorded.ctx} snap={shown} done={() => {}} />);
   return recorded;
 }
 
-const control = <T extends HTMLElement>(label: string) => root.querySelector(`[aria-label="${label}"]`) as T;
-const buttonNamed = (text: string) => [...root.querySelectorAll('button')].find((b) => b.textContent === text)!;
+const control = <T extends HTMLElement>(label: string) => view.root.querySelector(`[aria-label="${label}"]`) as T;
+const buttonNamed = (text: string) => [...view.root.querySelectorAll('button')].find((b) => b.textContent === text)!;
 const radio = (legend: string, value: string) =>
-  [...root.querySelectorAll('fieldset')].find((f) => f.querySelector('legend')?.textContent === legend)!.querySelector(`input[value="${value}"]`) as HTMLInputElement;
+  [...view.root.querySelectorAll('fieldset')].find((f) => f.querySelector('legend')?.textContent === legend)!.querySelector(`input[value="${value}"]`) as HTMLInputElement;
 
 async function enter(el: HTMLInputElement | HTMLSelectElement, value: string, event = 'input') {
   el.value = value;
@@ -52,14 +46,14 @@ async function enter(el: HTMLInputElement | HTMLSelectElement, value: string, ev
 }
 
 async function seriousFindings(): Promise<string[]> {
-  const result = await axe.run(root, { resultTypes: ['violations'], rules: { 'color-contrast': { enabled: false } } });
+  const result = await axe.run(view.root, { resultTypes: ['violations'], rules: { 'color-contrast': { enabled: false } } });
   return result.violations
     .filter((v) => v.impact === 'serious' || v.impact === 'critical')
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.html).join(' | ')}`);
 }
 
 async function openLink(text: string) {
-  const link = [...root.querySelectorAll('button')].find((b) => b.textContent?.startsWith(text))!;
+  const link = [...view.root.querySelectorAll('button')].find((b) => b.textContent?.startsWith(text))!;
   await act(() => link.click());
 }
 
@@ -77,7 +71,7 @@ describe('editors over a settled season', () => {
   ] as const)('the %s sheet opens as a named dialog without axe findings', async (id, link, title) => {
     await mount(id);
     await openLink(link);
-    const dialog = root.querySelector('[role="dialog"]')!;
+    const dialog = view.root.querySelector('[role="dialog"]')!;
     expect(dialog.querySelector('h2')?.textContent).toBe(title);
     expect(document.activeElement).toBe(dialog);
     expect(await seriousFindings()).toEqual([]);
@@ -87,7 +81,7 @@ describe('editors over a settled season', () => {
     await act(() => void done.dispatchEvent(new KeyboardEvent('keydown', { key: 'Tab', bubbles: true })));
     expect(document.activeElement).toBe(dialog.querySelector('input, button, select'));
     await act(() => void dialog.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
-    expect(root.querySelector('[role="dialog"]')).toBeNull();
+    expect(view.root.querySelector('[role="dialog"]')).toBeNull();
   });
 
   it('unassigned donations show their won, when and who, and the owners to choose', async () => {
@@ -96,7 +90,7 @@ describe('editors over a settled season', () => {
       { key: 'u2', amount: 50, source: '계좌' },
     ];
     await mount('unassigned', { ...snap, computed: { ...snap.computed!, unassigned } });
-    const rows = [...root.querySelectorAll('.unassigned-row')];
+    const rows = [...view.root.querySelectorAll('.unassigned-row')];
     expect(rows[0].querySelector('.unassigned-amount')?.textContent).toBe('123,400원');
     expect(rows[0].textContent).toContain('1회차 · 2025-03-01 21:10 · 후원자 별님');
     const owners = [...rows[0].querySelectorAll('option')].map((o) => o.textContent);
@@ -163,39 +157,39 @@ describe('editors over a settled season', () => {
 
   it('agency blocks tell members, fee and transfer from the result', async () => {
     await mount('agency');
-    const status = [...root.querySelectorAll('.agency-block > p.hint')].map((p) => p.textContent);
+    const status = [...view.root.querySelectorAll('.agency-block > p.hint')].map((p) => p.textContent);
     const recipients = (snap.view!.payout!.recipients as unknown as { name: string; agencyFeeKrw: number; transferKrw: number }[]).filter((r) =>
       ['별엔터', '달엔터'].includes(r.name),
     );
     expect(status[0]).toBe(`소속 1명 · 엔터피 10% ${format.won(recipients[0].agencyFeeKrw)} · 엔터로 이체 ${format.won(recipients[0].transferKrw)}`);
-    expect(root.querySelector('.payee-glance')?.textContent).toContain('개인 지급');
-    expect(root.querySelector('.payee-glance')?.textContent).toContain('2명 · 숲, 산');
+    expect(view.root.querySelector('.payee-glance')?.textContent).toContain('개인 지급');
+    expect(view.root.querySelector('.payee-glance')?.textContent).toContain('2명 · 숲, 산');
   });
 
   it('P2P step shows the share, count, won and the agency fee saved', async () => {
     await mount('p2p');
-    expect(root.querySelector('.example')?.textContent).toBe('P2P 로 세는 후원: 전체의 15.6% · 11건 · 400,000원 · 엔터피 42,000원 덜 나가요');
-    expect(root.textContent).toContain('카카오 가입이라 기본은 일반 후원이에요');
+    expect(view.root.querySelector('.example')?.textContent).toBe('P2P 로 세는 후원: 전체의 15.6% · 11건 · 400,000원 · 엔터피 42,000원 덜 나가요');
+    expect(view.root.textContent).toContain('카카오 가입이라 기본은 일반 후원이에요');
   });
 
   it('company step links the code groups and offers the preset codes', async () => {
     await mount('company');
-    expect([...root.querySelectorAll('.chip')].map((c) => c.textContent)).toEqual(['60코드', '65코드', '70코드']);
-    expect(root.querySelector('.chip[aria-pressed="true"]')?.textContent).toBe('70코드');
-    expect(root.textContent).toContain('엔터 · BJ 마다 코드가 다르면 (65% 1명)');
+    expect([...view.root.querySelectorAll('.chip')].map((c) => c.textContent)).toEqual(['60코드', '65코드', '70코드']);
+    expect(view.root.querySelector('.chip[aria-pressed="true"]')?.textContent).toBe('70코드');
+    expect(view.root.textContent).toContain('엔터 · BJ 마다 코드가 다르면 (65% 1명)');
   });
 
   it('rate step works its example from the largest BJ without an own rate, and names the BJ with one', async () => {
     await mount('rate');
     const rows = snap.view!.payout!.rows as unknown as { name: string; baseKrw: number; shareKrw: number }[];
     const top = rows.filter((r) => ['바다', '숲', '산'].includes(r.name)).sort((a, b) => b.baseKrw - a.baseKrw)[0];
-    expect(root.querySelector('.example')?.textContent).toBe(`예) ${top.name}: 총 후원액 ${format.won(top.baseKrw)} × 60% = ${format.won(top.shareKrw)}`);
-    expect(root.textContent).toContain('따로 정한 BJ 1명 (하늘 65.56%)은 기본 지급률을 따르지 않아요.');
+    expect(view.root.querySelector('.example')?.textContent).toBe(`예) ${top.name}: 총 후원액 ${format.won(top.baseKrw)} × 60% = ${format.won(top.shareKrw)}`);
+    expect(view.root.textContent).toContain('따로 정한 BJ 1명 (하늘 65.56%)은 기본 지급률을 따르지 않아요.');
   });
 
   it('ranks step asks ranks only where the file gave none, once prizes exist', async () => {
     await mount('ranks');
-    expect(root.querySelector('[aria-label="1등 상금 (원)"], [aria-label="1등 상금"]')).not.toBeNull();
-    expect(root.querySelector('.round-ranks h3')?.textContent).toBe('1회차, 2회차 직급을 골라 주세요');
+    expect(view.root.querySelector('[aria-label="1등 상금 (원)"], [aria-label="1등 상금"]')).not.toBeNull();
+    expect(view.root.querySelector('.round-ranks h3')?.textContent).toBe('1회차, 2회차 직급을 골라 주세요');
   });
 });

@@ -21,7 +21,7 @@ function fakeClient(answers: Record<string, (args: any) => CoreReply<unknown>>) 
 }
 
 const state = (platform = '') => ({ enabled: true, config: { platform }, rules: {}, answered: [], aliases: {} });
-const view = (blocker: string | null = null) => ({ steps: [], fileBlocker: blocker, fileProblem: null, carryOver: null, unitKrw: 1, payout: null, rounds: null, withholding: null, baselineDelta: null });
+const view = (blocker: string | null = null) => ({ steps: [], fileBlocker: blocker, fileProblem: null, carryOver: null, unitKrw: 1, manualRanks: {}, payout: null, rounds: null, withholding: null, baselineDelta: null });
 
 function memoryStorage(failWrites = false): Storage {
   const data = new Map<string, string>();
@@ -71,14 +71,15 @@ function setup(opts: { storage?: Storage; answers?: Record<string, (args: any) =
     }),
     ...opts.answers,
   });
+  const members = createMemberStore(storage);
   const ctx = createSettleContext({
     client,
-    members: createMemberStore(storage),
+    members,
     platform: async () => bridge,
     today: () => '2026-12-15',
     placeWord: () => '이 브라우저',
   });
-  return { ctx, calls, storage, saves };
+  return { ctx, calls, storage, saves, members };
 }
 
 describe('settle context import step', () => {
@@ -220,5 +221,42 @@ describe('member detection', () => {
     storage.setItem('sb-x-auth-token', typeof value === 'string' ? value : JSON.stringify(value));
     storage.setItem('other', JSON.stringify({ user: { id: 'nope' } }));
     expect(createMemberStore(storage).currentMember()).toBe(expected);
+  });
+});
+
+describe('member switch', () => {
+  const replaced = { 'session.edit': (a: any) => ({ ok: true as const, value: { state: a.edit.state, view: view() } }) };
+
+  it('keep: the window\'s work is saved under the first member', async () => {
+    const { ctx, storage, members } = setup({ answers: replaced });
+    await ctx.start();
+    await ctx.edit('replaceState', { state: state('panda') as any });
+    expect(storage.length).toBe(0);
+    await ctx.memberSwitched(members.switchMember('m1'));
+    expect(JSON.parse(storage.getItem(`${PAYOUT_KEY}@m1`)!).config.platform).toBe('panda');
+  });
+
+  it('load: the member\'s own state replaces the window\'s, and the file stays', async () => {
+    const storage = memoryStorage();
+    storage.setItem(`${PAYOUT_KEY}@m1`, JSON.stringify(state('soop')));
+    const { ctx, members } = setup({ storage, answers: replaced });
+    await ctx.start();
+    await ctx.openFile();
+    await ctx.memberSwitched(members.switchMember('m1'));
+    expect(ctx.snapshot.state.config.platform).toBe('soop');
+    expect(ctx.snapshot.file).not.toBeNull();
+  });
+
+  it('reset on sign-out: defaults, no file, nothing written; the member\'s keys stay for next time', async () => {
+    const storage = signedIn(memoryStorage(), 'm1');
+    storage.setItem(`${PAYOUT_KEY}@m1`, JSON.stringify(state('soop')));
+    const { ctx, members } = setup({ storage, answers: replaced });
+    await ctx.start();
+    await ctx.openFile();
+    await ctx.memberSwitched(members.switchMember(null));
+    expect(ctx.snapshot).toMatchObject({ file: null, persist: false });
+    expect(ctx.snapshot.state.config.platform).toBe('');
+    await ctx.edit('replaceState', { state: state('panda') as any });
+    expect(JSON.parse(storage.getItem(`${PAYOUT_KEY}@m1`)!).config.platform).toBe('soop');
   });
 });

@@ -1,5 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { render } from 'preact';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { act } from 'preact/test-utils';
 import { useState } from 'preact/hooks';
 import { AccountFields } from '../../src/settle/widgets/AccountFields';
@@ -7,22 +6,14 @@ import { LineListEditor, type Line } from '../../src/settle/widgets/LineListEdit
 import { PercentField } from '../../src/settle/widgets/PercentField';
 import { WonField } from '../../src/settle/widgets/WonField';
 import { loadTestCore } from './coreSetup';
+import { useMountPoint } from './mountPoint';
 
 beforeAll(loadTestCore);
 
-let root: HTMLElement;
-afterEach(() => {
-  render(null, root);
-  root.remove();
-});
+const view = useMountPoint();
+const mount = view.mount;
 
-async function mount(node: preact.ComponentChild) {
-  root = document.createElement('div');
-  document.body.append(root);
-  await act(() => render(node, root));
-}
-
-const input = (label: string) => root.querySelector(`[aria-label="${label}"]`) as HTMLInputElement;
+const input = (label: string) => view.root.querySelector(`[aria-label="${label}"]`) as HTMLInputElement;
 
 async function type(el: HTMLInputElement | HTMLSelectElement, text: string, event = 'input') {
   el.value = text;
@@ -112,19 +103,19 @@ describe('line-list editor', () => {
     ['minus', [], '0원'],
   ] as const)('%s total of %j reads %s', async (total, start, text) => {
     await mount(<Host total={total} start={[...start]} />);
-    expect(root.querySelector('.line-list-total')?.textContent).toBe(text);
+    expect(view.root.querySelector('.line-list-total')?.textContent).toBe(text);
   });
 
   it('adds an empty line, deletes by its numbered button, and can hide the total', async () => {
     await mount(<Host total="none" start={[{ label: '선지급', amount: 5000 }]} />);
-    expect(root.querySelector('.line-list-total')).toBeNull();
-    const add = [...root.querySelectorAll('button')].find((b) => b.textContent === '공제 추가')!;
+    expect(view.root.querySelector('.line-list-total')).toBeNull();
+    const add = [...view.root.querySelectorAll('button')].find((b) => b.textContent === '공제 추가')!;
     await act(() => add.click());
     expect(input('공제 2 이름').value).toBe('');
     expect(input('공제 2 금액 (원)').value).toBe('');
-    const del = [...root.querySelectorAll('button')].find((b) => b.textContent === '공제 1 삭제')!;
+    const del = [...view.root.querySelectorAll('button')].find((b) => b.textContent === '공제 1 삭제')!;
     await act(() => del.click());
-    expect(root.querySelectorAll('.line-row').length).toBe(1);
+    expect(view.root.querySelectorAll('.line-row').length).toBe(1);
     expect(input('공제 1 이름').value).toBe('');
   });
 });
@@ -143,17 +134,17 @@ describe('account fields', () => {
       />
     );
   }
-  const help = () => root.querySelector('.account-fields .hint')?.textContent ?? null;
+  const help = () => view.root.querySelector('.account-fields .hint')?.textContent ?? null;
 
   it('joins the three parts into the stored text, and empties it when all are empty', async () => {
     const onText = vi.fn();
     await mount(<Host start="" onText={onText} />);
-    await type(root.querySelector('select')!, '국민은행', 'change');
+    await type(view.root.querySelector('select')!, '국민은행', 'change');
     await type(input('하늘 계좌번호'), '123-456-789012');
     await type(input('하늘 예금주'), ' 홍길동 ');
     expect(onText).toHaveBeenLastCalledWith('국민은행 · 123-456-789012 · 홍길동');
     expect(help()).toBe('국민은행 · 은행 코드 004');
-    await type(root.querySelector('select')!, '', 'change');
+    await type(view.root.querySelector('select')!, '', 'change');
     await type(input('하늘 계좌번호'), '');
     await type(input('하늘 예금주'), '');
     expect(onText).toHaveBeenLastCalledWith('');
@@ -177,7 +168,7 @@ describe('account fields', () => {
 
   it('keeps a bank outside the table selectable as "(목록에 없음)"', async () => {
     await mount(<Host start="동네은행 · 1234567890 · 가" />);
-    const select = root.querySelector('select')!;
+    const select = view.root.querySelector('select')!;
     expect(select.value).toBe('동네은행');
     expect(select.selectedOptions[0].textContent).toBe('동네은행 (목록에 없음)');
     expect(select.options[0].textContent).toBe('은행 고르기');
@@ -186,7 +177,7 @@ describe('account fields', () => {
 
   it('shows a bank written by another of its names as the table\'s bank', async () => {
     await mount(<Host start="KB · 123-456-789012 · 가" />);
-    const select = root.querySelector('select')!;
+    const select = view.root.querySelector('select')!;
     expect(select.value).toBe('국민은행');
     expect(select.options.length).toBe(1 + 22);
   });

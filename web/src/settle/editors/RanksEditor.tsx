@@ -15,10 +15,7 @@ export function RanksEditor({ ctx, snap }: EditorProps) {
   const setPrizes = (rankPrizes: Line[]) => edit('setSeasonConfig', { patch: { rankPrizes } });
   const inFile = (p: Line) => fileLabels.includes(p.label.trim());
   const others = prizes.filter((p) => !inFile(p));
-  const manual = ((snap.view as { manualRanks?: Record<string, Record<string, string>> } | null)?.manualRanks ?? {}) as Record<
-    string,
-    Record<string, string>
-  >;
+  const manual = snap.view?.manualRanks ?? {};
 
   const hasPrize = prizes.some((p) => p.amount > 0);
   const needs = hasPrize
