@@ -43,21 +43,28 @@ export function fileNames() {
   return out;
 }
 
-if (isMain) {
-  const outDir = process.argv[3] ?? dataDir;
+// Writes the round files of one season, as CSV (with a byte order mark) and
+// as .xlsx, from rowsOf(round) (rows of texts under headers).
+export function writeSeason(outDir, headers, rowsOf) {
   mkdirSync(outDir, { recursive: true });
   let csvBytes = 0;
   let xlsxBytes = 0;
   fileNames().forEach((name, i) => {
-    const rows = roundRows(i + 1);
-    const csv = '\uFEFF' + [HEADERS, ...rows].map((r) => r.map(field).join(',')).join('\r\n') + '\r\n';
+    const rows = rowsOf(i + 1);
+    const csv = '\uFEFF' + [headers, ...rows].map((r) => r.map(field).join(',')).join('\r\n') + '\r\n';
     writeFileSync(join(outDir, `${name}.csv`), csv);
     csvBytes += Buffer.byteLength(csv);
     const wb = XLSX.utils.book_new();
-    XLSX.utils.book_append_sheet(wb, XLSX.utils.aoa_to_sheet([HEADERS, ...rows]), '후원내역');
+    XLSX.utils.book_append_sheet(wb, XLSX.utils.aoa_to_sheet([headers, ...rows]), '후원내역');
     const bytes = XLSX.write(wb, { type: 'buffer', bookType: 'xlsx', compression: true });
     writeFileSync(join(outDir, `${name}.xlsx`), bytes);
     xlsxBytes += bytes.length;
   });
+  return { csvBytes, xlsxBytes };
+}
+
+if (isMain) {
+  const outDir = process.argv[3] ?? dataDir;
+  const { csvBytes, xlsxBytes } = writeSeason(outDir, HEADERS, roundRows);
   console.log(`bench season: ${ROUNDS} files × ${rowsPerRound} rows; CSV ${(csvBytes / 1e6).toFixed(1)} MB, xlsx ${(xlsxBytes / 1e6).toFixed(1)} MB in ${outDir}`);
 }

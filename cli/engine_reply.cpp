@@ -1,5 +1,6 @@
 #include "cli/engine_reply.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "core/api/api.h"
@@ -13,6 +14,15 @@ Result<Json> callCore(const std::string& command, const Json& args, std::span<co
   if (reply.is_discarded() || !reply.value("ok", false))
     return fail(reply.is_object() ? reply.value("error", failure) : failure);
   return std::move(reply["value"]);
+}
+
+Result<bool> printStreamed(const std::string& command, const Json& args, std::span<const uint8_t> input) {
+  std::vector<uint8_t> bytes;
+  auto done = tb::api::callInto(command, args.dump(), input, bytes, [](std::string_view piece) {
+    std::fwrite(piece.data(), 1, piece.size(), stdout);
+  });
+  if (done) std::fputc('\n', stdout);
+  return done;
 }
 
 int printEngineCall(const std::string& command, const Json& args, const std::string& asTextField) {

@@ -1,11 +1,12 @@
 // tallybird inspect: reads donation files the way the settle screen does and
-// prints the import result and the file interpretation as one JSON object.
+// prints the import result and the file interpretation as one JSON object:
+// compact as the screen gets it, or with every row when asked.
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/engine_reply.h"
 #include "cli/io.h"
-#include "core/api/api.h"
-#include "core/base/json_parse.h"
+#include "core/base/json.h"
 
 namespace tb::cli {
 namespace {
@@ -14,6 +15,7 @@ const char* kInspectHelp =
     "사용법: tallybird inspect [옵션] 파일...\n"
     "\n"
     "후원 파일(CSV, .xlsx)을 읽어 {\"imported\": 가져온 결과, \"computed\": 해석 결과} 를 JSON으로 보여 줘요.\n"
+    "기본은 정산 화면이 받는 간추린 모양(행 목록과 합친 글 없이)이에요.\n"
     "파일을 여러 개 주면 회차별 파일로 보고 하나로 합쳐요.\n"
     "\n"
     "옵션:\n"
@@ -22,6 +24,7 @@ const char* kInspectHelp =
     "  --exclude 이름,...     이 BJ들을 정산에서 빼요\n"
     "  --unassigned          BJ가 정해지지 않은 후원도 집계해요 (기본: 빼요)\n"
     "  --no-representative   대표 계정의 후원을 빼요 (기본: 넣어요)\n"
+    "  --rows                모든 후원 행과 합친 글까지 만들어지는 대로 써요 (한 행에 한 줄)\n"
     "  --help                이 도움말을 보여 줘요\n";
 
 // "--name value" or "--name=value".
@@ -48,6 +51,7 @@ int failWith(const std::string& message) {
 
 int runInspect(const Args& args) {
   Json call = Json::object();
+  bool withRows = false;
   std::vector<std::string> paths;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -56,7 +60,9 @@ int runInspect(const Args& args) {
       std::cout << kInspectHelp;
       return 0;
     }
-    if (a == "--unassigned") {
+    if (a == "--rows") {
+      withRows = true;
+    } else if (a == "--unassigned") {
       call["unassigned"] = true;
     } else if (a == "--no-representative") {
       call["noRepresentative"] = true;
@@ -89,11 +95,11 @@ int runInspect(const Args& args) {
   }
   call["files"] = files;
 
-  std::vector<uint8_t> out;
-  const Json reply = parseJson(api::call("import.inspect", call.dump(), input, out));
-  if (!reply.value("ok", false)) return failWith(reply.value("error", std::string("가져오지 못했어요.")));
-  std::cout << reply["value"].dump(2) << "\n";
-  return 0;
+  // Written as the core writes it: a season's compact reply is megabytes,
+  // and reading it back only to indent it took longer than the import.
+  if (!withRows) call["compact"] = true;
+  auto streamed = printStreamed("import.inspect", call, input);
+  return streamed ? 0 : failWith(streamed.error());
 }
 
 }  // namespace tb::cli

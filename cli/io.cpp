@@ -1,14 +1,17 @@
 #include "cli/io.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace tb::cli {
 
 Result<std::vector<uint8_t>> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail(path + ": 파일을 열지 못했어요.");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in blocks: a season's files are megabytes, too many to take a character at a time.
+  std::vector<uint8_t> bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.insert(bytes.end(), block, block + in.gcount());
   if (in.bad()) return fail(path + ": 파일을 읽지 못했어요.");
   return bytes;
 }

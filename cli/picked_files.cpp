@@ -4,41 +4,25 @@
 #include <iostream>
 
 #include "cli/io.h"
-#include "core/api/api.h"
 #include "core/engine/payout_state.h"
+#include "core/import/read_file.h"
+#include "core/text/decode.h"
 
 namespace tb::cli {
-namespace {
 
-bool isXlsx(const std::string& path) {
-  if (path.size() < 5) return false;
-  std::string ext = path.substr(path.size() - 5);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".xlsx";
-}
-
-}  // namespace
-
+// Every file goes as its bytes: the core decodes a CSV as import.decodeText
+// does, and a season's texts are not copied into the arguments' JSON.
 Result<PickedFiles> pickFiles(const std::vector<std::string>& paths) {
   PickedFiles out;
   for (const auto& path : paths) {
     auto bytes = readWholeFile(path);
     if (!bytes) return fail(bytes.error());
-    Json slice{{"offset", out.input.size()}, {"length", bytes->size()}};
-    if (isXlsx(path)) {
-      out.input.insert(out.input.end(), bytes->begin(), bytes->end());
-      out.files.push_back(Json{{"name", baseName(path)}, {"bytes", slice}});
-      continue;
-    }
-    std::vector<uint8_t> own(bytes->begin(), bytes->end()), ignored;
-    Json reply = Json::parse(tb::api::call("import.decodeText", Json{{"file", {{"offset", 0}, {"length", own.size()}}}}.dump(),
-                                           own, ignored),
-                             nullptr, false);
-    if (reply.is_discarded() || !reply.value("ok", false))
-      return fail(path + ": " + (reply.is_object() ? reply.value("error", std::string("글자를 읽지 못했어요.")) : "글자를 읽지 못했어요."));
-    if (const auto replaced = reply["value"].value("replaced", uint64_t{0}); replaced > 0)
+    // The core replaces bytes that are not text without a word; the operator hears of it here.
+    const uint64_t replaced = import::isXlsxName(baseName(path)) ? 0 : text::replacedWhenDecoded(*bytes);
+    if (replaced > 0)
       std::cerr << path << ": 읽을 수 없는 바이트 " << replaced << "곳을 U+FFFD(�)로 바꿔 읽었어요.\n";
-    out.files.push_back(Json{{"name", baseName(path)}, {"text", reply["value"]["text"]}});
+    out.files.push_back(Json{{"name", baseName(path)}, {"bytes", {{"offset", out.input.size()}, {"length", bytes->size()}}}});
+    out.input.insert(out.input.end(), bytes->begin(), bytes->end());
   }
   return out;
 }

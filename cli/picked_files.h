@@ -1,5 +1,5 @@
 // Files named on the command line turned into the core's "picked file"
-// arguments: .xlsx as byte slices, anything else decoded to text.
+// arguments: byte slices of one input.
 #pragma once
 #include <cstdint>
 #include <string>

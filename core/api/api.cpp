@@ -28,22 +28,26 @@ std::string failure(const std::string& message) {
   return j.dump();
 }
 
-}  // namespace
+// A bug, not a user error: keep the module alive and say what broke.
+std::string internalError(const std::exception& e) { return std::string("내부 오류가 났어요. 원래 오류: ") + e.what(); }
 
-std::string call(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
-                 std::vector<uint8_t>& outBytes, ReplyLists* apart) {
-  outBytes.clear();
-  if (apart) *apart = ReplyLists();
+Result<Reply> run(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input) {
   const auto& all = registry();
   auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == command; });
-  if (it == all.end()) return failure("알 수 없는 명령이에요: " + std::string(command));
+  if (it == all.end()) return fail("알 수 없는 명령이에요: " + std::string(command));
   Json args = argsJson.empty() ? Json::object() : parseJson(argsJson);
-  if (args.is_discarded()) return failure("명령 인자를 읽지 못했어요.");
+  if (args.is_discarded()) return fail("명령 인자를 읽지 못했어요.");
   try {
-    Result<Reply> r = it->run(args, input);
-    if (!r) return failure(r.error());
-    outBytes = std::move(r.value().bytes);
-    Reply& reply = r.value();
+    return it->run(args, input);
+  } catch (const std::exception& e) {
+    return fail(internalError(e));
+  }
+}
+
+// The answer's JSON text for a reply written whole.
+std::string answer(Reply& reply, ReplyLists* apart) {
+  try {
+    if (reply.write) reply.write(reply.valueJson, &reply.lists, nullptr);
     if (!reply.lists.empty()) {
       if (apart && reply.lists.canTravelApart()) {
         *apart = std::move(reply.lists);
@@ -57,9 +61,39 @@ std::string call(std::string_view command, std::string_view argsJson, std::span<
     j["value"] = std::move(reply.value);
     return j.dump();
   } catch (const std::exception& e) {
-    // A bug, not a user error: keep the module alive and say what broke.
-    return failure(std::string("내부 오류가 났어요. 원래 오류: ") + e.what());
+    return failure(internalError(e));
   }
+}
+
+}  // namespace
+
+std::string call(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
+                 std::vector<uint8_t>& outBytes, ReplyLists* apart) {
+  outBytes.clear();
+  if (apart) *apart = ReplyLists();
+  Result<Reply> r = run(command, argsJson, input);
+  if (!r) return failure(r.error());
+  outBytes = std::move(r.value().bytes);
+  return answer(r.value(), apart);
+}
+
+Result<bool> callInto(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
+                      std::vector<uint8_t>& outBytes, const import::TextSink& sink) {
+  outBytes.clear();
+  Result<Reply> r = run(command, argsJson, input);
+  if (!r) return fail(r.error());
+  Reply& reply = r.value();
+  outBytes = std::move(reply.bytes);
+  std::string piece;
+  if (reply.write) {
+    reply.write(piece, nullptr, &sink);
+  } else if (!reply.valueJson.empty()) {
+    piece = reply.lists.empty() ? std::move(reply.valueJson) : reply.lists.placedIn(reply.valueJson);
+  } else {
+    piece = reply.value.dump();
+  }
+  sink(piece);
+  return true;
 }
 
 Result<std::span<const uint8_t>> slice(const Json& ref, std::span<const uint8_t> input) {

@@ -11,6 +11,7 @@
 #include "core/base/json.h"
 #include "core/base/result.h"
 #include "core/api/reply_lists.h"
+#include "core/import/reply_json.h"
 
 namespace tb::api {
 
@@ -23,6 +24,11 @@ struct Reply {
   std::string valueJson{};
   // Long lists left out of valueJson (see reply_lists.h).
   ReplyLists lists{};
+  // When set, writes the value's JSON text in place of valueJson: whole into
+  // out, its long lists left to lists as above; or, given a sink, in pieces
+  // as they are produced with every list in place (a season's listing is
+  // hundreds of megabytes, too much to hold before printing).
+  std::function<void(std::string& out, ReplyLists* lists, const import::TextSink* sink)> write{};
 };
 
 // args: the command's JSON arguments; input: raw bytes the arguments may
@@ -40,6 +46,12 @@ struct Command {
 // "lists": apart.describe().
 std::string call(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
                  std::vector<uint8_t>& outBytes, ReplyLists* apart = nullptr);
+
+// Runs one command with its value's JSON text handed to sink in pieces as
+// it is produced (natively, for printing listings too large to hold). A
+// failure comes back, before any piece, as its Korean message.
+Result<bool> callInto(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input,
+                      std::vector<uint8_t>& outBytes, const import::TextSink& sink);
 
 // The bytes an argument of the form {"offset": n, "length": m} names in input.
 Result<std::span<const uint8_t>> slice(const Json& ref, std::span<const uint8_t> input);

@@ -2,12 +2,16 @@
 // (from files, an interpretation or a file kept in the core), the quick
 // recompute after an edit, the what-if preview, the baseline delta and the
 // pay date's calendar file.
+#include <memory>
+
 #include "core/api/account_commands.h"
 #include "core/api/api.h"
 #include "core/api/editor_figures.h"
+#include "core/api/interpretation_reply.h"
 #include "core/api/preset_commands.h"
 #include "core/api/profit_commands.h"
 #include "core/api/season_inputs.h"
+#include "core/api/season_summary.h"
 #include "core/engine/compute.h"
 #include "core/engine/loaded_files.h"
 #include "core/engine/pay_schedule.h"
@@ -48,9 +52,10 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
     return prepared(readComputed(args["computed"]), keepWhole);
   // Interpreted here, as engine.settle does through import.interpret, but
   // without writing the interpretation out as JSON and reading it back.
-  auto read = readSeasonFiles(args, state, choicesArg(args), input);
+  auto read = readSeasonFiles(args, state, choicesArg(args), input, false);
   if (!read) return fail(read.error());
-  return prepared(std::move(read->computed), keepWhole);
+  // value(), not ->: the arrow gives a const view, and moving from it would copy every row.
+  return prepared(std::move(read.value().computed), keepWhole);
 }
 
 Json settlementValue(const SettleOutput& out, Json imported, Json computed) {
@@ -67,6 +72,29 @@ Result<Reply> engineState(const Json& args, std::span<const uint8_t>) {
   return Reply{toJson(readState(std::string_view(it->get_ref<const std::string&>()))), {}};
 }
 
+bool wants(const Json& args, const char* part) {
+  auto it = args.find("include");
+  if (it == args.end() || !it->is_array()) return false;
+  for (const auto& p : *it)
+    if (p.is_string() && p.get_ref<const std::string&>() == part) return true;
+  return false;
+}
+
+// What a settlement from files carries besides payout, rounds and
+// withholding: by default the import result and the whole interpretation;
+// with "include", only the parts it names ("imported", "computed",
+// "summary"), so a caller that wants the money is not sent every row.
+struct SettleParts {
+  bool imported = true;
+  bool computed = true;
+  bool summary = false;
+};
+
+SettleParts settleParts(const Json& args) {
+  if (!args.contains("include")) return {};
+  return {wants(args, "imported"), wants(args, "computed"), wants(args, "summary")};
+}
+
 Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   PayoutState state = stateArg(args);
   const session::Choices choices = choicesArg(args);
@@ -77,10 +105,60 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
     if (!file) return fail(file.error());
     return Reply{settlementValue(settle(**file, state, rounds), nullptr, nullptr), {}};
   }
-  auto inputs = readSeasonInputs(args, state, choices, input);
-  if (!inputs) return fail(inputs.error());
-  SettleOutput out = settle(readComputed(inputs->computed), state, rounds);
-  return Reply{settlementValue(out, inputs->imported, inputs->computed), {}};
+  if (args.contains("computed") && args["computed"].is_object()) {
+    auto inputs = readSeasonInputs(args, state, choices, input);
+    if (!inputs) return fail(inputs.error());
+    SettleOutput out = settle(readComputed(inputs->computed), state, rounds);
+    return Reply{settlementValue(out, inputs->imported, inputs->computed), {}};
+  }
+  // From files: settled from the interpretation as read, which is written
+  // out only when asked for and never read back from its JSON.
+  const SettleParts parts = settleParts(args);
+  auto read = readSeasonFiles(args, state, choices, input, parts.imported || parts.computed);
+  if (!read) return fail(read.error());
+  auto summary = std::make_shared<const Json>(parts.summary ? seasonSummary(read->imported, read->computed) : Json());
+  auto imported = std::make_shared<const Json>(parts.imported ? std::move(read.value().imported) : Json());
+  SettleOutput out;
+  std::shared_ptr<const FileInterpretation> computed;
+  if (parts.computed) {
+    computed = std::make_shared<const FileInterpretation>(std::move(read.value().computed));
+    if (state.enabled) out = settle(prepareFile(*computed), state, rounds);
+  } else if (state.enabled) {
+    out = settle(prepareFile(std::move(read.value().computed)), state, rounds);
+  }
+  auto settled = std::make_shared<const Json>(settlementValue(out, nullptr, nullptr));
+  const bool byDefault = !args.contains("include");
+  Reply reply;
+  reply.write = [=](std::string& text, ReplyLists* lists, const import::TextSink* sink) {
+    auto part = [&, first = true](const char* key) mutable {
+      text += first ? "{\"" : ",\"";
+      first = false;
+      text += key;
+      text += "\":";
+    };
+    auto settlement = [&] {
+      for (const char* key : {"payout", "rounds", "withholding"}) {
+        part(key);
+        text += (*settled)[key].dump();
+      }
+    };
+    if (!byDefault) settlement();
+    if (parts.summary) {
+      part("summary");
+      text += summary->dump();
+    }
+    if (parts.imported) {
+      part("imported");
+      text += imported->dump();
+    }
+    if (parts.computed) {
+      part("computed");
+      writeInterpretation(text, lists, *computed, {"computed"}, sink);
+    }
+    if (byDefault) settlement();
+    text += '}';
+  };
+  return reply;
 }
 
 // Keeps a file in the core for repeated settlements: an interpretation sent
@@ -110,14 +188,6 @@ Result<PayoutState> patched(PayoutState state, const Json& patch, const Prepared
     }
   if (auto it = patch.find("config"); it != patch.end() && it->is_object()) state = setSeasonConfig(std::move(state), *it);
   return state;
-}
-
-bool wants(const Json& args, const char* part) {
-  auto it = args.find("include");
-  if (it == args.end() || !it->is_array()) return false;
-  for (const auto& p : *it)
-    if (p.is_string() && p.get_ref<const std::string&>() == part) return true;
-  return false;
 }
 
 // The recompute of the settle screen: the kept file, the kept (or given)

@@ -1,6 +1,9 @@
 // The import commands: decoding, reading and merging picked files, and the
 // file interpretation, as the interface and `tallybird inspect` call them.
+#include <memory>
+
 #include "core/api/api.h"
+#include "core/api/interpretation_reply.h"
 #include "core/api/picked_files.h"
 #include "core/api/season_inputs.h"
 #include "core/import/import_files.h"
@@ -59,33 +62,6 @@ Result<Reply> readFilesCommand(const Json& args, std::span<const uint8_t> input)
   return reply;
 }
 
-// The interpretation as JSON text, its two long lists handed over apart;
-// `at` is where it stands in the reply value.
-void writeInterpretation(Reply& reply, const FileInterpretation& fi, const std::vector<std::string>& at) {
-  ListSpots spots;
-  writeJson(reply.valueJson, fi, &spots);
-  auto under = [&](std::initializer_list<std::string> keys) {
-    std::vector<std::string> path = at;
-    path.insert(path.end(), keys);
-    return path;
-  };
-  reply.lists.add<Issue>(under({"result", "issues"}), spots.issues, fi.result.issues,
-                         {{"rowIndex", &Issue::rowIndex},
-                          {"type", &Issue::type},
-                          {"group", &Issue::group},
-                          {"subject", &Issue::subject},
-                          {"amount", &Issue::amount},
-                          {"note", &Issue::note}});
-  reply.lists.add<UnassignedEntry>(under({"unassigned"}), spots.unassigned, fi.unassigned,
-                                   {{"key", &UnassignedEntry::key},
-                                    {"round", &UnassignedEntry::round},
-                                    {"time", &UnassignedEntry::time},
-                                    {"nick", &UnassignedEntry::nick},
-                                    {"amount", &UnassignedEntry::amount},
-                                    {"source", &UnassignedEntry::source},
-                                    {"assignedTo", &UnassignedEntry::assignedTo}});
-}
-
 // The choices and state as every path reads them (session::interpretOptions),
 // then the older top-level arguments of the command line laid over them.
 InterpretOptions optionsOf(const Json& args, const std::vector<std::string>& representatives) {
@@ -109,7 +85,7 @@ Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
   options.withRows = !args.value("compact", false);
   FileInterpretation computed = interpret(csv, options);
   Reply reply;
-  writeInterpretation(reply, computed, {});
+  writeInterpretation(reply.valueJson, &reply.lists, computed, {}, nullptr);
   return reply;
 }
 
@@ -125,15 +101,23 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   if (!imported) return fail(imported.error());
   InterpretOptions o = optionsOf(args, imported.value().representatives);
   o.withRows = !compact;
-  FileInterpretation computed = merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o);
+  auto computed = std::make_shared<const FileInterpretation>(
+      merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o));
   merged.table.reset();
   if (compact) imported.value().text.clear();
+  auto result = std::make_shared<const ImportResult>(std::move(imported.value()));
   Reply reply;
-  reply.valueJson = "{\"imported\":";
-  writeJson(reply.valueJson, imported.value());
-  reply.valueJson += ",\"computed\":";
-  writeInterpretation(reply, computed, {"computed"});
-  reply.valueJson += '}';
+  reply.write = [result, computed](std::string& out, ReplyLists* lists, const TextSink* sink) {
+    out += "{\"imported\":";
+    writeJson(out, *result);
+    if (sink) {
+      (*sink)(out);  // the merged text alone can be tens of megabytes
+      out.clear();
+    }
+    out += ",\"computed\":";
+    writeInterpretation(out, lists, *computed, {"computed"}, sink);
+    out += '}';
+  };
   return reply;
 }
 

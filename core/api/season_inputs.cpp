@@ -2,6 +2,7 @@
 
 #include "core/api/picked_files.h"
 #include "core/import/import_files.h"
+#include "core/session/file_blocker.h"
 
 namespace tb::api {
 
@@ -38,24 +39,28 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
   }
   auto read = readSeasonFiles(args, state, choices, input);
   if (!read) return fail(read.error());
-  out.imported = std::move(read->imported);
+  out.imported = std::move(read.value().imported);
   out.computed = toJson(read->computed);
   return out;
 }
 
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
-                                    const session::Choices& choices, std::span<const uint8_t> input) {
+                                    const session::Choices& choices, std::span<const uint8_t> input,
+                                    bool listed) {
   if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
     return fail("정산할 후원 파일이 없어요.");
   auto picked = pickedFilesArg(args, input);
   if (!picked) return fail(picked.error());
   import::MergedRows merged;
+  merged.withText = listed;
   auto imported = import::importFiles(*picked, merged);
   if (!imported) return fail(imported.error());
   SeasonFiles out;
   out.imported = toJson(*imported);
-  const auto options = session::interpretOptions(choices, state, imported->representatives);
+  auto options = session::interpretOptions(choices, state, imported->representatives);
+  options.withRawCells = listed;
   out.computed = merged.table ? import::interpret(*merged.table, options) : import::interpret(imported->text, options);
+  out.textLines = session::nonBlankLines(merged.table, imported->text);
   return out;
 }
 

@@ -14,16 +14,25 @@ namespace tb::api {
 namespace {
 
 // The file step's checks that the call's data allow: platform and unit from
-// the interpretation always, the file problem when the file's text came along.
-std::optional<std::string> blockerOf(const Season& s, const Json& computed) {
+// the interpretation always, the file problem when the file's lines are known
+// (textLines) with `read` giving its columns and read count.
+std::optional<std::string> blockerOf(const Season& s, std::optional<int64_t> textLines,
+                                     const import::FileInterpretation& read) {
   if (auto t = session::streamDonateMismatch(*s.fi)) return t;
-  if (auto text = s.imported.find("text"); text != s.imported.end() && text->is_string() && computed.is_object()) {
-    import::FileInterpretation read;
-    read.mapping = import::mappingFromJson(computed.value("mapping", Json::object()));
-    read.readCount = computed.value("readCount", int64_t(0));
-    if (auto t = session::fileProblem(session::nonBlankLines(text->get_ref<const std::string&>()), read)) return t;
-  }
+  if (textLines)
+    if (auto t = session::fileProblem(*textLines, read)) return t;
   return session::unitMismatch(s.state, *s.fi);
+}
+
+// An interpretation handed in as JSON: its file problem only when the import
+// result came with the file's text.
+std::optional<std::string> blockerOf(const Season& s, const Json& computed) {
+  auto text = s.imported.is_object() ? s.imported.find("text") : s.imported.end();
+  if (text == s.imported.end() || !text->is_string() || !computed.is_object()) return blockerOf(s, std::nullopt, *s.fi);
+  import::FileInterpretation read;
+  read.mapping = import::mappingFromJson(computed.value("mapping", Json::object()));
+  read.readCount = computed.value("readCount", int64_t(0));
+  return blockerOf(s, session::nonBlankLines(text->get_ref<const std::string&>()), read);
 }
 
 // Files that gave no donation at all (a wrong encoding, no amounts) would make
@@ -50,8 +59,8 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
     s.fi = loaded->whole;
     if (auto refused = refusal(s)) return fail(*refused);
     s.out = engine::settle(*loaded, s.state, s.rounds);
-    s.blocker = blockerOf(s, nullptr);
-  } else {
+    s.blocker = blockerOf(s, Json(nullptr));
+  } else if (args.contains("computed") && args["computed"].is_object()) {
     auto inputs = readSeasonInputs(args, s.state, choices, input);
     if (!inputs) return fail(inputs.error());
     s.imported = std::move(inputs->imported);
@@ -59,6 +68,16 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
     if (auto refused = refusal(s)) return fail(*refused);
     s.out = engine::settle(*s.fi, s.state, s.rounds);
     s.blocker = blockerOf(s, inputs->computed);
+  } else {
+    // Files are written from the interpretation as read, as a kept file is,
+    // not through its JSON and back (which took longer than the writing).
+    auto read = readSeasonFiles(args, s.state, choices, input, false);
+    if (!read) return fail(read.error());
+    s.imported = std::move(read.value().imported);
+    s.fi = std::make_shared<const import::FileInterpretation>(std::move(read.value().computed));
+    if (auto refused = refusal(s)) return fail(*refused);
+    s.out = engine::settle(*s.fi, s.state, s.rounds);
+    s.blocker = blockerOf(s, read->textLines, *s.fi);
   }
   describeSeason(s, args);
   return s;

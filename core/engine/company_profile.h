@@ -38,7 +38,7 @@ struct IncomeLine {
   std::string id, name;
   int64_t amountKrw = 0;
   std::string every = "month";  // month or once
-  std::optional<std::string> on;  // once only, for reference
+  std::optional<std::string> on{};  // once only, for reference
 };
 
 struct CompanyProfile {

@@ -64,12 +64,12 @@ struct Season {
   const Rules& rules;
   const SettlementConfig& config;
   const FileFacts& facts;
-  UnitWon u;
+  UnitWon u{};
   bool hasFees = false;
   Bp seasonBp = 0;
-  std::map<std::string, const AgencyRecord*> agencies;
-  std::set<std::string> excluded;
-  std::vector<const Group*> groups;
+  std::map<std::string, const AgencyRecord*> agencies{};
+  std::set<std::string> excluded{};
+  std::vector<const Group*> groups{};
   bool p2pApplies = false;
   bool p2pSeparate = false;
   Bp capBp = kDefaultP2pCapBp;

@@ -20,7 +20,7 @@ inline constexpr int64_t kDaysPerMonthNum = 1461, kDaysPerMonthDen = 48;
 struct SeasonPeriod {
   std::string workspaceId, workspace, season, on;
   std::optional<int64_t> profitKrw;  // nothing for a snapshot without a summary
-  std::optional<std::string> start;  // nothing when unknown
+  std::optional<std::string> start{};  // nothing when unknown
   bool first = false;
 };
 

@@ -42,14 +42,14 @@ WorkspaceMeta readWorkspaceMeta(const Json& value);
 struct SeasonRow {
   std::string workspaceId, workspace, season, on;
   std::optional<FinalSummary> summary;
-  std::optional<int64_t> marginTenths;       // of the summary
-  std::optional<int64_t> marginDeltaTenths;  // against the nearest earlier row with a margin
+  std::optional<int64_t> marginTenths{};       // of the summary
+  std::optional<int64_t> marginDeltaTenths{};  // against the nearest earlier row with a margin
 };
 
 struct ChannelTotal {
   std::string workspaceId, workspace;
   int64_t seasons = 0, revenueGrossKrw = 0, companyReceiptKrw = 0, profitKrw = 0;
-  std::optional<int64_t> marginTenths;
+  std::optional<int64_t> marginTenths{};
 };
 
 struct ProfitByWorkspace {
@@ -71,8 +71,8 @@ struct BarRange {
 };
 struct ProfitChart {
   std::string workspaceId, workspace;
-  std::vector<ProfitBar> bars;
-  BarRange range;
+  std::vector<ProfitBar> bars{};
+  BarRange range{};
 };
 // Workspaces with more than one season that has a summary, one bar per such season.
 std::vector<ProfitChart> profitBars(const std::vector<SeasonRow>& seasons);

@@ -24,6 +24,7 @@ struct InterpretOptions {
   std::vector<std::string> exclude;
   std::optional<RoleMapping> mapping;  // the operator's override
   bool withRows = true;                 // false: the rows are left out of the result
+  bool withRawCells = true;             // false: rows keep no copy of their cells (nothing lists them)
 };
 
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options);

@@ -187,6 +187,24 @@ size_t findEscape(std::string_view s, size_t pos) {
       s, pos, [](uint64_t w) { return bytesBelow(w, 0x20) | bytesEqual(w, '"') | bytesEqual(w, '\\'); }, needsEscape);
 }
 
+// A list whose records may be handed on to the sink as they are written.
+template <class T>
+void writeSpilling(std::string& out, const std::vector<T>& list, const TextSink* sink, bool linePerRecord = false) {
+  constexpr size_t kBlock = 1 << 20;
+  out += '[';
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    if (linePerRecord) out += '\n';
+    write(out, list[i]);
+    if (out.size() >= kBlock) {
+      (*sink)(out);
+      out.clear();
+    }
+  }
+  if (linePerRecord && !list.empty()) out += '\n';
+  out += ']';
+}
+
 }  // namespace
 
 void writeJsonString(std::string& out, std::string_view s) {
@@ -235,7 +253,7 @@ void writeJson(std::string& out, const ImportResult& r) {
   if (r.sdPlatform) f("sdPlatform", *r.sdPlatform);
 }
 
-void writeJson(std::string& out, const FileInterpretation& fi, ListSpots* spots) {
+void writeJson(std::string& out, const FileInterpretation& fi, ListSpots* spots, const TextSink* sink) {
   // An empty list in place of the whole one; its offset for the caller.
   auto leaveOut = [&](std::string& at, size_t& spot) {
     spot = at.size();
@@ -248,16 +266,24 @@ void writeJson(std::string& out, const FileInterpretation& fi, ListSpots* spots)
     r("groups", fi.result.groups);
     leaveOut(r.name("issues"), spots->issues);
     r("totals", fi.result.totals);
+  } else if (sink) {
+    Fields r(f.name("result"));
+    writeSpilling(r.name("groups"), fi.result.groups, sink);
+    writeSpilling(r.name("issues"), fi.result.issues, sink);
+    r("totals", fi.result.totals);
   } else {
     f("result", fi.result);
   }
-  f("rows", fi.rows)("rowCount", fi.rowCount)("readCount", fi.readCount)("skipped", fi.skipped);
+  if (sink) writeSpilling(f.name("rows"), fi.rows, sink, true);
+  else f("rows", fi.rows);
+  f("rowCount", fi.rowCount)("readCount", fi.readCount)("skipped", fi.skipped);
   {
     Fields{f.name("unread")}("bad", fi.unread.bad)("notUnit", fi.unread.notUnit);
   }
   f("totalUnits", fi.totalUnits)("sourceTotals", fi.sourceTotals)("groupSources", fi.groupSources)(
       "groupSites", fi.groupSites)("rounds", fi.rounds);
   if (spots) leaveOut(f.name("unassigned"), spots->unassigned);
+  else if (sink) writeSpilling(f.name("unassigned"), fi.unassigned, sink);
   else f("unassigned", fi.unassigned);
   f("fileRanks", fi.fileRanks)("roundBjs", fi.roundBjs)("roundDates", fi.roundDates)("contribution", fi.contribution);
   if (fi.unitKrw) f("unitKrw", *fi.unitKrw);

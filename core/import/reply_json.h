@@ -3,6 +3,7 @@
 // reply holds tens of thousands of rows, donors, issues and unassigned
 // entries, and the document would cost more than reading the files.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,15 @@ struct ListSpots {
   size_t issues = 0;
 };
 
-// With spots, `unassigned` and `result.issues` are left out as above.
-void writeJson(std::string& out, const FileInterpretation& fi, ListSpots* spots = nullptr);
+// Takes a long reply's text in pieces as it is written (the CLI prints them).
+using TextSink = std::function<void(std::string_view)>;
+
+// With spots, `unassigned` and `result.issues` are left out as above. With a
+// sink, out is handed to it and emptied between records once it has grown
+// past a block, and every row starts a line of its own, so a listing of a
+// whole season is never held at once and can be read line by line.
+void writeJson(std::string& out, const FileInterpretation& fi, ListSpots* spots = nullptr,
+               const TextSink* sink = nullptr);
 
 // One JSON string as the JSON library writes it (UTF-8 kept, controls
 // escaped); text that is not UTF-8 fails the same way the library does.

@@ -14,7 +14,6 @@ namespace {
 
 using engine::pctOf;
 
-std::string wonText(int64_t v) { return format::count(double(v)); }
 std::string wonMoney(int64_t v) { return format::count(double(v)) + "원"; }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& sep) {

@@ -27,7 +27,7 @@ struct LabelledRow {
   std::string text;               // used when isNumber is false
   double value = 0;
   bool isNumber = false;
-  std::string numFmt;
+  std::string numFmt{};
 };
 
 struct TransferProblem {

@@ -26,7 +26,6 @@ constexpr const char* kStyle =
     "@media print{body{background:#fff;color:#000}.card{break-inside:avoid;border-color:#999}}";
 
 std::string won(int64_t v) { return htmlEscape(format::won(v)); }
-std::string pct(engine::Bp bp) { return htmlEscape(format::percent(pctOf(bp))); }
 
 std::string longDate(const std::string& iso) {
   if (iso.size() != 10) return htmlEscape(iso);

@@ -46,6 +46,10 @@ int64_t nonBlankLines(std::string_view text, int64_t upTo) {
   return n;
 }
 
+int64_t nonBlankLines(const std::optional<text::CellTable>& mergedRows, std::string_view text) {
+  return mergedRows ? std::min<int64_t>(2, int64_t(mergedRows->size())) : nonBlankLines(text);
+}
+
 std::optional<std::string> fileProblem(int64_t textLines, const import::FileInterpretation& fi) {
   if (textLines <= 0) return "파일이 비어 있어요. 플랫폼에서 후원 내역을 다시 받아 올려 주세요";
   if (textLines == 1) return "제목 줄만 있고 후원 줄이 없어요. 후원이 있었던 기간으로 다시 받아 주세요";

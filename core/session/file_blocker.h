@@ -8,12 +8,17 @@
 
 #include "core/engine/payout_state.h"
 #include "core/import/types.h"
+#include "core/text/cell_table.h"
 
 namespace tb::session {
 
 // Non-blank lines of a file's text, a leading byte-order mark removed;
 // counting stops at `upTo`.
 int64_t nonBlankLines(std::string_view text, int64_t upTo = 2);
+
+// The same for imported files: counted on the merged rows (header first) when
+// the merge kept them, since it may have written no text.
+int64_t nonBlankLines(const std::optional<text::CellTable>& mergedRows, std::string_view text);
 
 // The file itself is unusable: empty, a header without rows, no donor or
 // amount column, or no row read. textLines: nonBlankLines of its text.

@@ -106,8 +106,7 @@ Result<Session> openSession(const std::vector<import::PickedFile>& picked, engin
     import::writeJson(files->reportJson, files->imported);
     files->imported.text = std::move(text);
   }
-  files->textLines = files->table ? std::min<int64_t>(2, int64_t(files->table->size()))
-                                  : nonBlankLines(files->imported.text);
+  files->textLines = nonBlankLines(files->table, files->imported.text);
   for (const auto& f : kept) files->fileNames.push_back(f.name);
   files->fileSeason = import::seasonName(picked.front().name);
 

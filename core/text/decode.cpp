@@ -143,6 +143,16 @@ DecodedText lenientUtf8(std::span<const uint8_t> bytes, uint64_t malformed) {
   return {std::move(out), "utf-8", malformed};
 }
 
+bool utf16Marked(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+}
+
+// After a UTF-8 mark the rest is taken as UTF-8 even when malformed.
+bool lenientlyUtf8(std::span<const uint8_t> bytes, const Utf8Evidence& evidence) {
+  const bool utf8Mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+  return utf8Mark || mostlyUtf8(evidence);
+}
+
 }  // namespace
 
 DecodedText decodeText(std::span<const uint8_t> bytes) {
@@ -154,10 +164,14 @@ DecodedText decodeText(std::span<const uint8_t> bytes) {
   // (as U+FEFF) and the CSV reader drops it.
   if (isStrictUtf8(bytes)) return {std::string(asChars(bytes)), "utf-8", 0};
   const Utf8Evidence evidence = utf8Evidence(bytes);
-  const bool utf8Mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-  // After a mark the rest is taken as UTF-8 even when malformed.
-  if (utf8Mark || mostlyUtf8(evidence)) return lenientUtf8(bytes, evidence.malformed);
+  if (lenientlyUtf8(bytes, evidence)) return lenientUtf8(bytes, evidence.malformed);
   return {decodeCp949(bytes), "euc-kr", 0};
+}
+
+uint64_t replacedWhenDecoded(std::span<const uint8_t> bytes) {
+  if (utf16Marked(bytes) || isStrictUtf8(bytes)) return 0;
+  const Utf8Evidence evidence = utf8Evidence(bytes);
+  return lenientlyUtf8(bytes, evidence) ? evidence.malformed : 0;
 }
 
 }  // namespace tb::text

@@ -24,6 +24,9 @@ Utf8Evidence utf8Evidence(std::span<const uint8_t> bytes);
 
 DecodedText decodeText(std::span<const uint8_t> bytes);
 
+// decodeText(bytes).replaced, found without decoding.
+uint64_t replacedWhenDecoded(std::span<const uint8_t> bytes);
+
 // The Windows Korean code page on its own: unmapped or broken byte pairs
 // become U+FFFD.
 std::string decodeCp949(std::span<const uint8_t> bytes);

@@ -167,4 +167,38 @@ print(c['A2'].value, c['B2'].value)
   EXPECT_FALSE(callOutputs("outputs.retransfer", args).reply["ok"]);
 }
 
+TEST(OutputCommands, FilesSentWithTheCallAreRefusedOnlyWhenUnusable) {
+  // Several round files are merged without writing their text; the file
+  // check must count their rows, not find the missing text empty.
+  const std::string rows = "2026-11-01 20:00,별빛(별빛),하늘,1000\n2026-11-01 20:01,달빛(달빛),바다,500\n";
+  const std::string withDonor = "후원일시,후원 아이디(닉네임),BJ,후원금액\n" + rows;
+  const std::string noDonor = "후원일시,메모,BJ,후원금액\n" + rows;
+  struct Case {
+    const char* name;
+    std::vector<std::string> texts;  // one file per round
+    std::string error;               // empty: the bundle is made
+  } cases[] = {
+      {"one file", {withDonor}, ""},
+      {"two rounds merged", {withDonor, withDonor}, ""},
+      {"one file, no donor column", {noDonor}, "후원자와 금액 칸을 찾지 못했어요"},
+      {"two rounds, no donor column", {noDonor, noDonor}, "후원자와 금액 칸을 찾지 못했어요"},
+      {"header alone", {"후원일시,후원 아이디(닉네임),BJ,후원금액\n"}, "후원 행을 하나도 읽지 못해"},
+  };
+  for (const auto& c : cases) {
+    Json files = Json::array();
+    for (size_t i = 0; i < c.texts.size(); ++i)
+      files.push_back({{"name", "가을시즌 " + std::to_string(i + 1) + "회차.csv"}, {"text", c.texts[i]}});
+    Json args{{"files", files},
+              {"today", "2026-11-05"},
+              {"state", {{"v", 2}, {"enabled", true}, {"config", {{"season", "가을"}, {"unitKrw", 1}, {"defaultRatePct", 60}}}}}};
+    auto got = callOutputs("outputs.export", args);
+    if (c.error.empty()) {
+      EXPECT_TRUE(got.reply["ok"]) << c.name << got.reply.dump();
+    } else {
+      ASSERT_FALSE(got.reply["ok"]) << c.name;
+      EXPECT_NE(got.reply["error"].get<std::string>().find(c.error), std::string::npos) << c.name << got.reply.dump();
+    }
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@ using namespace std::string_literals;
 using tb::text::decodeCp949;
 using tb::text::decodeText;
 using tb::text::isStrictUtf8;
+using tb::text::replacedWhenDecoded;
 
 namespace {
 
@@ -94,11 +95,16 @@ TEST(DecodeText, TheEncodingFollowsTheEvidence) {
       {cp949Rows + utf8Rows.substr(0, 9), "euc-kr", 0, "\xED\x99\x8D\xEA\xB8\xB8"},
       // One lone damaged byte and nothing else to go by: the code page, as before.
       {"BJ,\xB0\n", "euc-kr", 0, "BJ,\xEF\xBF\xBD"},
+      // After a UTF-8 mark even mostly broken bytes are UTF-8.
+      {"\xEF\xBB\xBF\xB0\xB0,1\n", "utf-8", 2, "\xEF\xBB\xBF\xEF\xBF\xBD"},
+      {"\xFF\xFE" + std::string("B\0J\0", 4), "utf-16le", 0, "BJ"},
   };
   for (const auto& c : cases) {
     const auto d = decodeText(bytes(c.in));
     EXPECT_EQ(d.encoding, c.encoding) << c.in;
     EXPECT_EQ(d.replaced, c.replaced) << c.in;
+    // The count the command line reports before the core reads the bytes.
+    EXPECT_EQ(replacedWhenDecoded(bytes(c.in)), c.replaced) << c.in;
     EXPECT_EQ(d.text.substr(0, c.start.size()), c.start) << c.in;
   }
 }
