@@ -134,3 +134,19 @@ export async function checkAxe(page, where) {
   }, axeSource);
   assert.deepEqual(violations, [], `axe on ${where}`);
 }
+
+/**
+ * Plants a signed-in member's session (one that needs no renewal during a test, so the server is never
+ * asked about it) and, when given, the member's stored payout state; null removes it.
+ */
+export async function plantMember(page, member, state) {
+  await page.evaluate(
+    ({ member, state }) => {
+      const session = { access_token: 'e2e', refresh_token: 'e2e', expires_at: 4102444800, user: { id: member, email: 'e2e@crew.kr' } };
+      localStorage.setItem('sb-tallybird-auth-token', JSON.stringify(session));
+      if (state) localStorage.setItem(`tallybird:payout:v1@${member}`, JSON.stringify(state));
+      else localStorage.removeItem(`tallybird:payout:v1@${member}`);
+    },
+    { member, state },
+  );
+}

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { artifacts, checkAxe, cli, focusLandsOn, pickFiles, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, cli, focusLandsOn, pickFiles, plantMember, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness({ permissions: ['clipboard-read', 'clipboard-write'] });
 const examples = join(root, 'tests/fixtures/examples');
@@ -28,13 +28,7 @@ function workedState() {
 
 /** Signs a member in with the state, loads the files and opens the overview. */
 async function overviewOf(page, state, files) {
-  await page.evaluate(
-    ({ member, state }) => {
-      localStorage.setItem('sb-e2e-auth-token', JSON.stringify({ user: { id: member } }));
-      localStorage.setItem(`tallybird:payout:v1@${member}`, JSON.stringify(state));
-    },
-    { member: MEMBER, state },
-  );
+  await plantMember(page, MEMBER, state);
   await page.reload();
   await toFileQuestion(page, '팬더티비');
   await pickFiles(page, files);
@@ -130,7 +124,8 @@ test('worked season: hero, checks and their targets, baseline after a rate edit,
   await page.getByText('요약을 복사했어요. 카톡 · 메모에 붙여 넣으면 돼요').waitFor();
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.match(copied, /^예시 시즌 정산 요약\n매출 5,000,000원 · 회사 수령 3,500,000원 · BJ 지급\(세전\) /);
-  assert.match(copied, /\n\[이체 9곳 · [\d,]+원\]\n/);
+  // Every recipient, 마루 who owes money back included.
+  assert.match(copied, /\n\[이체 10곳 · 2,665,353원\]\n/);
   assert.match(copied, /\n- 달엔터 [\d,]+원 \(엔터 · 솔, 이슬\)/);
   assert.deepEqual(problems, []);
   await page.close();

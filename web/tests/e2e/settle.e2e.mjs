@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { artifacts, checkAxe, cli, focusLandsOn, pickFiles, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, cli, focusLandsOn, pickFiles, plantMember, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
@@ -40,16 +40,7 @@ async function throughQuestions(page, seen) {
 }
 
 async function signIn(page, state) {
-  await page.evaluate(
-    ({ member, state }) => {
-      // A session that needs no renewal during the test, so the server is never asked about it.
-      const session = { access_token: 'e2e', refresh_token: 'e2e', expires_at: 4102444800, user: { id: member, email: 'e2e@crew.kr' } };
-      localStorage.setItem('sb-tallybird-auth-token', JSON.stringify(session));
-      if (state) localStorage.setItem(`tallybird:payout:v1@${member}`, JSON.stringify(state));
-      else localStorage.removeItem(`tallybird:payout:v1@${member}`);
-    },
-    { member: MEMBER, state },
-  );
+  await plantMember(page, MEMBER, state);
 }
 
 async function signOut(page) {

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { artifacts, checkAxe, focusLandsOn, pickFiles, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, focusLandsOn, pickFiles, plantMember, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
@@ -18,14 +18,8 @@ const ANSWERED = ['platform', 'season', 'fees', 'company', 'rate', 'agencyFee', 
 /** Signs in a member holding `state`, loads `files` under PandaTV and waits for the overview. */
 async function overviewOf(state, files) {
   const { page, problems } = await h.openPage('/app');
-  await page.evaluate(
-    ({ member, state }) => {
-      localStorage.clear();
-      localStorage.setItem('sb-e2e-auth-token', JSON.stringify({ user: { id: member } }));
-      localStorage.setItem(`tallybird:payout:v1@${member}`, JSON.stringify(state));
-    },
-    { member: MEMBER, state: { ...state, answered: ANSWERED } },
-  );
+  await page.evaluate(() => localStorage.clear());
+  await plantMember(page, MEMBER, { ...state, answered: ANSWERED });
   await page.reload();
   await toFileQuestion(page, '팬더티비');
   await pickFiles(page, files);
@@ -85,7 +79,7 @@ test('the worked season: hero line by tax mode and sign, calculation lines, prev
   }
 
   // The first row has no previous; "다음 BJ" walks the rows in the table's order.
-  const names = await page.getByRole('navigation', { name: 'BJ 상세 보기' }).getByRole('button').allTextContents();
+  const names = await page.locator('button.bj-name').evaluateAll((buttons) => buttons.map((b) => b.dataset.bj));
   assert.equal(names.length, 11);
   // Largest total first: 큰별's 17,000 hearts, then 가람's 10,000.
   assert.deepEqual(names.slice(0, 2), ['큰별', '가람']);
