@@ -129,6 +129,8 @@ test('Ctrl+K toggles the side dock on the settle tab; Ctrl+Shift+K and the home 
   const { page } = await openPage('/app');
   const dockButton = page.getByRole('button', { name: '정산 비서 열기 (⌘K)' });
   await dockButton.waitFor();
+  // The settle screen takes the focus when its first question appears; open the dock once it has.
+  await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   assert.equal(await dockButton.getAttribute('title'), '정산 비서 (⌘K · Ctrl+K)');
   await page.keyboard.press('Control+Shift+K');
   assert.equal(await page.getByRole('complementary', { name: '정산 비서' }).count(), 0);

@@ -42,6 +42,9 @@ export function useHarness(options = {}, serve = {}) {
       page.setDefaultTimeout(WAIT_MS);
       const problems = [];
       page.on('pageerror', (e) => problems.push(`pageerror: ${e.message}`));
+      // File choosers are caught from the start: a listener added just before a key press can arrive after the
+      // chooser opened, and the page then sees it cancelled.
+      page.on('filechooser', () => {});
       page.on('console', (m) => {
         if (m.type() === 'error') problems.push(`console: ${m.text()}`);
       });
