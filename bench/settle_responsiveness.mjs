@@ -46,7 +46,8 @@ async function inBrowser() {
     }).observe({ type: 'longtask', buffered: true });
   });
   await page.goto(url + '/app');
-  await page.getByRole('button', { name: '팬더티비', exact: true }).click();
+  // A platform's choice button is named by its label followed by its summary.
+  await page.getByRole('button', { name: /^팬더티비/ }).first().click();
   const mainCore = await page.evaluate(() => performance.getEntriesByName('tb:main-core')[0]?.duration ?? null);
   await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
   await page.evaluate(() => (window.__longest = 0));
