@@ -5,18 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "../common/core_calls.h"
 #include "core/api/api.h"
 
 using tb::Json;
 
 namespace {
 
-Json call(const std::string& command, const Json& args) {
-  std::vector<uint8_t> bytes;
-  Json reply = Json::parse(tb::api::call(command, args.dump(), {}, bytes));
-  EXPECT_TRUE(reply.value("ok", false)) << command << ": " << reply.dump().substr(0, 300);
-  return reply.value("value", Json());
-}
+Json call(const std::string& command, const Json& args) { return tb::testing::callValue(command, args); }
 
 Json parityArgs(const char* name) {
   std::ifstream in(std::string(TB_SOURCE_DIR) + "/tests/parity/cases/engine/" + name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/core_calls.h"
 #include "core/api/api.h"
 #include "core/archive/zip_reader.h"
 #include "core/base/json.h"
@@ -16,12 +17,7 @@ namespace {
 
 using tb::Json;
 
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(TB_FIXTURES) + "/examples/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readFixture(const std::string& name) { return tb::testing::fixtureText("examples/" + name); }
 
 std::string entryText(const tb::archive::ZipReader& zip, const std::string& suffix) {
   for (const auto& e : zip.entries())

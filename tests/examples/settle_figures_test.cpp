@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/core_calls.h"
 #include "core/api/api.h"
 #include "core/base/json.h"
 
@@ -14,12 +15,7 @@ namespace {
 
 using tb::Json;
 
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(TB_FIXTURES) + "/examples/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readFixture(const std::string& name) { return tb::testing::fixtureText("examples/" + name); }
 
 // engine.settle on one fixture CSV with its payout state (fixture "<base>.csv" + "<base>.state.json").
 Json settle(const std::string& base) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/core_calls.h"
 #include "core/api/api.h"
 #include "core/base/json.h"
 
@@ -15,19 +16,9 @@ namespace {
 
 using tb::Json;
 
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(TB_FIXTURES) + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readFixture(const std::string& name) { return tb::testing::fixtureText(name); }
 
-Json call(const std::string& command, const Json& args) {
-  std::vector<uint8_t> out;
-  Json reply = Json::parse(tb::api::call(command, args.dump(), {}, out));
-  EXPECT_TRUE(reply.value("ok", false)) << command << ": " << reply.dump();
-  return reply["value"];
-}
+Json call(const std::string& command, const Json& args) { return tb::testing::callValue(command, args); }
 
 // A session on CSV text with a payout state; returns its id.
 int64_t openOn(const std::string& name, const std::string& csv, const Json& state, const std::string& today = "2025-04-01") {

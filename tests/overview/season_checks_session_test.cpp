@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/core_calls.h"
 #include "core/api/api.h"
 #include "core/base/json.h"
 
@@ -16,19 +17,9 @@ namespace {
 
 using tb::Json;
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TB_FIXTURES) + "/session/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string fixture(const std::string& name) { return tb::testing::fixtureText("session/" + name); }
 
-Json call(const std::string& command, const Json& args) {
-  std::vector<uint8_t> out;
-  Json reply = Json::parse(tb::api::call(command, args.dump(), {}, out));
-  EXPECT_TRUE(reply.value("ok", false)) << command << ": " << reply.dump();
-  return reply["value"];
-}
+Json call(const std::string& command, const Json& args) { return tb::testing::callValue(command, args); }
 
 std::vector<std::string> briefly(const Json& checks) {
   std::vector<std::string> out;

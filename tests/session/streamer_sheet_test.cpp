@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/core_calls.h"
 #include "core/api/api.h"
 #include "core/base/json.h"
 
@@ -15,17 +16,10 @@ namespace {
 
 using tb::Json;
 
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(TB_FIXTURES) + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readFixture(const std::string& name) { return tb::testing::fixtureText(name); }
 
-Json call(const std::string& command, const Json& args) {
-  std::vector<uint8_t> out;
-  return Json::parse(tb::api::call(command, args.dump(), {}, out));
-}
+// The whole reply: refusals are part of what is tested here.
+Json call(const std::string& command, const Json& args) { return tb::testing::callReply(command, args); }
 
 int64_t open(const std::string& fileName, const std::string& text, const Json& state) {
   Json args{{"files", Json::array({Json{{"name", fileName}, {"text", text}}})}, {"state", state}, {"today", "2025-04-01"}};
