@@ -2,10 +2,9 @@
 // reduced motion (or while not running) it shows the final value at once.
 import { useLayoutEffect, useState } from 'preact/hooks';
 import { usePrefersReducedMotion } from './reducedMotion';
+import { tween } from './tween';
 
 export const COUNT_UP_MS = 760;
-
-const easeOut = (t: number) => 1 - (1 - t) ** 3;
 
 export function CountUp(props: { value: number; run: boolean; delayMs?: number; text: (n: number) => string }) {
   const { value, run, delayMs = 0 } = props;
@@ -18,20 +17,13 @@ export function CountUp(props: { value: number; run: boolean; delayMs?: number; 
       return;
     }
     setShown(0);
-    let frame = 0;
-    let started = 0;
-    const step = (now: number) => {
-      started ||= now;
-      const t = Math.min(1, (now - started) / COUNT_UP_MS);
-      setShown(t === 1 ? value : Math.round(value * easeOut(t)));
-      if (t < 1) frame = requestAnimationFrame(step);
-    };
+    let stop = () => {};
     const timer = window.setTimeout(() => {
-      frame = requestAnimationFrame(step);
+      stop = tween(0, value, COUNT_UP_MS, (n) => setShown(n));
     }, delayMs);
     return () => {
       window.clearTimeout(timer);
-      cancelAnimationFrame(frame);
+      stop();
     };
   }, [run, reduced, value, delayMs]);
 

@@ -5,10 +5,9 @@
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { format } from '../../core/format';
 import { usePrefersReducedMotion } from '../../site/reducedMotion';
+import { tween } from '../../site/tween';
 
 export const AMOUNT_MOTION_MS = 360;
-
-const easeOut = (t: number) => 1 - (1 - t) ** 3;
 
 export function AnimatedAmount({ value, text }: { value: number; text: string }) {
   const reduced = usePrefersReducedMotion();
@@ -22,16 +21,7 @@ export function AnimatedAmount({ value, text }: { value: number; text: string })
       setFrame(null);
       return;
     }
-    let id = 0;
-    let started = 0;
-    const step = (now: number) => {
-      started ||= now;
-      const t = Math.min(1, (now - started) / AMOUNT_MOTION_MS);
-      setFrame(t === 1 ? null : Math.round(from + (value - from) * easeOut(t)));
-      if (t < 1) id = requestAnimationFrame(step);
-    };
-    id = requestAnimationFrame(step);
-    return () => cancelAnimationFrame(id);
+    return tween(from, value, AMOUNT_MOTION_MS, (n, done) => setFrame(done ? null : n));
   }, [value, reduced]);
 
   return <>{frame === null ? text : format.won(frame)}</>;
