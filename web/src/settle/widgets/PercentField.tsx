@@ -2,6 +2,7 @@
 // selects all, cleared to null only when the caller can take a clear.
 import { useEffect, useState } from 'preact/hooks';
 import { percentDisplay, resolvePercentInput } from './percentText';
+import { UnitField } from './UnitField';
 
 export interface PercentFieldProps {
   label: string;
@@ -43,29 +44,19 @@ export function PercentField(props: PercentFieldProps) {
   }
 
   return (
-    <label class="field percent-field">
-      {!props.hideLabel && (
-        <span class="field-label" aria-hidden="true">
-          {props.label}
-        </span>
-      )}
-      <span class="field-box">
-        <input
-          type="text"
-          inputMode="decimal"
-          autoComplete="off"
-          aria-label={`${props.name ?? props.label} (%)`}
-          aria-describedby={props.describedBy}
-          value={props.disabled ? '' : text}
-          placeholder={props.disabled ? '-' : props.placeholder}
-          disabled={props.disabled}
-          onFocus={(e) => (e.currentTarget as HTMLInputElement).select()}
-          onInput={onInput}
-        />
-        <span class="suffix" aria-hidden="true">
-          %
-        </span>
-      </span>
-    </label>
+    <UnitField kind="percent-field" label={props.label} hideLabel={props.hideLabel} unit="%">
+      <input
+        type="text"
+        inputMode="decimal"
+        autoComplete="off"
+        aria-label={`${props.name ?? props.label} (%)`}
+        aria-describedby={props.describedBy}
+        value={props.disabled ? '' : text}
+        placeholder={props.disabled ? '-' : props.placeholder}
+        disabled={props.disabled}
+        onFocus={(e) => (e.currentTarget as HTMLInputElement).select()}
+        onInput={onInput}
+      />
+    </UnitField>
   );
 }

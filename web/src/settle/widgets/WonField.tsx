@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { format } from '../../core/format';
 import { caretForDigitsAfter, digitCount, wonDigits } from './wonText';
+import { UnitField } from './UnitField';
 
 export interface WonFieldProps {
   label: string;
@@ -42,28 +43,18 @@ export function WonField(props: WonFieldProps) {
   }
 
   return (
-    <label class="field won-field">
-      {!props.hideLabel && (
-        <span class="field-label" aria-hidden="true">
-          {props.label}
-        </span>
-      )}
-      <span class="field-box">
-        <input
-          type="text"
-          inputMode="numeric"
-          autoComplete="off"
-          aria-label={props.ariaLabel ?? `${props.name ?? props.label} (원)`}
-          aria-describedby={props.describedBy}
-          value={text}
-          placeholder="0"
-          onFocus={(e) => (e.currentTarget as HTMLInputElement).select()}
-          onInput={onInput}
-        />
-        <span class="suffix" aria-hidden="true">
-          원
-        </span>
-      </span>
-    </label>
+    <UnitField kind="won-field" label={props.label} hideLabel={props.hideLabel} unit="원">
+      <input
+        type="text"
+        inputMode="numeric"
+        autoComplete="off"
+        aria-label={props.ariaLabel ?? `${props.name ?? props.label} (원)`}
+        aria-describedby={props.describedBy}
+        value={text}
+        placeholder="0"
+        onFocus={(e) => (e.currentTarget as HTMLInputElement).select()}
+        onInput={onInput}
+      />
+    </UnitField>
   );
 }
