@@ -99,6 +99,21 @@ describe('editors over a settled season', () => {
     expect(await seriousFindings()).toEqual([]);
   });
 
+  it('a long list of unassigned donations draws a page at a time and keeps the focus on the next one', async () => {
+    const unassigned = Array.from({ length: 120 }, (_, i) => ({ key: `u${i}`, amount: 10 + i, source: '' }));
+    await mount('unassigned', { ...snap, computed: { ...snap.computed!, unassigned } });
+    const more = () => [...view.root.querySelectorAll('button')].find((b) => b.textContent?.includes('더 보기'));
+    expect(view.root.querySelectorAll('.unassigned-row')).toHaveLength(50);
+    expect(more()?.textContent).toBe('50건 더 보기 (남은 70건)');
+    await act(() => more()!.click());
+    expect(document.activeElement).toBe(view.root.querySelectorAll('.unassigned-row select')[50]);
+    expect(more()?.textContent).toBe('20건 더 보기 (남은 20건)');
+    await act(() => more()!.click());
+    expect(view.root.querySelectorAll('.unassigned-row')).toHaveLength(120);
+    expect(more()).toBeUndefined();
+    expect(document.activeElement).toBe(view.root.querySelectorAll('.unassigned-row select')[100]);
+  });
+
   const settled = () => snap;
   it.each([
     ['company', 'a preset code chip', () => buttonNamed('65코드').click(), () => ['setSeasonConfig', { patch: { companyNetPct: 65 } }]],

@@ -1,12 +1,15 @@
 // Donations without a BJ: each with its amount, when and from whom, a warning
 // for likely account deposits, and a choice of owner (the company by default).
-import { useMemo } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { callValue } from '../../core/core';
 import { format } from '../../core/format';
 import type { UnassignedEntry } from '../sessionTypes';
 import { Refusal, unitKrwOf, useEdit, type EditorProps } from './editorKit';
 
 const TIME_CHARS = 16;
+// A season can hold tens of thousands of donations without a BJ: the list
+// draws them a page at a time so the input list stays light to redraw.
+export const UNASSIGNED_PAGE = 50;
 
 export function entryLine(e: UnassignedEntry): string {
   return [e.round, e.time?.slice(0, TIME_CHARS), e.nick ? `후원자 ${e.nick}` : '']
@@ -24,14 +27,25 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
   const { refusal, setRefusal } = useEdit(ctx);
   const entries = snap.computed?.unassigned ?? [];
   const unitKrw = unitKrwOf(snap);
-  // One core call per donation: worked out again only when the donations or the unit change.
+  const [shown, setShown] = useState(UNASSIGNED_PAGE);
+  const visible = useMemo(() => entries.slice(0, shown), [entries, shown]);
+  const left = entries.length - visible.length;
+  // After "더 보기" the first newly drawn owner select takes the focus (the button may be gone).
+  const list = useRef<HTMLUListElement>(null);
+  const focusFrom = useRef<number | null>(null);
+  useEffect(() => {
+    if (focusFrom.current === null) return;
+    list.current?.querySelectorAll('select')[focusFrom.current]?.focus();
+    focusFrom.current = null;
+  }, [shown]);
+  // One core call per drawn donation: worked out again only when they or the unit change.
   const figures = useMemo(
     () =>
-      entries.map((e) => ({
+      visible.map((e) => ({
         won: format.unitsWon(e.amount, unitKrw),
         suspect: callValue<boolean>('import.accountDeposit', { entry: e }),
       })),
-    [entries, unitKrw],
+    [visible, unitKrw],
   );
   if (!entries.length) return null;
   const owners = (snap.computed?.result.groups ?? []).filter((g) => !g.isUnassigned).map((g) => g.name);
@@ -43,8 +57,8 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
 
   return (
     <div class="editor unassigned-editor">
-      <ul class="unassigned-list">
-        {entries.map((e, i) => {
+      <ul class="unassigned-list" ref={list}>
+        {visible.map((e, i) => {
           const line = entryLine(e);
           const { won, suspect } = figures[i];
           return (
@@ -68,6 +82,14 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
           );
         })}
       </ul>
+      {left > 0 && (
+        <button type="button" class="link" onClick={() => {
+            focusFrom.current = shown;
+            setShown(shown + UNASSIGNED_PAGE);
+          }}>
+          {`${format.count(Math.min(left, UNASSIGNED_PAGE))}건 더 보기 (남은 ${format.count(left)}건)`}
+        </button>
+      )}
       <Refusal text={refusal} />
     </div>
   );
