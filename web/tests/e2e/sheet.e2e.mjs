@@ -101,13 +101,36 @@ test('the worked season: hero line by tax mode and sign, calculation lines, prev
   const last = names.at(-1);
   await openByKeyboard(page, last);
   // Tab stays inside the sheet: from the title it reaches the footer without leaving the dialog.
-  for (let i = 0; i < 40 && !(await page.evaluate(() => document.activeElement?.textContent === '완료')); i++) {
+  for (let i = 0; i < 120 && !(await page.evaluate(() => document.activeElement?.textContent === '완료')); i++) {
     await page.keyboard.press('Tab');
     assert.ok(await page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]')), 'focus left the sheet');
   }
   await page.keyboard.press('Enter');
   await sheet(page).waitFor({ state: 'detached' });
   await focusLandsOn(page, last);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the sheet\'s own rate field changes the amount it shows, and the season default puts it back', async () => {
+  const state = JSON.parse(readFileSync(join(fixtures, 'examples/season_payees.state.json'), 'utf8'));
+  const { page, problems } = await overviewOf(state, join(fixtures, 'examples/season_payees.csv'));
+  await openByKeyboard(page, '가람');
+  const rate = sheet(page).getByRole('textbox', { name: '가람 지급률 (%)' });
+  await rate.focus();
+  await page.keyboard.type('50');
+  await page.waitForFunction(() => document.querySelector('.sheet-amount')?.textContent === '500,000원');
+  assert.equal(await lineValue(page, '실이체액'), '500,000원');
+  await sheet(page).getByText('이 BJ만 따로 정한 지급률이에요').waitFor();
+  await page.screenshot({ path: join(artifacts, 'web-sheet-settings.png'), fullPage: true });
+  await checkAxe(page, 'streamer sheet settings');
+  await sheet(page).getByRole('button', { name: '지급률 · 세금을 시즌 기본으로' }).focus();
+  await page.keyboard.press('Enter');
+  // Back on the season's 50% with its withholding.
+  await sheet(page).getByText('세전 500,000원에서 원천징수 16,500원을 뺐어요').waitFor();
+  await page.waitForFunction(() => document.querySelector('.sheet-amount')?.textContent === '483,500원');
+  await page.keyboard.press('Escape');
+  await focusLandsOn(page, '가람');
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -1,10 +1,12 @@
 // One streamer's detail sheet: what is transferred and why, line by line,
 // the company's share, the rounds, and same-person links. Every text and
-// amount comes from the core; the sheet only lays them out.
+// amount comes from the core; the sheet only lays them out, with the
+// streamer's own settings beside them.
 import { useEffect, useId, useRef, useState } from 'preact/hooks';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
 import { keepFocusInside } from '../widgets/EditorSheet';
 import type { SettleContext, SettleSnapshot, SheetLine, StreamerSheetModel } from '../sessionTypes';
+import { StreamerLines, StreamerPayee, StreamerSettings } from './StreamerSettings';
 import './sheets.css';
 
 export interface StreamerSheetProps {
@@ -215,6 +217,7 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
               </p>
               <p class="sheet-lead">{shown.heroLine}</p>
             </section>
+            <StreamerSettings ctx={ctx} snap={snap} name={shown.name} />
             <section class="sheet-part">
               <h3>이렇게 계산했어요</h3>
               <Lines lines={shown.calculation} label="계산 과정" />
@@ -225,9 +228,9 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
               <Lines lines={shown.company} label="회사 몫 계산" />
             </section>
             {shown.rounds && <Rounds rounds={shown.rounds} />}
+            <StreamerLines ctx={ctx} snap={snap} name={shown.name} />
             {shown.samePerson && <SamePerson ctx={ctx} sheet={shown} />}
-            {shown.accountLine && <p>{shown.accountLine}</p>}
-            {shown.autoNotes && <p class="muted">{shown.autoNotes}</p>}
+            <StreamerPayee ctx={ctx} snap={snap} name={shown.name} accountLine={shown.accountLine} autoNotes={shown.autoNotes} />
           </>
         )}
         <div class="sheet-actions streamer-sheet-foot">

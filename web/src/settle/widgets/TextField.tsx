@@ -17,6 +17,8 @@ export interface TextFieldProps {
   onBlur?: () => void;
   onKeyDown?: (e: KeyboardEvent) => void;
   inputRef?: { current: HTMLInputElement | null };
+  /** Several lines: a text area of this many rows. */
+  rows?: number;
 }
 
 export function TextField(props: TextFieldProps) {
@@ -26,6 +28,24 @@ export function TextField(props: TextFieldProps) {
     if (!focused.current) setText(props.value);
   }, [props.value]);
 
+  const shared = {
+    'aria-label': props.name ?? props.label,
+    value: text,
+    placeholder: props.placeholder,
+    maxLength: props.maxLength,
+    autoComplete: 'off',
+    onFocus: () => (focused.current = true),
+    onBlur: () => {
+      focused.current = false;
+      props.onBlur?.();
+    },
+    onKeyDown: props.onKeyDown,
+    onInput: (e: Event) => {
+      const v = (e.currentTarget as HTMLInputElement | HTMLTextAreaElement).value;
+      setText(v);
+      props.onChange(v);
+    },
+  };
   return (
     <label class={`field text-field ${props.class ?? ''}`}>
       {!props.hideLabel && (
@@ -33,28 +53,7 @@ export function TextField(props: TextFieldProps) {
           {props.label}
         </span>
       )}
-      <input
-        type="text"
-        ref={props.inputRef}
-        aria-label={props.name ?? props.label}
-        value={text}
-        placeholder={props.placeholder}
-        inputMode={props.inputMode}
-        maxLength={props.maxLength}
-        list={props.list}
-        autoComplete="off"
-        onFocus={() => (focused.current = true)}
-        onBlur={() => {
-          focused.current = false;
-          props.onBlur?.();
-        }}
-        onKeyDown={props.onKeyDown}
-        onInput={(e) => {
-          const v = (e.currentTarget as HTMLInputElement).value;
-          setText(v);
-          props.onChange(v);
-        }}
-      />
+      {props.rows ? <textarea rows={props.rows} {...shared} /> : <input type="text" ref={props.inputRef} inputMode={props.inputMode} list={props.list} {...shared} />}
     </label>
   );
 }
