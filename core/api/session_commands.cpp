@@ -112,17 +112,9 @@ Result<Reply> sessionView(const Json& args, std::span<const uint8_t>) {
 Result<Reply> sessionExport(const Json& args, std::span<const uint8_t> input) {
   auto s = sessionArg(args);
   if (!s) return fail(s.error());
-  const Session& session = **s;
-  const session::SettleFacts facts = session::factsOf(session);
-  if (auto blocker = session::fileBlocker(facts.file, session.inputs.state)) return fail(*blocker);
   if (args.value("scope", std::string("all")) != "all") return fail("묶음 범위(scope)는 all 이어야 해요.");
-  Season season;
-  season.state = session.inputs.state;
-  season.rounds = session.inputs.choices.rounds;
-  season.imported = Json::parse(session.files->reportJson);
-  season.fi = session.derived.prepared->whole;
-  season.out = session.derived.settled;
-  describeSeason(season, args);
+  Season season = seasonOfSession(**s, args);
+  if (season.blocker) return fail(*season.blocker);
   auto in = exportInputOf(season, args, input);
   if (!in) return fail(in.error());
   auto plan = outputs::planExport(*in, outputs::ExportScope::all);

@@ -9,6 +9,7 @@
 #include "core/outputs/period_key.h"
 #include "core/import/roles.h"
 #include "core/session/file_blocker.h"
+#include "core/session/session_store.h"
 
 namespace tb::api {
 namespace {
@@ -46,7 +47,25 @@ std::optional<std::string> refusal(const Season& s) {
 
 }  // namespace
 
+Season seasonOfSession(const session::Session& kept, const Json& args) {
+  Season s;
+  s.state = kept.inputs.state;
+  s.rounds = kept.inputs.choices.rounds;
+  s.imported = Json::parse(kept.files->reportJson);
+  s.fi = kept.derived.prepared->whole;
+  s.out = kept.derived.settled;
+  s.blocker = session::fileBlocker(session::factsOf(kept).file, kept.inputs.state);
+  describeSeason(s, args);
+  return s;
+}
+
 Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
+  if (auto it = args.find("settleSession"); it != args.end()) {
+    // The season a settle session holds, as its overview shows it: nothing read or settled again.
+    const session::Session* kept = it->is_number_integer() ? session::findSession(it->get<int64_t>()) : nullptr;
+    if (!kept) return fail("불러온 파일이 없어요. 파일을 다시 올려 주세요.");
+    return seasonOfSession(*kept, args);
+  }
   Season s;
   s.state = stateArg(args);
   const session::Choices choices = choicesArg(args);

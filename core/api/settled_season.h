@@ -10,6 +10,7 @@
 #include "core/api/api.h"
 #include "core/engine/settle_session.h"
 #include "core/outputs/export_bundle.h"
+#include "core/session/session.h"
 
 namespace tb::api {
 
@@ -27,8 +28,12 @@ struct Season {
   std::optional<std::string> blocker;
 };
 
-// The season of the call's arguments: files, an interpretation, or a file kept by engine.load.
+// The season of the call's arguments: files, an interpretation, a file kept
+// by engine.load ("session") or the season of a settle session ("settleSession").
 Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input);
+
+// The season a settle session holds, with its file step's blocker.
+Season seasonOfSession(const session::Session& kept, const Json& args);
 
 // Sets the file name, the export title, the period of the payment marks
 // ("period" when given) and "today" of a season already settled.

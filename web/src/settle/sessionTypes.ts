@@ -372,9 +372,18 @@ export interface SettleSnapshot {
   busy: boolean;
   exportProgress: { k: number; n: number } | null;
   message: string | null;
+  /** The last single-file save (a streamer's or a recipient's page): whose, how it went, what to say. */
+  share: SaveStatus | null;
 }
 
 export type StepTarget = 'done' | StepId;
+
+export interface SaveStatus {
+  /** "bj:{name}" for a streamer's page, kind + NUL + name for a recipient's. */
+  key: string;
+  tone: 'busy' | 'ok' | 'muted' | 'bad';
+  text: string;
+}
 
 /** One line of a detail sheet: a label and its value, both written by the core. */
 export interface SheetLine {
@@ -433,6 +442,10 @@ export interface SettleContext {
   forgetFile(): Promise<void>;
   /** The detail sheet of one streamer of the current settlement, or the Korean refusal text. */
   streamerSheet(name: string): Promise<StreamerSheetModel | string>;
+  /** Saves the streamer's own page (no agency fee, company share or other streamers). */
+  saveBjPage(name: string): Promise<void>;
+  /** Saves a recipient's confirmation page: an agency's, or the streamer page of a person paid directly. */
+  saveSharePage(recipient: { kind: string; name: string }): Promise<void>;
   /** Builds the ZIP of the whole season and saves it through the bridge. */
   generate(options: { hideProfit: boolean }): Promise<void>;
   /** The results overview of the session as it stands, in a view unit; null without a session. */

@@ -5,7 +5,7 @@
 import type { CoreClient } from '../core/coreClient';
 import { errorText } from '../core/format';
 import type { MemberStore, SwitchResult } from '../cloud/memberStore';
-import type { PickedFile, PlatformBridge } from '../platform/types';
+import { FILE_KINDS, type PickedFile, type PlatformBridge } from '../platform/types';
 import type {
   AutoPlatform,
   Computed,
@@ -95,6 +95,7 @@ export function createSettleContext(
     busy: false,
     exportProgress: null,
     message: null,
+    share: null,
   };
   const listeners = new Set<(s: SettleSnapshot) => void>();
 
@@ -152,6 +153,21 @@ export function createSettleContext(
     }
     adopt(r, { name: r.imported?.name ?? files[0].name });
     deps.onLoaded?.();
+  }
+
+  // One page saved alone, from the season the session holds now; one at a time.
+  async function saveSingle(key: string, command: string, args: Record<string, unknown>, okText: string): Promise<void> {
+    if (session === null || snap.share?.tone === 'busy') return;
+    set({ share: { key, tone: 'busy', text: '저장하는 중…' } });
+    try {
+      const reply = await client.call<{ name: string }>(command, { settleSession: session, today: deps.today(), ...args });
+      if (!reply.ok) throw new Error(reply.error);
+      if (!reply.bytes) throw new Error('파일이 비어 있어요');
+      const saved = await (await deps.platform()).saveFile(reply.value.name, reply.bytes, FILE_KINDS.webPage);
+      set({ share: saved ? { key, tone: 'ok', text: okText } : { key, tone: 'muted', text: '저장을 취소했어요' } });
+    } catch (e) {
+      set({ share: { key, tone: 'bad', text: `저장하지 못했어요. 원래 오류: ${errorText(e)}` } });
+    }
   }
 
   const ctx = {
@@ -242,6 +258,14 @@ export function createSettleContext(
       if (session === null) return null;
       const reply = await client.call<OverviewModel>('session.overview', { session, today: deps.today(), ...request });
       return reply.ok ? reply.value : null;
+    },
+
+    saveBjPage(name: string): Promise<void> {
+      return saveSingle(`bj:${name}`, 'outputs.bjPage', { name }, 'BJ용 정산서를 저장했어요. 엔터피 · 회사 몫 · 다른 BJ 는 들어 있지 않아요');
+    },
+
+    saveSharePage({ kind, name }: { kind: string; name: string }): Promise<void> {
+      return saveSingle(`${kind}\u0000${name}`, 'outputs.sharePage', { name, kind }, '확인용 페이지를 저장했어요. 메신저로 보내면 받는 분이 휴대폰에서 바로 열어요');
     },
 
     async generate({ hideProfit }: { hideProfit: boolean }): Promise<void> {

@@ -122,6 +122,14 @@ test('the sheet\'s own rate field changes the amount it shows, and the season de
   await page.waitForFunction(() => document.querySelector('.sheet-amount')?.textContent === '500,000원');
   assert.equal(await lineValue(page, '실이체액'), '500,000원');
   await sheet(page).getByText('이 BJ만 따로 정한 지급률이에요').waitFor();
+  // The streamer's own page is saved from the session as edited: 50% shows in it.
+  const download = page.waitForEvent('download');
+  await sheet(page).getByRole('button', { name: 'BJ에게 보낼 정산서 저장 (엔터피 · 회사 몫 없이)' }).click();
+  const saved = await download;
+  assert.equal(saved.suggestedFilename(), '가람_BJ정산서.html');
+  const html = readFileSync(await saved.path(), 'utf8');
+  assert.match(html, /500,000/);
+  await sheet(page).getByText('BJ용 정산서를 저장했어요. 엔터피 · 회사 몫 · 다른 BJ 는 들어 있지 않아요').waitFor();
   await page.screenshot({ path: join(artifacts, 'web-sheet-settings.png'), fullPage: true });
   await checkAxe(page, 'streamer sheet settings');
   await sheet(page).getByRole('button', { name: '지급률 · 세금을 시즌 기본으로' }).focus();

@@ -49,6 +49,7 @@ export function snapshot(state: PayoutState, payout: Record<string, unknown> | n
     storageError: null,
     busy: false,
     exportProgress: null,
+    share: null,
     message: null,
     ...extra,
   };

@@ -54,6 +54,10 @@ function setup(opts: { storage?: Storage; answers?: Record<string, (args: any) =
       saves.push(name);
       return opts.saved ?? true;
     },
+    saveFile: async (name: string, _bytes: Uint8Array, kind: { mime: string }) => {
+      saves.push(`${name} (${kind.mime})`);
+      return opts.saved ?? true;
+    },
   } as unknown as PlatformBridge;
   let session = 0;
   const { client, calls } = fakeClient({
@@ -207,6 +211,35 @@ describe('export', () => {
     await failing.ctx.acceptFiles(async () => [{ name: 'a.csv', text: 'x' }]);
     await failing.ctx.generate({ hideProfit: false });
     expect(failing.ctx.snapshot.message).toBe('저장하지 못했어요. 원래 오류: 메모리가 모자라요');
+  });
+});
+
+describe('single-file saves', () => {
+  const page = (name: string) => ({ ok: true as const, value: { name, mime: 'text/html;charset=utf-8' }, bytes: new Uint8Array([60]) });
+  const answers = { 'outputs.bjPage': (a: any) => page(`${a.name}_BJ정산서.html`), 'outputs.sharePage': (a: any) => page(`${a.name}_정산서.html`) };
+
+  it.each([
+    ['a streamer page', true, (t: ReturnType<typeof setup>) => t.ctx.saveBjPage('가람'), { key: 'bj:가람', tone: 'ok', text: 'BJ용 정산서를 저장했어요. 엔터피 · 회사 몫 · 다른 BJ 는 들어 있지 않아요' }, '가람_BJ정산서.html (text/html)'],
+    ['an agency page', true, (t: ReturnType<typeof setup>) => t.ctx.saveSharePage({ kind: 'agency', name: '달엔터' }), { key: 'agency\u0000달엔터', tone: 'ok', text: '확인용 페이지를 저장했어요. 메신저로 보내면 받는 분이 휴대폰에서 바로 열어요' }, '달엔터_정산서.html (text/html)'],
+    ['a cancelled dialog', false, (t: ReturnType<typeof setup>) => t.ctx.saveBjPage('가람'), { key: 'bj:가람', tone: 'muted', text: '저장을 취소했어요' }, '가람_BJ정산서.html (text/html)'],
+  ])('%s: saved through the bridge from the session, with its status', async (_what, saved, run, status, file) => {
+    const t = setup({ answers, saved });
+    await t.ctx.acceptFiles(async () => [{ name: 'a.csv', text: 'x' }]);
+    await run(t);
+    expect(t.ctx.snapshot.share).toEqual(status);
+    expect(t.saves).toEqual([file]);
+    const call = t.calls.find((c) => c.command.startsWith('outputs.'))!;
+    expect(call.args).toMatchObject({ settleSession: 1, today: '2026-12-15' });
+  });
+
+  it('a failure says why; nothing is asked without a loaded file', async () => {
+    const t = setup({ answers: { 'outputs.bjPage': () => ({ ok: false, error: '이 이름의 BJ가 없어요' }) } });
+    await t.ctx.saveBjPage('가람');
+    expect(t.calls.some((c) => c.command === 'outputs.bjPage')).toBe(false);
+    await t.ctx.acceptFiles(async () => [{ name: 'a.csv', text: 'x' }]);
+    await t.ctx.saveBjPage('가람');
+    expect(t.ctx.snapshot.share).toEqual({ key: 'bj:가람', tone: 'bad', text: '저장하지 못했어요. 원래 오류: 이 이름의 BJ가 없어요' });
+    expect(t.saves).toEqual([]);
   });
 });
 

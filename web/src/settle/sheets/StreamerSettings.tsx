@@ -174,6 +174,22 @@ export function StreamerLines(props: Props) {
   );
 }
 
+/** Saves the page meant for the streamer, with how the last save of it went. */
+function BjPageSave({ ctx, snap, name }: Props) {
+  const key = `bj:${name}`;
+  const status = snap.share?.key === key ? snap.share : null;
+  return (
+    <div class="sheet-save">
+      <button type="button" disabled={status?.tone === 'busy'} onClick={() => void ctx.saveBjPage(name)}>
+        BJ에게 보낼 정산서 저장 (엔터피 · 회사 몫 없이)
+      </button>
+      <p class={`save-status ${status?.tone ?? ''}`} role="status">
+        {status?.text ?? ''}
+      </p>
+    </div>
+  );
+}
+
 /**
  * Account (or the agency's, when paid through one), business number, note,
  * where the settings are kept, and putting rate and tax back on the season's.
@@ -224,6 +240,7 @@ export function StreamerPayee(props: Props & { accountLine: string | null; autoN
           지급률 · 세금을 시즌 기본으로
         </button>
       )}
+      {!row.isRepresentative && <BjPageSave ctx={props.ctx} snap={snap} name={name} />}
       <Refusal text={refusal} />
     </section>
   );
