@@ -49,3 +49,36 @@ export function combinedStatus(team: SaverStatus, privateStatus?: SaverStatus | 
   }
   return { kind: 'idle' };
 }
+
+/** The cloud phases a badge reads. */
+export type VaultPhaseKind = 'checking' | 'off' | 'signed-out' | 'loading' | 'load-failed' | 'new' | 'locked' | 'ready';
+
+export interface AccountBadge {
+  text: string;
+  tone: 'plain' | 'warn' | 'ok';
+}
+
+/** The short account state of the navigation and account page; null shows nothing. */
+export function accountBadge(phase: VaultPhaseKind, status: SaverStatus | null, recoveryKeyWaiting: boolean): AccountBadge | null {
+  if (recoveryKeyWaiting) return { text: '복구 키 보관', tone: 'warn' };
+  switch (phase) {
+    case 'off':
+    case 'checking':
+      return null;
+    case 'signed-out':
+      return { text: '로그인', tone: 'plain' };
+    case 'loading':
+      return { text: '불러오는 중', tone: 'plain' };
+    case 'load-failed':
+      return { text: '불러오지 못함', tone: 'warn' };
+    case 'new':
+      return { text: '보관함 만들기', tone: 'warn' };
+    case 'locked':
+      return { text: '보관함 열기', tone: 'warn' };
+    case 'ready':
+      if (status?.kind === 'saving') return { text: '저장 중', tone: 'plain' };
+      if (status?.kind === 'error') return { text: '저장 못 함', tone: 'warn' };
+      if (status?.kind === 'conflict') return { text: '다른 기기와 다름', tone: 'warn' };
+      return { text: '계정에 저장됨', tone: 'ok' };
+  }
+}

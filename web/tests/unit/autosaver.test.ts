@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createAutosaver, type SaverStatus, type UpdateResult } from '../../src/cloud/autosaver';
-import { combinedStatus, saveStatusText } from '../../src/cloud/saveStatus';
+import { accountBadge, combinedStatus, saveStatusText, type VaultPhaseKind } from '../../src/cloud/saveStatus';
 import { syncDecision, type SyncInputs } from '../../src/cloud/syncDecision';
 import { changedKey, dirtyKey, markChanged, readSyncMarks, writeDirtyBase } from '../../src/cloud/syncMarks';
 
@@ -244,5 +244,25 @@ describe('status texts', () => {
     [{ kind: 'saved', at: 'x' }, null, { kind: 'saved', at: 'x' }],
   ])('team %j with private %j', (team, priv, expected) => {
     expect(combinedStatus(team, priv)).toEqual(expected);
+  });
+});
+
+describe('account badge', () => {
+  it.each<[VaultPhaseKind, SaverStatus | null, boolean, string | null, string | null]>([
+    ['ready', { kind: 'saved', at: 'x' }, true, '복구 키 보관', 'warn'],
+    ['checking', null, false, null, null],
+    ['off', null, false, null, null],
+    ['signed-out', null, false, '로그인', 'plain'],
+    ['loading', null, false, '불러오는 중', 'plain'],
+    ['load-failed', null, false, '불러오지 못함', 'warn'],
+    ['new', null, false, '보관함 만들기', 'warn'],
+    ['locked', null, false, '보관함 열기', 'warn'],
+    ['ready', { kind: 'saving' }, false, '저장 중', 'plain'],
+    ['ready', { kind: 'error', error: 'e' }, false, '저장 못 함', 'warn'],
+    ['ready', { kind: 'conflict' }, false, '다른 기기와 다름', 'warn'],
+    ['ready', { kind: 'idle' }, false, '계정에 저장됨', 'ok'],
+  ])('%s %j recovery key waiting %s', (phase, status, waiting, text, tone) => {
+    const badge = accountBadge(phase, status, waiting);
+    expect(badge && [badge.text, badge.tone]).toEqual(text === null ? null : [text, tone]);
   });
 });
