@@ -37,6 +37,18 @@ TEST(VaultRecord, MakesARecordThatOpensByPasswordAndRecoveryKey) {
   EXPECT_EQ(cloud::unlockVault(vault.record, "처음 비밀번호 1235").error(), "보관 비밀번호가 맞지 않아요");
 }
 
+TEST(VaultRecord, APasswordOpensHoweverItsHangulWasComposed) {
+  const std::string composed = "한글 password", decomposed = "\u1112\u1161\u11AB\u1100\u1173\u11AF password";
+  EXPECT_TRUE(cloud::unlockVault(made(decomposed).record, composed).ok());
+  EXPECT_TRUE(cloud::unlockVault(made(composed).record, decomposed).ok());
+  // A record wrapped from the decomposed bytes before normalisation still opens.
+  auto legacy = made(composed);
+  const auto kdf = cloud::readKdf(legacy.record["kdf"]).value();
+  legacy.record["key_by_pass"] = cloud::wrapKey(cloud::passwordKey(decomposed, kdf), random().ivPass, legacy.vaultKey);
+  EXPECT_EQ(cloud::unlockVault(legacy.record, decomposed).value(), legacy.vaultKey);
+  EXPECT_FALSE(cloud::unlockVault(legacy.record, composed).ok());
+}
+
 TEST(VaultRecord, CreateRefusesAShortPasswordWhoeverCalls) {
   EXPECT_EQ(cloud::createVault(kBundle, "123456789", random(), kIter).error(), "10자 이상으로 정해 주세요");
   EXPECT_TRUE(cloud::createVault(kBundle, "1234567890", random(), kIter).ok());

@@ -1,7 +1,9 @@
 // The marks this machine keeps about unsaved vault changes, outside the
 // member scope: the dirty base of the vault and of a team's shared content,
 // and the "changed since last sync" mark, set whenever a signed-in member's
-// books change (also while the vault is not open). Each lives under the
+// books change while a vault exists or may exist (every phase but `new`),
+// also while it is not open, so a later opening asks instead of silently
+// taking the server's copy. Each lives under the
 // "tallybird:vault-dirty:{member id}" prefix, so signing out and deleting
 // the vault see and remove them with the dirty bases.
 
