@@ -177,6 +177,43 @@ describe('autosaver', () => {
   });
 });
 
+describe('two machines on one row', () => {
+  it('A writes 8, B meets a conflict, B keeps its copy at 8 and leaves 9; nothing acknowledged is lost', async () => {
+    const row = { rev: 7, ciphertext: 'sealed:base', at: 0 };
+    const update = async (expected: number, ciphertext: string): Promise<UpdateResult> => {
+      if (expected !== row.rev) return { kind: 'conflict' };
+      Object.assign(row, { rev: row.rev + 1, ciphertext, at: row.at + 1 });
+      return { kind: 'saved', rev: row.rev, updatedAt: `t${row.at}` };
+    };
+    const machine = () => {
+      const statuses: SaverStatus[] = [];
+      const saver = createAutosaver({ rev: 7, lastSaved: 'base', seal: async (t) => `sealed:${t}`, update, onStatus: (s) => statuses.push(s) });
+      return { saver, statuses };
+    };
+    const a = machine();
+    const b = machine();
+    a.saver.push('from A');
+    await vi.advanceTimersByTimeAsync(1200);
+    expect([row.rev, row.ciphertext]).toEqual([8, 'sealed:from A']);
+    b.saver.push('from B');
+    await vi.advanceTimersByTimeAsync(1200);
+    expect(b.statuses.at(-1)).toEqual({ kind: 'conflict' });
+    expect([row.rev, row.ciphertext]).toEqual([8, 'sealed:from A']);
+    // "Keep mine": write B's text at the row's current revision, then reset B's saver to it.
+    const kept = await update(row.rev, 'sealed:from B');
+    expect(kept).toEqual({ kind: 'saved', rev: 9, updatedAt: 't2' });
+    b.saver.reset(9, 'from B');
+    b.saver.push('from B again');
+    await vi.advanceTimersByTimeAsync(1200);
+    expect([row.rev, row.ciphertext]).toEqual([10, 'sealed:from B again']);
+    // A, still at 8, now conflicts instead of overwriting B's writes.
+    a.saver.push('from A again');
+    await vi.advanceTimersByTimeAsync(1200);
+    expect(a.statuses.at(-1)).toEqual({ kind: 'conflict' });
+    expect(row.ciphertext).toBe('sealed:from B again');
+  });
+});
+
 describe('sync decision', () => {
   const base: SyncInputs = { dirtyBase: null, changedSinceSync: false, localText: 'L', serverText: 'S', serverRev: 7 };
   it.each<[string, Partial<SyncInputs>, string]>([
