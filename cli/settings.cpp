@@ -1,6 +1,7 @@
 // tallybird settings: reads or makes the password-locked settings file
 // without the window, so an operator can restore a backup from a shell.
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
