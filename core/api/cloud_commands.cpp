@@ -15,8 +15,9 @@ void addCloudCommands(std::vector<Command>& out) {
                    const auto password = a.value("password", std::string());
                    Json forms = Json::array();
                    for (auto& form : cloud::passwordForms(password)) forms.push_back(std::move(form));
-                   Json reply = {{"forms", std::move(forms)}, {"longEnough", cloud::passwordLongEnough(password)}};
-                   if (!cloud::passwordLongEnough(password)) reply["warning"] = cloud::passwordTooShortText();
+                   const bool longEnough = cloud::passwordLongEnough(password);
+                   Json reply = {{"forms", std::move(forms)}, {"longEnough", longEnough}};
+                   if (!longEnough) reply["warning"] = cloud::passwordTooShortText();
                    return Reply{std::move(reply), {}};
                  }});
   // {bundle, kdf, ciphertext, madeAt, today} → {name, text}: the file around
