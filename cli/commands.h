@@ -15,6 +15,7 @@ int runState(const Args& args);
 int runCalendar(const Args& args);
 int runServe(const Args& args);
 int runProfit(const Args& args);
+int runSettings(const Args& args);
 
 // For commands whose work has not landed yet: says so on stderr, exit 2.
 int notReady(const std::string& name);

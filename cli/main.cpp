@@ -17,6 +17,7 @@ const char* kHelp =
     "  state     저장된 정산 설정을 읽어 정리된 모양으로 보여 줘요\n"
     "  calendar  다음 지급일의 캘린더 일정(.ics)을 보여 줘요\n"
     "  profit    확정 시즌의 이익과 회사 순영업이익을 JSON으로 보여 줘요\n"
+    "  settings  비밀번호로 잠근 설정 파일을 풀거나 만들어요\n"
     "  serve     웹사이트를 띄워요 (기본 http://127.0.0.1:8787)\n"
     "\n"
     "명령마다 --help 로 자세한 옵션을 볼 수 있어요.\n";
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, int (*)(const Args&)> commands = {
       {"inspect", runInspect}, {"settle", runSettle},     {"export", runExport},
       {"state", runState},     {"calendar", runCalendar}, {"serve", runServe},
-      {"profit", runProfit},
+      {"profit", runProfit},   {"settings", runSettings},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) {

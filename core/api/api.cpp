@@ -1,4 +1,5 @@
 #include "core/api/api.h"
+#include "core/api/cloud_commands.h"
 #include "core/base/json_parse.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ const std::vector<Command>& registry() {
     addOutputCommands(out);
     addTextCommands(out);
     addSessionCommands(out);
+    addCloudCommands(out);
     return out;
   }();
   return all;
