@@ -389,32 +389,37 @@ TEST(OAuthSignIn, ProfilesGiveAnAddressOnlyWhenTheProviderVouchesForIt) {
     EXPECT_EQ(accounts::OAuthFlow::verifiedEmail(c.profile, c.emailsVerified), c.email) << c.name;
 }
 
-TEST(OAuthSignIn, StatesAndCodesExpire) {
-  for (const std::string engine : {"sqlite", "postgres"}) {
-    if (engine == "postgres" && !tb::testing::postgresAvailable()) continue;
-    TestBackend b(engine);
-    const std::string challenge = accounts::pkceChallenge(kVerifier);
-    b->rememberOAuthState("fresh", {"google", challenge, "http://x/"});
-    b->rememberOAuthState("stale", {"google", challenge, "http://x/"});
-    b.advanceMs(accounts::limits::kOAuthStateLifeMs - 1);
-    EXPECT_TRUE(b->takeOAuthState("fresh")) << engine;
-    b.advanceMs(1);
-    EXPECT_FALSE(b->takeOAuthState("stale")) << engine;
+// The stored side on both engines (the PostgreSQL run is scripts/suites/accounts-postgres.sh).
+class OAuthStore : public ::testing::TestWithParam<std::string> {};
 
-    const std::string code = b->issueAuthCode("kim@crew.kr", challenge);
-    const std::string late = b->issueAuthCode("kim@crew.kr", challenge);
-    b.advanceMs(accounts::limits::kAuthCodeLifeMs - 1);
-    EXPECT_TRUE(outcome([&] { return b->exchangeAuthCode(code, kVerifier); }).contains("access_token")) << engine;
-    b.advanceMs(1);
-    EXPECT_EQ(outcome([&] { return b->exchangeAuthCode(late, kVerifier); })["error"], "flow_state_not_found") << engine;
-    // Nothing usable is stored in the clear.
-    auto rows = b.db().connection().query("SELECT code_hash FROM auth_codes");
-    for (const auto& row : rows.rows) EXPECT_NE(std::get<std::string>(row[0]), late);
-  }
+TEST_P(OAuthStore, StatesAndCodesExpire) {
+  TestBackend b(GetParam());
+  const std::string challenge = accounts::pkceChallenge(kVerifier);
+  b->rememberOAuthState("fresh", {"google", challenge, "http://x/"});
+  b->rememberOAuthState("stale", {"google", challenge, "http://x/"});
+  b.advanceMs(accounts::limits::kOAuthStateLifeMs - 1);
+  EXPECT_TRUE(b->takeOAuthState("fresh"));
+  EXPECT_FALSE(b->takeOAuthState("fresh")) << "once";
+  b.advanceMs(1);
+  EXPECT_FALSE(b->takeOAuthState("stale"));
+
+  const std::string code = b->issueAuthCode("Kim@Crew.kr", challenge);
+  const std::string late = b->issueAuthCode("kim@crew.kr", challenge);
+  b.advanceMs(accounts::limits::kAuthCodeLifeMs - 1);
+  const Json session = outcome([&] { return b->exchangeAuthCode(code, kVerifier); });
+  EXPECT_EQ(session["user"]["email"], "kim@crew.kr");
+  b.advanceMs(1);
+  EXPECT_EQ(outcome([&] { return b->exchangeAuthCode(late, kVerifier); })["error"], "flow_state_not_found");
+  // Nothing usable is stored in the clear.
+  for (const char* sql : {"SELECT code_hash FROM auth_codes", "SELECT state_hash FROM oauth_states"})
+    for (const auto& row : b.db().connection().query(sql).rows) {
+      EXPECT_NE(std::get<std::string>(row[0]), late) << sql;
+      EXPECT_NE(std::get<std::string>(row[0]), "stale") << sql;
+    }
 }
 
-TEST(OAuthSignIn, ParallelExchangesOfOneCodeHaveOneWinner) {
-  TestBackend b;
+TEST_P(OAuthStore, ParallelExchangesOfOneCodeHaveOneWinner) {
+  TestBackend b(GetParam());
   const std::string code = b->issueAuthCode("kim@crew.kr", accounts::pkceChallenge(kVerifier));
   std::atomic<int> wins{0};
   std::vector<std::thread> threads;
@@ -425,6 +430,12 @@ TEST(OAuthSignIn, ParallelExchangesOfOneCodeHaveOneWinner) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(wins, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, OAuthStore,
+                         ::testing::ValuesIn(tb::testing::postgresAvailable()
+                                                 ? std::vector<std::string>{"sqlite", "postgres"}
+                                                 : std::vector<std::string>{"sqlite"}),
+                         [](const auto& info) { return info.param; });
 
 TEST(OAuthSignIn, SettingsThatWouldLeakSecretsOrCannotWorkAreRefused) {
   const accounts::OAuthProvider good{"google", "https://p.example/auth", "https://p.example/token",
