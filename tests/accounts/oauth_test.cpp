@@ -4,9 +4,7 @@
 // profile must hold before a member is made.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -18,11 +16,11 @@
 #include "server/accounts/limits.h"
 #include "server/accounts/oauth_flow.h"
 #include "server/accounts/pkce.h"
+#include "site_support.h"
 
 using tb::Json;
 using tb::testing::outcome;
 using tb::testing::TestBackend;
-namespace fs = std::filesystem;
 namespace accounts = tb::accounts;
 
 namespace {
@@ -115,39 +113,13 @@ class StubProvider {
   int serial_ = 0;
 };
 
-// `tallybird serve`'s accounts on loopback with the stub as its providers.
-class Site {
+// The accounts routes with the stub as their providers, and the calls a
+// page and a browser make to them.
+class Site : public tb::testing::Site {
  public:
-  explicit Site(std::vector<accounts::OAuthProvider> providers) {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() / ("tb-oauth-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    port_ = http_.bind_to_any_port("127.0.0.1");
-    accounts::AccountsSettings settings;
-    settings.dataDir = dir_.string();
-    settings.oauth.publicOrigin = origin();
-    settings.oauth.providers = std::move(providers);
-    service_ = accounts::installAccounts(http_, settings, std::cerr);
-    if (!service_) throw std::runtime_error("accounts did not start");
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
-    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ~Site() {
-    http_.stop();
-    thread_.join();
-    service_.reset();
-    fs::remove_all(dir_);
-  }
-  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  httplib::Client client() const {
-    httplib::Client c("127.0.0.1", port_);
-    c.set_read_timeout(30, 0);
-    return c;
-  }
+  explicit Site(std::vector<accounts::OAuthProvider> providers) : tb::testing::Site(settingsWith(std::move(providers))) {}
   std::pair<int, Json> post(const std::string& path, const Json& body) const {
-    auto r = client().Post(path.c_str(), body.dump(), "application/json");
-    if (!r) return {0, Json()};
-    return {r->status, Json::parse(r->body, nullptr, false)};
+    return tb::testing::Site::post(path, body.dump());
   }
   // Starts a sign-in as the page does; gives the provider's address.
   std::pair<int, Json> start(const std::string& provider, const std::string& redirectTo,
@@ -171,11 +143,11 @@ class Site {
   }
 
  private:
-  fs::path dir_;
-  httplib::Server http_;
-  std::shared_ptr<accounts::AccountsService> service_;
-  int port_ = 0;
-  std::thread thread_;
+  static accounts::AccountsSettings settingsWith(std::vector<accounts::OAuthProvider> providers) {
+    accounts::AccountsSettings settings;
+    settings.oauth.providers = std::move(providers);
+    return settings;
+  }
 };
 
 const Json kKimProfile = {{"sub", "1"}, {"email", "Kim@Crew.kr"}, {"email_verified", true}};
