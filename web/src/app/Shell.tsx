@@ -101,6 +101,7 @@ export function Shell() {
         openExternal: async (url: string) => (await getPlatform()).openExternal(url),
         members: visitMembers(),
         localUnsaved: () => ctx.snapshot.storageError !== null,
+        holdsWork: () => ctx.snapshot.file !== null,
       }),
     [ctx],
   );

@@ -60,6 +60,8 @@ export interface CloudDeps {
   extraProviders?: ProviderId[];
   /** Opens an address in the system browser (the desktop bridge). */
   openExternal?: (url: string) => Promise<void>;
+  /** True while the window holds work that a trip to a provider's page would lose. */
+  holdsWork?: () => boolean;
   /** The page's address, and leaving for another one. */
   page?: { origin: string; pathname: string; hash: string; assign(url: string): void };
 }
@@ -134,6 +136,7 @@ export function createCloudController(deps: CloudDeps) {
       return !!auth && offered.includes('google');
     },
     desktop,
+    holdsWork: (): boolean => deps.holdsWork?.() ?? false,
     /** A sign-in failure to show the next time the sign-in form opens. */
     notice: null as string | null,
 

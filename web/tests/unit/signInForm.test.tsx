@@ -83,6 +83,14 @@ describe('sign-in form', () => {
     expect(ui.root.querySelector('.provider-buttons')).toBeNull();
   });
 
+  it('warns that leaving for a provider empties the window, only in the browser and only with work in it', async () => {
+    const warning = '카카오 · 구글 로그인은 이 사이트를 잠시 떠났다 돌아와서, 지금 올린 파일과 설정이 비워져요. 하던 화면을 이어 가려면 아래 이메일 코드로 로그인해 주세요.';
+    for (const [desktop, holdsWork, shown] of [[false, true, true], [false, false, false], [true, true, false]]) {
+      const ui = await mount({ socials: ['kakao'], canGoogle: true, desktop, holdsWork: () => holdsWork });
+      expect(ui.root.textContent!.includes(warning)).toBe(shown);
+    }
+  });
+
   it('without providers offers only the e-mail code', async () => {
     const ui = await mount({ socials: [], canGoogle: false }, true);
     expect(ui.root.querySelector('.provider-buttons')).toBeNull();

@@ -11,7 +11,7 @@ import { PROVIDERS, type ProviderId } from '../providers';
 const MAX_CODE_DIGITS = 10;
 const CODE_DIGITS = 6;
 
-export function SignInForm({ cloud, signUp, holdsWork = false }: { cloud: CloudController; signUp: boolean; holdsWork?: boolean }) {
+export function SignInForm({ cloud, signUp }: { cloud: CloudController; signUp: boolean }) {
   const [email, setEmail] = useState('');
   const [sentTo, setSentTo] = useState<string | null>(null);
   const [code, setCode] = useState('');
@@ -89,7 +89,7 @@ export function SignInForm({ cloud, signUp, holdsWork = false }: { cloud: CloudC
   return (
     <div class="sign-in">
       <p>{intro}</p>
-      {showProviders && !cloud.desktop && holdsWork && (
+      {showProviders && !cloud.desktop && cloud.holdsWork?.() && (
         <p class="notice">
           {names} 로그인은 이 사이트를 잠시 떠났다 돌아와서, 지금 올린 파일과 설정이 비워져요. 하던 화면을 이어 가려면 아래 이메일 코드로 로그인해 주세요.
         </p>
