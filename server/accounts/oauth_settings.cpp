@@ -59,9 +59,14 @@ OAuthSettings oauthSettingsFromEnvironment() {
     p.scope = trimmed(env(prefix + "SCOPE"));
     if (p.scope.empty()) p.scope = "openid email";
     p.emailsVerified = env(prefix + "EMAILS_VERIFIED") == "1";
-    if (p.authorizeUrl.empty() || p.tokenUrl.empty() || p.userinfoUrl.empty() || p.clientId.empty() ||
-        p.clientSecret.empty())
+    const bool given[] = {!p.authorizeUrl.empty(), !p.tokenUrl.empty(), !p.userinfoUrl.empty(), !p.clientId.empty(),
+                          !p.clientSecret.empty()};
+    const auto count = std::count(std::begin(given), std::end(given), true);
+    if (count == 0) continue;
+    if (count < static_cast<long>(std::size(given))) {
+      s.incomplete.push_back(id);
       continue;
+    }
     s.providers.push_back(std::move(p));
   }
   return s;
@@ -73,6 +78,9 @@ std::vector<std::string> redirectAllowList(const OAuthSettings& settings) {
 }
 
 std::optional<std::string> oauthSettingsProblem(const OAuthSettings& settings) {
+  if (!settings.incomplete.empty())
+    return "로그인 제공자 " + settings.incomplete.front() +
+           " 의 설정이 모자라요: AUTHORIZE_URL, TOKEN_URL, USERINFO_URL, CLIENT_ID, CLIENT_SECRET 이 모두 필요해요.";
   if (settings.providers.empty()) return std::nullopt;
   const auto origin = splitUrl(settings.publicOrigin);
   if (!origin || origin->target != "/" || settings.publicOrigin.find_first_of("?#") != std::string::npos)

@@ -26,6 +26,8 @@ struct OAuthSettings {
   // Exact addresses a sign-in may return to; empty: the site's home page and
   // its desktop login page.
   std::vector<std::string> redirects;
+  // Providers given only some of their settings: a mistake, told at start.
+  std::vector<std::string> incomplete;
 };
 
 inline constexpr const char* kOAuthCallbackPath = "/api/auth/oauth/callback";
@@ -40,7 +42,8 @@ OAuthSettings oauthSettingsFromEnvironment();
 // The allow-list in force (the defaults filled in).
 std::vector<std::string> redirectAllowList(const OAuthSettings& settings);
 
-// A Korean reason when the settings cannot work: missing origin, provider
+// A Korean reason when the settings cannot work: a provider missing some of
+// its settings, a missing origin, provider
 // addresses that are not https (plain http only on loopback), a return
 // address that is not absolute or holds a "#".
 std::optional<std::string> oauthSettingsProblem(const OAuthSettings& settings);

@@ -432,4 +432,24 @@ TEST(OAuthSignIn, SettingsThatWouldLeakSecretsOrCannotWorkAreRefused) {
   })) << "no providers, nothing to check";
 }
 
+TEST(OAuthSignIn, ProvidersComeFromTheEnvironmentOnlyWhenFullyGiven) {
+  const char* names[] = {"AUTHORIZE_URL", "TOKEN_URL", "USERINFO_URL", "CLIENT_ID", "CLIENT_SECRET"};
+  for (const char* name : names) setenv(("TB_OAUTH_KAKAO_" + std::string(name)).c_str(), "https://k.example/x", 1);
+  setenv("TB_OAUTH_NAVER_CLIENT_ID", "only-an-id", 1);
+  setenv("TB_OAUTH_REDIRECTS", " https://a.example/ ,, https://a.example/desktop-login.html", 1);
+  const auto settings = accounts::oauthSettingsFromEnvironment();
+  for (const char* name : names) unsetenv(("TB_OAUTH_KAKAO_" + std::string(name)).c_str());
+  unsetenv("TB_OAUTH_NAVER_CLIENT_ID");
+  unsetenv("TB_OAUTH_REDIRECTS");
+
+  ASSERT_EQ(settings.providers.size(), 1u);
+  EXPECT_EQ(settings.providers[0].id, "kakao");
+  EXPECT_EQ(settings.providers[0].scope, "openid email");
+  EXPECT_EQ(settings.redirects, (std::vector<std::string>{"https://a.example/", "https://a.example/desktop-login.html"}));
+  EXPECT_EQ(settings.incomplete, std::vector<std::string>{"naver"});
+  auto problem = accounts::oauthSettingsProblem(settings);
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("naver"), std::string::npos) << "a half-configured provider is told, not silently dropped";
+}
+
 }  // namespace
