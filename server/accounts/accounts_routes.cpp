@@ -161,14 +161,14 @@ std::string textField(const Json& body, const char* name, size_t maxChars) {
 }
 
 void installOAuthRoutes(httplib::Server& http, AccountsService& s) {
-  http.Post("/api/auth/oauth/start", route(s, false, [&s](const Caller&, const httplib::Request&, const Json& body) {
+  http.Post("/api/auth/oauth/start", route(s, false, [&s](const Caller&, const httplib::Request& req, const Json& body) {
               RequestBody read(body);
               const std::string provider = read.text("provider", 40);
               const std::string redirectTo = read.text("redirect_to", 2048);
               const std::string challenge = read.text("code_challenge", 128);
               const std::string method = read.text("code_challenge_method", 16);
               read.done();
-              return Json{{"url", s.oauth->start(provider, redirectTo, challenge, method)}};
+              return Json{{"url", s.oauth->start(provider, redirectTo, challenge, method, req.remote_addr)}};
             }));
   http.Get(kOAuthCallbackPath, [&s](const httplib::Request& req, httplib::Response& res) {
     std::map<std::string, std::string> query;

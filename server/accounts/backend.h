@@ -46,8 +46,9 @@ class Backend {
   struct OAuthState {
     std::string provider, challenge, redirectTo;
   };
-  // Keeps the state (hashed) for a short while. Throws ApiError when too many wait.
-  void rememberOAuthState(const std::string& state, const OAuthState& pending);
+  // Keeps the state (hashed) for a short while. Throws ApiError when too many
+  // wait, or `peer` (the remote address) started too many this hour.
+  void rememberOAuthState(const std::string& state, const OAuthState& pending, const std::string& peer);
   // Takes the state back once; nothing when unknown, already used or expired.
   std::optional<OAuthState> takeOAuthState(const std::string& state);
   // Finds or makes the member with that verified address and gives a

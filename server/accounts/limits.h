@@ -45,6 +45,8 @@ inline constexpr int64_t kShareLifeMs = 90 * kDayMs + 60 * 1000;
 inline constexpr int64_t kOAuthStateLifeMs = 10 * 60 * 1000;
 inline constexpr int64_t kAuthCodeLifeMs = 5 * 60 * 1000;
 inline constexpr int kMaxPendingOAuthStates = 10000;
+// One peer cannot take that room alone: an operator needs a handful of starts.
+inline constexpr int kOAuthStartsPerPeerPerHour = 30;
 // A provider that does not answer within these is treated as down; its
 // token and profile replies are small.
 inline constexpr int kProviderConnectSeconds = 5;

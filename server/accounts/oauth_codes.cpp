@@ -11,14 +11,24 @@
 #include "server/accounts/secrets.h"
 
 namespace tb::accounts {
+namespace {
 
-void Backend::rememberOAuthState(const std::string& state, const OAuthState& pending) {
+constexpr int64_t kHourMs = 60 * 60 * 1000;
+
+}  // namespace
+
+void Backend::rememberOAuthState(const std::string& state, const OAuthState& pending, const std::string& peer) {
   const int64_t nowMs = now_();
+  const ApiError tooMany(429, "over_request_rate_limit", "too many sign-ins were started; try again later");
   inTransaction(db_, [&](Connection& t) {
     t.query("DELETE FROM oauth_states WHERE expires_at <= ?", {isoTime(nowMs)});
+    const std::string byPeer = "oauth-peer:" + peer, hourAgo = isoTime(nowMs - kHourMs);
+    t.query("DELETE FROM code_sends WHERE scope = ? AND at < ?", {byPeer, hourAgo});
+    Rows fromPeer = t.query("SELECT COUNT(*) FROM code_sends WHERE scope = ?", {byPeer});
+    if (std::get<int64_t>(fromPeer.rows[0][0]) >= limits::kOAuthStartsPerPeerPerHour) throw tooMany;
     Rows waiting = t.query("SELECT COUNT(*) FROM oauth_states");
-    if (std::get<int64_t>(waiting.rows[0][0]) >= limits::kMaxPendingOAuthStates)
-      throw ApiError(429, "over_request_rate_limit", "too many sign-ins are waiting; try again later");
+    if (std::get<int64_t>(waiting.rows[0][0]) >= limits::kMaxPendingOAuthStates) throw tooMany;
+    t.query("INSERT INTO code_sends (scope, at) VALUES (?, ?)", {byPeer, isoTime(nowMs)});
     t.query("INSERT INTO oauth_states (state_hash, provider, challenge, redirect_to, expires_at) VALUES (?, ?, ?, ?, ?)",
             {keyedHash(secret_, "state:" + state), pending.provider, pending.challenge, pending.redirectTo,
              isoTime(nowMs + limits::kOAuthStateLifeMs)});

@@ -61,7 +61,7 @@ std::string OAuthFlow::providerVerifier(const std::string& state) const {
 std::string OAuthFlow::callbackUrl() const { return settings_.publicOrigin + kOAuthCallbackPath; }
 
 std::string OAuthFlow::start(const std::string& providerId, const std::string& redirectTo, const std::string& challenge,
-                             const std::string& challengeMethod) {
+                             const std::string& challengeMethod, const std::string& peer) {
   const OAuthProvider* p = provider(providerId);
   if (!p) throw ApiError(404, "provider_disabled", "this sign-in provider is not offered here");
   // Compared whole: no prefixes, no normalising, so nothing else can pass.
@@ -70,7 +70,7 @@ std::string OAuthFlow::start(const std::string& providerId, const std::string& r
   if (challengeMethod != "S256") throw badRequest("code_challenge_method must be S256");
   if (!isPkceChallenge(challenge)) throw badRequest("code_challenge is not an S256 challenge");
   const std::string state = randomToken();
-  backend_.rememberOAuthState(state, {p->id, challenge, redirectTo});
+  backend_.rememberOAuthState(state, {p->id, challenge, redirectTo}, peer);
   return withQuery(p->authorizeUrl, {{"response_type", "code"},
                                      {"client_id", p->clientId},
                                      {"redirect_uri", callbackUrl()},

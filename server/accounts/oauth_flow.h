@@ -24,9 +24,9 @@ class OAuthFlow {
 
   std::vector<std::string> providerIds() const;
   // The provider's sign-in address for a page holding the verifier of
-  // `challenge`. Throws ApiError.
+  // `challenge`; `peer` is the remote address, for throttling. Throws ApiError.
   std::string start(const std::string& provider, const std::string& redirectTo, const std::string& challenge,
-                    const std::string& challengeMethod);
+                    const std::string& challengeMethod, const std::string& peer);
   // Where the browser goes from the callback: the return address with
   // `code`, or with `error` and `error_description`. Throws ApiError when the
   // state is unknown, used or expired: then no return address can be trusted.

@@ -367,8 +367,8 @@ class OAuthStore : public ::testing::TestWithParam<std::string> {};
 TEST_P(OAuthStore, StatesAndCodesExpire) {
   TestBackend b(GetParam());
   const std::string challenge = accounts::pkceChallenge(kVerifier);
-  b->rememberOAuthState("fresh", {"google", challenge, "http://x/"});
-  b->rememberOAuthState("stale", {"google", challenge, "http://x/"});
+  b->rememberOAuthState("fresh", {"google", challenge, "http://x/"}, "10.0.0.1");
+  b->rememberOAuthState("stale", {"google", challenge, "http://x/"}, "10.0.0.1");
   b.advanceMs(accounts::limits::kOAuthStateLifeMs - 1);
   EXPECT_TRUE(b->takeOAuthState("fresh"));
   EXPECT_FALSE(b->takeOAuthState("fresh")) << "once";
@@ -388,6 +388,21 @@ TEST_P(OAuthStore, StatesAndCodesExpire) {
       EXPECT_NE(std::get<std::string>(row[0]), late) << sql;
       EXPECT_NE(std::get<std::string>(row[0]), "stale") << sql;
     }
+}
+
+TEST_P(OAuthStore, StartsAreThrottledPerPeer) {
+  TestBackend b(GetParam());
+  const auto start = [&](const std::string& peer, int n) {
+    return outcome([&] {
+      b->rememberOAuthState(peer + "-" + std::to_string(n), {"google", accounts::pkceChallenge(kVerifier), "http://x/"}, peer);
+      return Json::object();
+    });
+  };
+  for (int i = 0; i < accounts::limits::kOAuthStartsPerPeerPerHour; ++i) ASSERT_FALSE(start("10.0.0.1", i).contains("error")) << i;
+  EXPECT_EQ(start("10.0.0.1", -1)["status"], 429);
+  EXPECT_FALSE(start("10.0.0.2", 0).contains("error")) << "another peer still starts";
+  b.advanceMs(60 * 60 * 1000 + 1);
+  EXPECT_FALSE(start("10.0.0.1", -2).contains("error")) << "an hour later";
 }
 
 TEST_P(OAuthStore, ParallelExchangesOfOneCodeHaveOneWinner) {
