@@ -294,7 +294,9 @@ TEST(OAuthSignIn, ProviderFailuresReturnTheBrowserWithAReasonAndNoMember) {
   StubProvider provider;
   auto wrongSecret = provider.provider("kakao");
   wrongSecret.clientSecret = "not-the-secret";
-  Site site({provider.provider("google"), wrongSecret});
+  auto unreachable = provider.provider("naver");
+  unreachable.tokenUrl = "http://127.0.0.1:1/token";
+  Site site({provider.provider("google"), wrongSecret, unreachable});
   const std::string home = site.origin() + "/desktop-login.html";
   struct Case {
     const char* name;
@@ -308,6 +310,7 @@ TEST(OAuthSignIn, ProviderFailuresReturnTheBrowserWithAReasonAndNoMember) {
       {"no verified flag", "google", {{"email", "kim@crew.kr"}}, {}, "access_denied"},
       {"no address", "google", {{"sub", "1"}, {"email_verified", true}}, {}, "access_denied"},
       {"client refused at the token address", "kakao", kKimProfile, {}, "access_denied"},
+      {"provider unreachable", "naver", kKimProfile, {}, "server_error"},
   };
   for (const auto& c : cases) {
     const auto [_, started] = site.start(c.provider, home);
