@@ -11,6 +11,7 @@
 #include "core/session/overview_of.h"
 #include "core/session/session_store.h"
 #include "core/session/streamer_sheet.h"
+#include "core/session/transfer_list.h"
 
 namespace tb::api {
 namespace {
@@ -93,6 +94,8 @@ Result<Reply> sessionEdit(const Json& args, std::span<const uint8_t>) {
       if (g.name == name) return g.isRepresentative || g.isUnassigned;
     return false;
   };
+  if (session.derived.settled.payout) context.result = &*session.derived.settled.payout;
+  context.period = session::periodOf(session);
   auto edited = session::applyEdit(session.inputs, args.value("edit", Json(nullptr)), context);
   if (!edited) return fail(edited.error());
   session.inputs = std::move(edited).value();
@@ -159,6 +162,28 @@ Result<Reply> sessionOverview(const Json& args, std::span<const uint8_t>) {
   return Reply{session::overviewOf(**s, request), {}};
 }
 
+// The transfer list with its marks, under the session's period.
+Result<Reply> sessionTransfers(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  const Session& session = **s;
+  const auto& payout = session.derived.settled.payout;
+  if (!payout) return fail("지급 계산이 꺼져 있어 이체 목록이 없어요.");
+  session::TransferListInputs in;
+  in.state = &session.inputs.state;
+  in.result = &*payout;
+  in.period = session::periodOf(session);
+  std::optional<engine::BaselineDelta> delta;
+  if (session.derived.prepared) {
+    const engine::FileFacts ff = engine::factsOf(session.derived.prepared->fi, session.inputs.choices.rounds);
+    delta = engine::baselineDelta(&session.derived.prepared->fi, &*payout, session.inputs.state, ff);
+  }
+  in.delta = delta ? &*delta : nullptr;
+  in.signIn = args.value("signIn", false) == true;
+  in.desktop = args.value("desktop", false) == true;
+  return Reply{session::transferList(in), {}};
+}
+
 // The season checks of a session and the overview's entries made of them.
 Result<Reply> analysisChecks(const Json& args, std::span<const uint8_t>) {
   auto s = sessionArg(args);
@@ -187,6 +212,7 @@ void addSessionCommands(std::vector<Command>& out) {
   out.push_back({"sheets.streamer", streamerSheet});
   out.push_back({"session.overview", sessionOverview});
   out.push_back({"analysis.checks", analysisChecks});
+  out.push_back({"session.transfers", sessionTransfers});
 }
 
 }  // namespace tb::api

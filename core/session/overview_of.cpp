@@ -5,19 +5,12 @@
 #include "core/analysis/season_checks.h"
 #include "core/engine/pay_schedule.h"
 #include "core/overview/overview.h"
-#include "core/outputs/period_key.h"
 
 namespace tb::session {
 namespace {
 
 bool chosen(const std::optional<std::vector<std::string>>& rounds, const std::string& round) {
   return !rounds || std::find(rounds->begin(), rounds->end(), round) != rounds->end();
-}
-
-std::string periodOf(const Session& s) {
-  const auto& rounds = s.inputs.choices.rounds;
-  return outputs::periodKey(s.inputs.state.config.season,
-                            rounds ? *rounds : (s.derived.computed ? s.derived.computed->rounds : std::vector<std::string>{}));
 }
 
 analysis::Holds holdsOf(const Session& s) {
