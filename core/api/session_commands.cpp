@@ -5,9 +5,12 @@
 #include "core/api/picked_files.h"
 #include "core/api/season_inputs.h"
 #include "core/api/settled_season.h"
+#include "core/engine/accounts.h"
 #include "core/outputs/export_progress.h"
 #include "core/outputs/file_names.h"
+#include "core/outputs/transfer_explanation.h"
 #include "core/session/edits.h"
+#include "core/session/mark_edits.h"
 #include "core/session/overview_of.h"
 #include "core/session/session_store.h"
 #include "core/session/streamer_sheet.h"
@@ -184,6 +187,32 @@ Result<Reply> sessionTransfers(const Json& args, std::span<const uint8_t>) {
   return Reply{session::transferList(in), {}};
 }
 
+std::optional<std::string> holdReasonOf(const Session& session, const engine::Recipient& r) {
+  const auto* holds = session.inputs.state.holds.find(session::periodOf(session));
+  const engine::Hold* hold = holds ? holds->find(engine::recipientKey(r.kind, r.name)) : nullptr;
+  return hold ? std::optional(hold->reason) : std::nullopt;
+}
+
+// The transfer explanation of one recipient ({kind, name}), or of every
+// recipient in the list's order when no name is given.
+Result<Reply> transferSheet(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  const Session& session = **s;
+  const auto& payout = session.derived.settled.payout;
+  if (!payout) return fail("지급 계산이 꺼져 있어 이체액 계산이 없어요.");
+  const std::string name = args.value("name", std::string());
+  if (name.empty()) {
+    Json sheets = Json::array();
+    for (const auto& r : payout->recipients)
+      sheets.push_back(outputs::transferExplanationSheet(*payout, r, holdReasonOf(session, r)));
+    return Reply{Json{{"sheets", std::move(sheets)}}, {}};
+  }
+  const engine::Recipient* r = session::findRecipient(*payout, args.value("kind", std::string()), name);
+  if (!r) return fail("그 받는 곳을 이번 정산에서 찾지 못했어요. 화면을 새로 고쳐 주세요.");
+  return Reply{outputs::transferExplanationSheet(*payout, *r, holdReasonOf(session, *r)), {}};
+}
+
 // The season checks of a session and the overview's entries made of them.
 Result<Reply> analysisChecks(const Json& args, std::span<const uint8_t>) {
   auto s = sessionArg(args);
@@ -213,6 +242,7 @@ void addSessionCommands(std::vector<Command>& out) {
   out.push_back({"session.overview", sessionOverview});
   out.push_back({"analysis.checks", analysisChecks});
   out.push_back({"session.transfers", sessionTransfers});
+  out.push_back({"sheets.transfer", transferSheet});
 }
 
 }  // namespace tb::api
