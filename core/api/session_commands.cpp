@@ -9,6 +9,7 @@
 #include "core/outputs/export_progress.h"
 #include "core/outputs/file_names.h"
 #include "core/outputs/transfer_explanation.h"
+#include "core/session/account_paste_sheet.h"
 #include "core/session/edits.h"
 #include "core/session/mark_edits.h"
 #include "core/session/overview_of.h"
@@ -213,6 +214,15 @@ Result<Reply> transferSheet(const Json& args, std::span<const uint8_t>) {
   return Reply{outputs::transferExplanationSheet(*payout, *r, holdReasonOf(session, *r)), {}};
 }
 
+// The account paste sheet for the pasted text, against the session's agencies and BJs.
+Result<Reply> accountPaste(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  const auto& payout = (*s)->derived.settled.payout;
+  if (!payout) return fail("지급 계산이 꺼져 있어 계좌를 넣을 곳이 없어요.");
+  return Reply{session::accountPasteSheet((*s)->inputs.state, *payout, args.value("text", std::string())), {}};
+}
+
 // The season checks of a session and the overview's entries made of them.
 Result<Reply> analysisChecks(const Json& args, std::span<const uint8_t>) {
   auto s = sessionArg(args);
@@ -243,6 +253,7 @@ void addSessionCommands(std::vector<Command>& out) {
   out.push_back({"analysis.checks", analysisChecks});
   out.push_back({"session.transfers", sessionTransfers});
   out.push_back({"sheets.transfer", transferSheet});
+  out.push_back({"sheets.accountPaste", accountPaste});
 }
 
 }  // namespace tb::api

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/engine/account_paste.h"
 #include "core/engine/accounts.h"
 #include "core/engine/calendar_date.h"
 #include "core/engine/p2p_sites.h"
@@ -197,6 +198,11 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
     const std::string from = text(edit, "from");
     if (from.empty() || from == ctx.period) return fail("옮길 기간(from)이 빠졌어요.");
     s = moveMarks(std::move(s), from, ctx.period, textList(edit, "keys"));
+  } else if (op == "applyAccountPaste") {
+    if (!ctx.result) return fail("정산 결과가 없어 계좌를 넣을 곳을 찾지 못했어요.");
+    const auto targets = engine::pasteTargets(s, *ctx.result);
+    const auto lines = engine::readAccountPaste(text(edit, "text"), targets, s.aliases);
+    s = engine::applyAccountPaste(std::move(s), lines, targets, ctx.noShare);
   } else if (op == "replaceState") {
     auto it = edit.find("state");
     if (it == edit.end() || !it->is_object()) return fail("바꿀 정산 설정(state)이 빠졌어요.");
