@@ -6,6 +6,7 @@
 #include "core/api/season_inputs.h"
 #include "core/api/settled_season.h"
 #include "core/engine/accounts.h"
+#include "core/format/korean.h"
 #include "core/outputs/export_progress.h"
 #include "core/outputs/file_names.h"
 #include "core/outputs/transfer_explanation.h"
@@ -13,6 +14,7 @@
 #include "core/session/edits.h"
 #include "core/session/mark_edits.h"
 #include "core/session/overview_of.h"
+#include "core/session/payment_lists.h"
 #include "core/session/session_store.h"
 #include "core/session/streamer_sheet.h"
 #include "core/session/transfer_list.h"
@@ -141,8 +143,16 @@ Result<Reply> sessionExport(const Json& args, std::span<const uint8_t> input) {
   }
   auto zip = outputs::buildZip(files, season.today);
   const std::string seasonName = season.out.payout ? season.out.payout->config.season : season.state.config.season;
-  return Reply{Json{{"fileName", outputs::zipName(season.fileName, seasonName)}, {"files", files.size()}},
-               std::move(zip.bytes)};
+  Json reply{{"fileName", outputs::zipName(season.fileName, seasonName)}, {"files", files.size()}};
+  // Marked paid under another period: in the bank file again, so the page says so.
+  Json warnings = Json::array();
+  if (season.out.payout)
+    for (const auto& other : session::marksElsewhere(season.state, *season.out.payout, session::periodOf(session)))
+      for (const auto& m : other.marks)
+        warnings.push_back(m.name + ": 「" + other.period + "」에 " + format::shortDate(m.on) +
+                           " 이체 완료로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
+  if (!warnings.empty()) reply["warnings"] = std::move(warnings);
+  return Reply{std::move(reply), std::move(zip.bytes)};
 }
 
 // The detail sheet of one streamer of the session's settlement.

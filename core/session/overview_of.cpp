@@ -4,7 +4,9 @@
 
 #include "core/analysis/season_checks.h"
 #include "core/engine/pay_schedule.h"
+#include "core/format/korean.h"
 #include "core/overview/overview.h"
+#include "core/session/payment_lists.h"
 
 namespace tb::session {
 namespace {
@@ -52,7 +54,13 @@ bool companyUnset(const Session& s) {
 std::vector<engine::Check> seasonChecksOf(const Session& s) {
   const auto& payout = s.derived.settled.payout;
   if (!payout || !s.derived.computed) return {};
-  return analysis::seasonChecks(*payout, holdsOf(s), unassignedOf(s), s.derived.computed->unread);
+  auto checks = analysis::seasonChecks(*payout, holdsOf(s), unassignedOf(s), s.derived.computed->unread);
+  // A payment marked under another period of the season would be paid again by the next bank file.
+  for (const auto& other : marksElsewhere(s.inputs.state, *payout, periodOf(s)))
+    for (const auto& m : other.marks)
+      checks.push_back({"다른기간이체", m.name, m.amount,
+                        "「" + other.period + "」에 " + format::shortDate(m.on) + " 이체 완료로 표시돼 있어요. 이체 목록에서 이 정산으로 옮기지 않으면 은행 대량이체 파일에 다시 들어가요"});
+  return checks;
 }
 
 std::vector<analysis::CheckEntry> checkListOf(const Session& s) {

@@ -181,6 +181,15 @@ TEST_F(TransferList, MarksUnderTheOldSeasonNameAreShownAndMovedOnlyWhenAsked) {
   const Json move = list["elsewhere"][0]["action"]["edit"];
   EXPECT_EQ(move["keys"], Json::array({"가람", "엔터 · 달엔터"}));
 
+  // Until moved, the checks and the export say these would be paid again.
+  Json checks = callValue("analysis.checks", Json{{"session", session_}})["entries"];
+  int paidElsewhere = 0;
+  for (const auto& c : checks) paidElsewhere += c["type"] == "다른 기간 이체 완료";
+  EXPECT_EQ(paidElsewhere, 2);
+  Json exported = callValue("session.export", Json{{"session", session_}, {"scope", "all"}, {"today", "2025-04-03"}});
+  ASSERT_EQ(exported["warnings"].size(), 2u);
+  EXPECT_EQ(exported["warnings"][0], "가람: 「예시 시즌」에 4/2 이체 완료로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
+
   state = edit(session_, move)["state"];
   EXPECT_FALSE(state["paid"].contains("예시 시즌"));
   list = transfers(session_);
