@@ -4,7 +4,10 @@
 
 #include "core/analysis/season_checks.h"
 #include "core/engine/pay_schedule.h"
+#include "core/engine/accounts.h"
+#include "core/engine/stored_fields.h"
 #include "core/format/korean.h"
+#include "core/outputs/export_marks.h"
 #include "core/overview/overview.h"
 #include "core/session/payment_lists.h"
 
@@ -49,6 +52,31 @@ bool companyUnset(const Session& s) {
   return false;
 }
 
+bool held(const analysis::CheckListInputs& in, const std::string& key) {
+  return std::find(in.heldKeys.begin(), in.heldKeys.end(), key) != in.heldKeys.end();
+}
+
+void addPayingInputs(const Session& s, const engine::SettlementResult& result, analysis::CheckListInputs& in) {
+  const std::string period = periodOf(s);
+  if (auto final = currentFinal(s.inputs.state, period)) {
+    for (const auto& c : changesSinceFinal(*final->snapshot, result)) in.finalChanges.push_back(c.text);
+    if (const Json* excluded = engine::stored::member(*final->snapshot, "excluded"); excluded && excluded->is_array()) {
+      const auto& now = s.inputs.choices.excluded;
+      for (const auto& name : *excluded) {
+        if (!name.is_string()) continue;
+        const std::string n = name.get<std::string>();
+        const bool calculated = std::any_of(result.rows.begin(), result.rows.end(), [&](const auto& r) { return r.name == n; });
+        if (calculated && std::find(now.begin(), now.end(), n) == now.end()) in.reincluded.push_back(n);
+      }
+    }
+  }
+  const auto marks = outputs::paymentMarksOf(s.inputs.state, result, period);
+  for (const auto& r : result.recipients) {
+    const std::string key = engine::recipientKey(r.kind, r.name);
+    if (marks.accountChanges.contains(key) && !held(in, key)) in.changedAccounts.push_back({r.name, r.kind});
+  }
+}
+
 }  // namespace
 
 std::vector<engine::Check> seasonChecksOf(const Session& s) {
@@ -78,6 +106,7 @@ std::vector<analysis::CheckEntry> checkListOf(const Session& s) {
   in.companyUnset = companyUnset(s);
   in.hasUnassignedDonations = hasUnassignedDonations(s);
   for (const auto& [key, hold] : holdsOf(s)) in.heldKeys.push_back(key);
+  addPayingInputs(s, *payout, in);
   return analysis::checkList(in);
 }
 

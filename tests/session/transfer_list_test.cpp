@@ -197,6 +197,43 @@ TEST_F(TransferList, MarksUnderTheOldSeasonNameAreShownAndMovedOnlyWhenAsked) {
   EXPECT_TRUE(list["elsewhere"].empty());
 }
 
+const Json* entryOfType(const Json& entries, const std::string& type) {
+  for (const auto& e : entries)
+    if (e["type"] == type) return &e;
+  return nullptr;
+}
+
+// The paying checks: a change after finalizing, a performer left out at
+// finalizing and calculated again, and an account changed since it was paid.
+TEST_F(TransferList, PayingChecksFollowFinalAndMarks) {
+  const Json choose{{"session", session_}, {"choices", {{"excluded", Json::array({"가람"})}}}};
+  edit(session_, Json{{"op", "finalizeSeason"}});
+  callValue("session.choose", choose);
+  Json entries = callValue("analysis.checks", Json{{"session", session_}})["entries"];
+  const Json* changed = entryOfType(entries, "확정 뒤 바뀜");
+  ASSERT_TRUE(changed);
+  // 라온's MC fee is a share of every donation, so it moves too.
+  EXPECT_EQ((*changed)["text"], "가람 빠짐 (확정 때 600,000원) · 라온 155,000원 → 144,000원 · 확정한 이체액과 달라요");
+
+  edit(session_, Json{{"op", "finalizeSeason"}});  // finalized without 가람
+  callValue("session.choose", Json{{"session", session_}, {"choices", {{"excluded", Json::array()}}}});
+  entries = callValue("analysis.checks", Json{{"session", session_}})["entries"];
+  const Json* back = entryOfType(entries, "확정 때 뺀 출연자");
+  ASSERT_TRUE(back);
+  EXPECT_EQ((*back)["name"], "가람");
+  EXPECT_EQ((*back)["acts"][0]["kind"], "excludePerformers");
+
+  paid("individual", "나래");
+  edit(session_, Json{{"op", "setRule"}, {"name", "나래"}, {"patch", {{"account", "국민 · 999-111-222333 · 나래"}}}});
+  entries = callValue("analysis.checks", Json{{"session", session_}})["entries"];
+  const Json* account = entryOfType(entries, "계좌 바뀜");
+  ASSERT_TRUE(account);
+  EXPECT_EQ((*account)["name"], "나래");
+  // Held, it is not asked about.
+  edit(session_, Json{{"op", "setHold"}, {"kind", "individual"}, {"name", "나래"}, {"reason", "계좌 확인 중"}});
+  EXPECT_FALSE(entryOfType(callValue("analysis.checks", Json{{"session", session_}})["entries"], "계좌 바뀜"));
+}
+
 TEST(TransferListEdits, MarkEditsNeedARecipientOfTheSettlement) {
   const int64_t session = open(exampleState());
   Json reply = callReply("session.edit", Json{{"session", session}, {"edit", {{"op", "togglePaidMark"}, {"kind", "individual"}, {"name", "없는이"}}}});
