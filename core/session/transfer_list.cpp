@@ -16,6 +16,9 @@ using engine::Recipient;
 using format::won;
 using outputs::PaidStatus;
 
+// Conditions changed since the last season: this many BJs are listed, the rest counted.
+constexpr size_t kConditionLinesShown = 6;
+
 Json action(const std::string& id, const std::string& label, Json edit = nullptr,
             std::optional<std::string> accessibleName = std::nullopt) {
   Json a{{"id", id}, {"label", label}};
@@ -175,6 +178,43 @@ Json elsewhereOf(const std::vector<PeriodElsewhere>& elsewhere) {
   return out;
 }
 
+std::string payeeText(const std::string& payee, const std::string& name) { return payee == name ? "개인" : payee; }
+
+// The BJs whose rate, payee or tax differ from the last finalized season.
+Json conditionsSince(const Json& snapshot, const engine::SettlementResult& result) {
+  const Json* rows = engine::stored::member(snapshot, "rows");
+  std::vector<std::string> lines;
+  for (const auto& row : result.rows) {
+    const Json* before = rows && rows->is_object() ? engine::stored::member(*rows, row.name) : nullptr;
+    if (row.isUnassigned || !before || !before->is_object()) continue;
+    std::vector<std::string> what;
+    const auto rate = engine::stored::number(*before, "ratePct");
+    if (rate && engine::basisPoints(*rate) != row.rateBp)
+      what.push_back("지급률 " + format::percent(*rate) + " → " + format::percent(engine::pctOf(row.rateBp)));
+    const std::string payee = engine::stored::text(*before, "payee");
+    if (!payee.empty() && payee != row.payee)
+      what.push_back("받는 곳 " + payeeText(payee, row.name) + " → " + payeeText(row.payee, row.name));
+    const std::string tax = engine::stored::text(*before, "taxMode");
+    if (!tax.empty() && tax != row.taxMode)
+      what.push_back("세금 " + format::taxModeLabel(tax) + " → " + format::taxModeLabel(row.taxMode));
+    if (what.empty()) continue;
+    std::string line = row.name;
+    for (size_t i = 0; i < what.size(); ++i) line += (i ? " · " : " ") + what[i];
+    lines.push_back(std::move(line));
+  }
+  if (lines.empty()) return nullptr;
+  const std::string season = engine::stored::text(snapshot, "season");
+  Json shown = Json::array();
+  for (size_t i = 0; i < lines.size() && i < kConditionLinesShown; ++i) shown.push_back(lines[i]);
+  Json out{{"heading", "지난 확정(" + (season.empty() ? std::string("이번 시즌") : season) + " · " +
+                           format::shortDate(engine::stored::text(snapshot, "on")) + ")과 지급 조건이 다른 BJ " +
+                           std::to_string(lines.size()) + "명"},
+           {"lines", std::move(shown)}};
+  if (lines.size() > kConditionLinesShown)
+    out["more"] = "외 " + std::to_string(lines.size() - kConditionLinesShown) + "명";
+  return out;
+}
+
 std::string seasonLabel(const std::string& season) { return season.empty() ? "이번 시즌" : season; }
 
 Json finalCard(const TransferListInputs& in) {
@@ -214,6 +254,7 @@ Json finalCard(const TransferListInputs& in) {
     card["text"] = std::string("확정하면 지금 이체액을 ") + (in.desktop ? "이 PC" : "이 브라우저") +
                    "에 남기고, 계산이 바뀌면 알려 드려요.";
     card["buttons"] = Json::array({action("finalize", "이 시즌 확정", Json{{"op", "finalizeSeason"}})});
+    if (auto last = lastFinal(*in.state, result.config.season)) card["lastFinal"] = conditionsSince(*last->snapshot, result);
   }
   return card;
 }

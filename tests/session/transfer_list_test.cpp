@@ -234,6 +234,24 @@ TEST_F(TransferList, PayingChecksFollowFinalAndMarks) {
   EXPECT_FALSE(entryOfType(callValue("analysis.checks", Json{{"session", session_}})["entries"], "계좌 바뀜"));
 }
 
+TEST(TransferListFinal, ConditionsThatDifferFromTheLastSeason) {
+  Json state = exampleState();
+  state["finals"] = {{"지난 시즌",
+                      {{"season", "지난 시즌"},
+                       {"on", "2025-02-28"},
+                       {"keyed", true},
+                       {"transfers", Json::object()},
+                       {"rows",
+                        {{"가람", {{"ratePct", 50}, {"taxMode", "none"}, {"payee", "가람"}}},
+                         {"나래", {{"ratePct", 33.333}, {"taxMode", "none"}, {"payee", "나래"}}},
+                         {"솔", {{"ratePct", 50}, {"taxMode", "withholding33"}, {"payee", "솔"}}}}}}}};
+  const int64_t session = open(state);
+  Json last = transfers(session)["final"]["lastFinal"];
+  EXPECT_EQ(last["heading"], "지난 확정(지난 시즌 · 2/28)과 지급 조건이 다른 BJ 2명");
+  EXPECT_EQ(last["lines"], Json::array({"가람 지급률 50% → 60%", "솔 받는 곳 개인 → 달엔터 · 세금 3.3% 원천징수 → 세금 없음"}));
+  callReply("session.close", Json{{"session", session}});
+}
+
 TEST(TransferListEdits, MarkEditsNeedARecipientOfTheSettlement) {
   const int64_t session = open(exampleState());
   Json reply = callReply("session.edit", Json{{"session", session}, {"edit", {{"op", "togglePaidMark"}, {"kind", "individual"}, {"name", "없는이"}}}});
