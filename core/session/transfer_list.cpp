@@ -254,7 +254,8 @@ Json finalCard(const TransferListInputs& in) {
     card["text"] = std::string("확정하면 지금 이체액을 ") + (in.desktop ? "이 PC" : "이 브라우저") +
                    "에 남기고, 계산이 바뀌면 알려 드려요.";
     card["buttons"] = Json::array({action("finalize", "이 시즌 확정", Json{{"op", "finalizeSeason"}})});
-    if (auto last = lastFinal(*in.state, result.config.season)) card["lastFinal"] = conditionsSince(*last->snapshot, result);
+    if (auto last = lastFinal(*in.state, result.config.season))
+      if (Json since = conditionsSince(*last->snapshot, result); !since.is_null()) card["lastFinal"] = std::move(since);
   }
   return card;
 }
