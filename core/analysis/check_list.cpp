@@ -13,7 +13,7 @@ namespace {
 
 using engine::Check;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kLabels{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kLabels{{
     {"요율미설정", "지급률 미정"},
     {"지급음수", "지급 음수"},
     {"집계제외", "표 밖 후원"},
@@ -27,6 +27,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kLabels{
     {"세금확인", "세금 확인"},
     {"지급보류", "지급 보류"},
     {"읽지못한줄", "읽지 못한 줄"},
+    {"다른기간이체", "다른 기간 이체 완료"},
 }};
 
 constexpr std::string_view kPrizeTaxNote =
@@ -79,7 +80,7 @@ std::vector<CheckAct> actsOf(const Check& c, const std::string& firstName, const
 }
 
 bool showsName(const Check& c, const engine::SettlementResult& r) {
-  static constexpr std::string_view kNamed[] = {"계좌확인", "지급보류", "세금확인", "출연자제외"};
+  static constexpr std::string_view kNamed[] = {"계좌확인", "지급보류", "세금확인", "출연자제외", "다른기간이체"};
   return std::find(std::begin(kNamed), std::end(kNamed), c.type) != std::end(kNamed) || rowNamed(r, c.name);
 }
 
@@ -123,6 +124,38 @@ void addNoAccounts(std::vector<CheckEntry>& out, const CheckListInputs& in) {
   out.push_back(std::move(e));
 }
 
+void addPayingChecks(std::vector<CheckEntry>& out, const CheckListInputs& in) {
+  if (!in.finalChanges.empty()) {
+    std::string text;
+    for (size_t i = 0; i < in.finalChanges.size() && i < 2; ++i) text += (i ? " · " : "") + in.finalChanges[i];
+    if (in.finalChanges.size() > 2) text += " 외 " + countText(int64_t(in.finalChanges.size() - 2)) + "곳";
+    out.push_back({"final-changed", "warn", "확정 뒤 바뀜", "", text + " · 확정한 이체액과 달라요", 0,
+                   {{"다시 확정", "finalizeSeason", ""}}});
+  }
+  if (!in.reincluded.empty()) {
+    std::string names, targets;
+    for (const auto& n : in.reincluded) {
+      names += (names.empty() ? "" : " · ") + n;
+      targets += (targets.empty() ? "" : "\n") + n;
+    }
+    // The target holds every name, one a line: the button excludes them all.
+    out.push_back({"final-reincluded", "warn", "확정 때 뺀 출연자", names,
+                   "· 확정할 때는 뺐는데 지금 계산에 들어 있어요. 이대로 보내면 이 사람에게도 이체돼요", 0,
+                   {{"다시 빼기", "excludePerformers", targets}}});
+  }
+  if (!in.changedAccounts.empty()) {
+    std::vector<std::string> names;
+    for (const auto& c : in.changedAccounts) names.push_back(c.name);
+    auto [shown, more] = firstNames(names);
+    const auto& first = in.changedAccounts.front();
+    out.push_back({"account-changed", "warn", "계좌 바뀜", shown,
+                   (more > 0 ? "외 " + countText(more) + "곳 " : std::string()) +
+                       "· 지난 이체 때와 계좌가 달라요. 바뀐 계좌가 맞는지 확인하고 보내세요",
+                   0,
+                   {{"보기", first.kind == "agency" ? "step" : "sheet", first.kind == "agency" ? "agency" : first.name}}});
+  }
+}
+
 }  // namespace
 
 std::string checkTypeLabel(std::string_view type) {
@@ -133,7 +166,8 @@ std::string checkTypeLabel(std::string_view type) {
 
 std::string checkTone(std::string_view type) {
   if (type == "지급음수") return "danger";
-  static constexpr std::string_view kWarn[] = {"출처없음", "엔터미등록", "계좌확인", "지급보류", "세금확인", "읽지못한줄"};
+  static constexpr std::string_view kWarn[] = {"출처없음", "엔터미등록", "계좌확인", "지급보류",
+                                               "세금확인", "읽지못한줄", "다른기간이체"};
   return std::find(std::begin(kWarn), std::end(kWarn), type) != std::end(kWarn) ? "warn" : "";
 }
 
@@ -161,6 +195,7 @@ std::vector<CheckEntry> checkList(const CheckListInputs& in) {
     out.push_back({"company-unset", "", "환전율 미정", "",
                    "환전율을 정하지 않아 회사 수령을 총 후원액 100%로 계산했어요. 회사 몫 · 이익이 실제보다 커요", 0,
                    {{"정하기", "step", "company"}}});
+  addPayingChecks(out, in);
   addNoAccounts(out, in);
 
   // The remaining checks, then the tax checks merged by note.

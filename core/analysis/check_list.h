@@ -43,6 +43,15 @@ struct CheckListInputs {
   bool companyUnset = false;                   // exchange rate left at 100% and unanswered
   bool hasUnassignedDonations = false;
   std::vector<std::string> heldKeys;  // recipient keys on hold
+  // Paying checks: changes since finalizing (their texts), names excluded at
+  // finalizing that are calculated again, and recipients whose account
+  // differs from the one of their last paid transfer.
+  std::vector<std::string> finalChanges;
+  std::vector<std::string> reincluded;
+  struct ChangedAccount {
+    std::string name, kind;
+  };
+  std::vector<ChangedAccount> changedAccounts;
 };
 
 // "요율미설정" → "지급률 미정", …; an unknown type is its own label.

@@ -5,12 +5,19 @@
 #include "core/api/picked_files.h"
 #include "core/api/season_inputs.h"
 #include "core/api/settled_season.h"
+#include "core/engine/accounts.h"
+#include "core/format/korean.h"
 #include "core/outputs/export_progress.h"
 #include "core/outputs/file_names.h"
+#include "core/outputs/transfer_explanation.h"
+#include "core/session/account_paste_sheet.h"
 #include "core/session/edits.h"
+#include "core/session/mark_edits.h"
 #include "core/session/overview_of.h"
+#include "core/session/payment_lists.h"
 #include "core/session/session_store.h"
 #include "core/session/streamer_sheet.h"
+#include "core/session/transfer_list.h"
 
 namespace tb::api {
 namespace {
@@ -93,6 +100,8 @@ Result<Reply> sessionEdit(const Json& args, std::span<const uint8_t>) {
       if (g.name == name) return g.isRepresentative || g.isUnassigned;
     return false;
   };
+  if (session.derived.settled.payout) context.result = &*session.derived.settled.payout;
+  context.period = session::periodOf(session);
   auto edited = session::applyEdit(session.inputs, args.value("edit", Json(nullptr)), context);
   if (!edited) return fail(edited.error());
   session.inputs = std::move(edited).value();
@@ -126,8 +135,16 @@ Result<Reply> sessionExport(const Json& args, std::span<const uint8_t> input) {
   }
   auto zip = outputs::buildZip(files, season.today);
   const std::string seasonName = season.out.payout ? season.out.payout->config.season : season.state.config.season;
-  return Reply{Json{{"fileName", outputs::zipName(season.fileName, seasonName)}, {"files", files.size()}},
-               std::move(zip.bytes)};
+  Json reply{{"fileName", outputs::zipName(season.fileName, seasonName)}, {"files", files.size()}};
+  // Marked paid under another period: in the bank file again, so the page says so.
+  Json warnings = Json::array();
+  if (season.out.payout)
+    for (const auto& other : session::marksElsewhere(season.state, *season.out.payout, session::periodOf(session)))
+      for (const auto& m : other.marks)
+        warnings.push_back(m.name + ": 「" + other.period + "」에 " + format::shortDate(m.on) +
+                           " 이체 완료로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
+  if (!warnings.empty()) reply["warnings"] = std::move(warnings);
+  return Reply{std::move(reply), std::move(zip.bytes)};
 }
 
 // The detail sheet of one streamer of the session's settlement.
@@ -149,6 +166,63 @@ Result<Reply> sessionOverview(const Json& args, std::span<const uint8_t>) {
   if (auto q = args.find("query"); q != args.end() && q->is_string()) request.query = q->get<std::string>();
   if (auto st = args.find("staff"); st != args.end() && st->is_boolean()) request.staff = st->get<bool>();
   return Reply{session::overviewOf(**s, request), {}};
+}
+
+// The transfer list with its marks, under the session's period.
+Result<Reply> sessionTransfers(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  const Session& session = **s;
+  const auto& payout = session.derived.settled.payout;
+  if (!payout) return fail("지급 계산이 꺼져 있어 이체 목록이 없어요.");
+  session::TransferListInputs in;
+  in.state = &session.inputs.state;
+  in.result = &*payout;
+  in.period = session::periodOf(session);
+  std::optional<engine::BaselineDelta> delta;
+  if (session.derived.prepared) {
+    const engine::FileFacts ff = engine::factsOf(session.derived.prepared->fi, session.inputs.choices.rounds);
+    delta = engine::baselineDelta(&session.derived.prepared->fi, &*payout, session.inputs.state, ff);
+  }
+  in.delta = delta ? &*delta : nullptr;
+  in.signIn = args.value("signIn", false) == true;
+  in.desktop = args.value("desktop", false) == true;
+  return Reply{session::transferList(in), {}};
+}
+
+std::optional<std::string> holdReasonOf(const Session& session, const engine::Recipient& r) {
+  const auto* holds = session.inputs.state.holds.find(session::periodOf(session));
+  const engine::Hold* hold = holds ? holds->find(engine::recipientKey(r.kind, r.name)) : nullptr;
+  return hold ? std::optional(hold->reason) : std::nullopt;
+}
+
+// The transfer explanation of one recipient ({kind, name}), or of every
+// recipient in the list's order when no name is given.
+Result<Reply> transferSheet(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  const Session& session = **s;
+  const auto& payout = session.derived.settled.payout;
+  if (!payout) return fail("지급 계산이 꺼져 있어 이체액 계산이 없어요.");
+  const std::string name = args.value("name", std::string());
+  if (name.empty()) {
+    Json sheets = Json::array();
+    for (const auto& r : payout->recipients)
+      sheets.push_back(outputs::transferExplanationSheet(*payout, r, holdReasonOf(session, r)));
+    return Reply{Json{{"sheets", std::move(sheets)}}, {}};
+  }
+  const engine::Recipient* r = session::findRecipient(*payout, args.value("kind", std::string()), name);
+  if (!r) return fail("그 받는 곳을 이번 정산에서 찾지 못했어요. 화면을 새로 고쳐 주세요.");
+  return Reply{outputs::transferExplanationSheet(*payout, *r, holdReasonOf(session, *r)), {}};
+}
+
+// The account paste sheet for the pasted text, against the session's agencies and BJs.
+Result<Reply> accountPaste(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  const auto& payout = (*s)->derived.settled.payout;
+  if (!payout) return fail("지급 계산이 꺼져 있어 계좌를 넣을 곳이 없어요.");
+  return Reply{session::accountPasteSheet((*s)->inputs.state, *payout, args.value("text", std::string())), {}};
 }
 
 // The season checks of a session and the overview's entries made of them.
@@ -179,6 +253,9 @@ void addSessionCommands(std::vector<Command>& out) {
   out.push_back({"sheets.streamer", streamerSheet});
   out.push_back({"session.overview", sessionOverview});
   out.push_back({"analysis.checks", analysisChecks});
+  out.push_back({"session.transfers", sessionTransfers});
+  out.push_back({"sheets.transfer", transferSheet});
+  out.push_back({"sheets.accountPaste", accountPaste});
 }
 
 }  // namespace tb::api

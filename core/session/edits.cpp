@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "core/engine/account_paste.h"
+#include "core/engine/accounts.h"
 #include "core/engine/calendar_date.h"
 #include "core/engine/p2p_sites.h"
 #include "core/engine/pay_schedule.h"
 #include "core/engine/source_fees.h"
 #include "core/engine/text_keys.h"
 #include "core/import/aliases.h"
+#include "core/session/mark_edits.h"
 #include "core/text/unicode.h"
 
 namespace tb::session {
@@ -33,6 +36,22 @@ void mark(std::vector<std::string>& marks, const std::string& step) {
 }
 
 void unmark(std::vector<std::string>& marks, const std::string& step) { std::erase(marks, step); }
+
+constexpr const char* kNoRecipient = "그 받는 곳을 이번 정산에서 찾지 못했어요. 화면을 새로 고쳐 주세요.";
+
+// The edit's own "today" when given, else the session's.
+std::string todayOf(const Json& edit, const SessionInputs& in) {
+  const std::string today = text(edit, "today");
+  return today.empty() ? in.today : today;
+}
+
+std::vector<std::string> textList(const Json& j, const char* key) {
+  std::vector<std::string> out;
+  if (auto it = j.find(key); it != j.end() && it->is_array())
+    for (const auto& v : *it)
+      if (v.is_string()) out.push_back(v.get<std::string>());
+  return out;
+}
 
 constexpr const char* kNoAgency = "그 엔터를 찾지 못했어요. 화면을 새로 고쳐 주세요.";
 
@@ -157,6 +176,33 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
     else if (engine::validDate(date)) s.config.payDate = date;
   } else if (op == "setPayCycle") {
     s.config.payCycle = engine::readCycle(edit.value("cycle", Json(nullptr)));
+  } else if (op == "togglePaidMark" || op == "toggleReturnedMark" || op == "setHold") {
+    const engine::Recipient* r = ctx.result ? findRecipient(*ctx.result, text(edit, "kind"), text(edit, "name")) : nullptr;
+    if (!r) return fail(kNoRecipient);
+    if (op == "togglePaidMark") s = togglePaidMark(std::move(s), *ctx.result, ctx.period, *r, todayOf(edit, in));
+    else if (op == "toggleReturnedMark") s = toggleReturnedMark(std::move(s), *ctx.result, ctx.period, *r, todayOf(edit, in));
+    else {
+      auto reason = edit.find("reason");
+      auto held = setHold(std::move(s), ctx.period, engine::recipientKey(r->kind, r->name),
+                          reason != edit.end() && reason->is_string() ? std::optional(reason->get<std::string>()) : std::nullopt,
+                          todayOf(edit, in));
+      if (!held) return fail(held.error());
+      s = std::move(*held);
+    }
+  } else if (op == "finalizeSeason") {
+    if (!ctx.result) return fail("정산 결과가 없어 확정할 수 없어요. 파일과 지급률을 먼저 정해 주세요.");
+    s = finalizeSeason(std::move(s), *ctx.result, ctx.period, in.choices.excluded, todayOf(edit, in));
+  } else if (op == "clearFinal") {
+    s = clearFinal(std::move(s), ctx.period);
+  } else if (op == "moveMarksHere") {
+    const std::string from = text(edit, "from");
+    if (from.empty() || from == ctx.period) return fail("옮길 기간(from)이 빠졌어요.");
+    s = moveMarks(std::move(s), from, ctx.period, textList(edit, "keys"));
+  } else if (op == "applyAccountPaste") {
+    if (!ctx.result) return fail("정산 결과가 없어 계좌를 넣을 곳을 찾지 못했어요.");
+    const auto targets = engine::pasteTargets(s, *ctx.result);
+    const auto lines = engine::readAccountPaste(text(edit, "text"), targets, s.aliases);
+    s = engine::applyAccountPaste(std::move(s), lines, targets, ctx.noShare);
   } else if (op == "replaceState") {
     auto it = edit.find("state");
     if (it == edit.end() || !it->is_object()) return fail("바꿀 정산 설정(state)이 빠졌어요.");

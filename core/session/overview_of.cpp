@@ -4,20 +4,18 @@
 
 #include "core/analysis/season_checks.h"
 #include "core/engine/pay_schedule.h"
+#include "core/engine/accounts.h"
+#include "core/engine/stored_fields.h"
+#include "core/format/korean.h"
+#include "core/outputs/export_marks.h"
 #include "core/overview/overview.h"
-#include "core/outputs/period_key.h"
+#include "core/session/payment_lists.h"
 
 namespace tb::session {
 namespace {
 
 bool chosen(const std::optional<std::vector<std::string>>& rounds, const std::string& round) {
   return !rounds || std::find(rounds->begin(), rounds->end(), round) != rounds->end();
-}
-
-std::string periodOf(const Session& s) {
-  const auto& rounds = s.inputs.choices.rounds;
-  return outputs::periodKey(s.inputs.state.config.season,
-                            rounds ? *rounds : (s.derived.computed ? s.derived.computed->rounds : std::vector<std::string>{}));
 }
 
 analysis::Holds holdsOf(const Session& s) {
@@ -54,12 +52,43 @@ bool companyUnset(const Session& s) {
   return false;
 }
 
+bool held(const analysis::CheckListInputs& in, const std::string& key) {
+  return std::find(in.heldKeys.begin(), in.heldKeys.end(), key) != in.heldKeys.end();
+}
+
+void addPayingInputs(const Session& s, const engine::SettlementResult& result, analysis::CheckListInputs& in) {
+  const std::string period = periodOf(s);
+  if (auto final = currentFinal(s.inputs.state, period)) {
+    for (const auto& c : changesSinceFinal(*final->snapshot, result)) in.finalChanges.push_back(c.text);
+    if (const Json* excluded = engine::stored::member(*final->snapshot, "excluded"); excluded && excluded->is_array()) {
+      const auto& now = s.inputs.choices.excluded;
+      for (const auto& name : *excluded) {
+        if (!name.is_string()) continue;
+        const std::string n = name.get<std::string>();
+        const bool calculated = std::any_of(result.rows.begin(), result.rows.end(), [&](const auto& r) { return r.name == n; });
+        if (calculated && std::find(now.begin(), now.end(), n) == now.end()) in.reincluded.push_back(n);
+      }
+    }
+  }
+  const auto marks = outputs::paymentMarksOf(s.inputs.state, result, period);
+  for (const auto& r : result.recipients) {
+    const std::string key = engine::recipientKey(r.kind, r.name);
+    if (marks.accountChanges.contains(key) && !held(in, key)) in.changedAccounts.push_back({r.name, r.kind});
+  }
+}
+
 }  // namespace
 
 std::vector<engine::Check> seasonChecksOf(const Session& s) {
   const auto& payout = s.derived.settled.payout;
   if (!payout || !s.derived.computed) return {};
-  return analysis::seasonChecks(*payout, holdsOf(s), unassignedOf(s), s.derived.computed->unread);
+  auto checks = analysis::seasonChecks(*payout, holdsOf(s), unassignedOf(s), s.derived.computed->unread);
+  // A payment marked under another period of the season would be paid again by the next bank file.
+  for (const auto& other : marksElsewhere(s.inputs.state, *payout, periodOf(s)))
+    for (const auto& m : other.marks)
+      checks.push_back({"다른기간이체", m.name, m.amount,
+                        "「" + other.period + "」에 " + format::shortDate(m.on) + " 이체 완료로 표시돼 있어요. 이체 목록에서 이 정산으로 옮기지 않으면 은행 대량이체 파일에 다시 들어가요"});
+  return checks;
 }
 
 std::vector<analysis::CheckEntry> checkListOf(const Session& s) {
@@ -77,6 +106,7 @@ std::vector<analysis::CheckEntry> checkListOf(const Session& s) {
   in.companyUnset = companyUnset(s);
   in.hasUnassignedDonations = hasUnassignedDonations(s);
   for (const auto& [key, hold] : holdsOf(s)) in.heldKeys.push_back(key);
+  addPayingInputs(s, *payout, in);
   return analysis::checkList(in);
 }
 

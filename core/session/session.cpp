@@ -12,6 +12,7 @@
 #include "core/import/season_name.h"
 #include "core/outputs/export_marks.h"
 #include "core/outputs/file_set.h"
+#include "core/outputs/period_key.h"
 
 namespace tb::session {
 namespace {
@@ -196,6 +197,12 @@ Json viewOf(const Session& s) {
               {"unitKrw", facts.unitKrw},
               {"manualRanks", import::toJson(s.inputs.manualRanks)},
               {"fileSet", fileSet}};
+}
+
+std::string periodOf(const Session& s) {
+  const auto& rounds = s.inputs.choices.rounds;
+  return outputs::periodKey(s.inputs.state.config.season,
+                            rounds ? *rounds : (s.derived.computed ? s.derived.computed->rounds : std::vector<std::string>{}));
 }
 
 }  // namespace tb::session

@@ -76,5 +76,7 @@ Json viewOf(const Session& session);
 
 std::optional<engine::CarryOver> carryOverOf(const Session& session);
 int64_t unitKrwOf(const Session& session);
+// The settlement period the payment marks of this session are kept under.
+std::string periodOf(const Session& session);
 
 }  // namespace tb::session

@@ -1,0 +1,88 @@
+// Marks read against a settlement: which other periods' paid marks are
+// reported (same season under other rounds, or a renamed season whose mark is
+// the current transfer, never an old season's differing payment), the last
+// finalized season, and the changes since finalizing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/session/payment_lists.h"
+
+namespace {
+
+using namespace tb;
+
+engine::SettlementResult twoRecipients() {
+  engine::SettlementResult r;
+  engine::Recipient a;
+  a.kind = "individual";
+  a.name = "가람";
+  a.transferKrw = 600000;
+  engine::Recipient b;
+  b.kind = "agency";
+  b.name = "달엔터";
+  b.transferKrw = 125000;
+  r.recipients = {a, b};
+  return r;
+}
+
+engine::PaidMark mark(int64_t amount) {
+  engine::PaidMark m;
+  m.amount = amount;
+  m.on = "2025-04-02";
+  m.keyed = true;
+  return m;
+}
+
+TEST(MarksElsewhere, ReportsSameSeasonAndRenamedPeriodsOnly) {
+  struct Case {
+    std::string period;
+    std::string key;
+    int64_t amount;
+    bool reported;
+  } cases[] = {
+      {"봄 시즌 · 1회차", "가람", 1, true},         // another round set of this season
+      {"봄 시즌 이전 이름", "가람", 600000, true},  // renamed: the mark is today's transfer
+      {"겨울 시즌", "가람", 500000, false},         // an older season's own payment
+      {"겨울 시즌", "엔터 · 달엔터", 125000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.period + " " + c.key);
+    engine::PayoutState s;
+    s.config.season = "봄 시즌";
+    s.paid[c.period][c.key] = mark(c.amount);
+    const auto found = session::marksElsewhere(s, twoRecipients(), "봄 시즌 · 1회차 · 2회차");
+    EXPECT_EQ(found.size(), c.reported ? 1u : 0u);
+    // Marked here too: nothing to report.
+    s.paid["봄 시즌 · 1회차 · 2회차"][c.key] = mark(c.amount);
+    EXPECT_TRUE(session::marksElsewhere(s, twoRecipients(), "봄 시즌 · 1회차 · 2회차").empty());
+  }
+}
+
+TEST(LastFinal, LatestOtherSeasonThenMostRounds) {
+  engine::PayoutState s;
+  s.finals["봄 시즌"] = Json{{"season", "봄 시즌"}, {"on", "2025-05-01"}};
+  s.finals["겨울 시즌 · 1회차"] = Json{{"season", "겨울 시즌"}, {"on", "2025-03-01"}};
+  s.finals["겨울 시즌 · 1회차 · 2회차"] = Json{{"season", "겨울 시즌"}, {"on", "2025-02-01"}};
+  s.finals["가을 시즌"] = Json{{"season", "가을 시즌"}, {"on", "2024-12-01"}};
+  auto last = session::lastFinal(s, "봄 시즌");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->period, "겨울 시즌 · 1회차 · 2회차");
+  // A key of the season alone covers every round.
+  s.finals["겨울 시즌"] = Json{{"season", "겨울 시즌"}, {"on", "2025-01-01"}};
+  EXPECT_EQ(session::lastFinal(s, "봄 시즌")->period, "겨울 시즌");
+}
+
+TEST(ChangesSinceFinal, NewGoneAndChangedInKoreanOrder) {
+  Json snap{{"keyed", true}, {"transfers", {{"가람", 500000}, {"엔터 · 달엔터", 125000}, {"나래", 10000}}}};
+  auto changes = session::changesSinceFinal(snap, twoRecipients());
+  std::vector<std::string> texts;
+  for (const auto& c : changes) texts.push_back(c.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"가람 500,000원 → 600,000원", "나래 빠짐 (확정 때 10,000원)"}));
+  // An older snapshot kept the agency under its bare name.
+  Json older{{"transfers", {{"가람", 600000}, {"달엔터", 125000}}}};
+  EXPECT_TRUE(session::changesSinceFinal(older, twoRecipients()).empty());
+}
+
+}  // namespace
