@@ -122,7 +122,8 @@ Result<Reply> sessionExport(const Json& args, std::span<const uint8_t> input) {
   auto s = sessionArg(args);
   if (!s) return fail(s.error());
   if (args.value("scope", std::string("all")) != "all") return fail("묶음 범위(scope)는 all 이어야 해요.");
-  Season season = seasonOfSession(**s, args);
+  const Session& kept = **s;
+  Season season = seasonOfSession(kept, args);
   if (season.blocker) return fail(*season.blocker);
   auto in = exportInputOf(season, args, input);
   if (!in) return fail(in.error());
@@ -139,7 +140,7 @@ Result<Reply> sessionExport(const Json& args, std::span<const uint8_t> input) {
   // Marked paid under another period: in the bank file again, so the page says so.
   Json warnings = Json::array();
   if (season.out.payout)
-    for (const auto& other : session::marksElsewhere(season.state, *season.out.payout, session::periodOf(session)))
+    for (const auto& other : session::marksElsewhere(season.state, *season.out.payout, session::periodOf(kept)))
       for (const auto& m : other.marks)
         warnings.push_back(m.name + ": 「" + other.period + "」에 " + format::shortDate(m.on) +
                            " 이체 완료로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
