@@ -20,7 +20,9 @@ import { readBrowserFiles } from '../platform/pickedFiles';
 import { createAuthClient } from '../cloud/authClient';
 import { backendBase } from '../cloud/backendSettings';
 import { createCloudController } from '../cloud/cloudController';
-import { CloudContext } from '../cloud/cloudContext';
+import { CloudContext, VaultContext } from '../cloud/cloudContext';
+import { createVaultController, vaultBadge } from '../cloud/vaultController';
+import { indexedDbKeyStore } from '../cloud/vaultKeyStore';
 import { takeLoginReturn } from '../cloud/loginReturn';
 import { visitMembers } from '../cloud/memberStore';
 import { AuthPage } from '../cloud/screens/AuthPage';
@@ -91,26 +93,51 @@ export function Shell() {
       }),
     [],
   );
+  const auth = useMemo(() => createAuthClient({ base: backendBase() }), []);
   const cloud = useMemo(
     () =>
       createCloudController({
-        auth: createAuthClient({ base: backendBase() }),
+        auth,
         members: visitMembers(),
         localUnsaved: () => ctx.snapshot.storageError !== null,
       }),
-    [ctx],
+    [ctx, auth],
+  );
+  // The vault reads the books only once the window holds the member's own.
+  const started = useRef<Promise<void> | null>(null);
+  const switching = useRef<Promise<void>>(Promise.resolve());
+  const vault = useMemo(
+    () =>
+      createVaultController({
+        cloud,
+        request: (path, body) => auth.request(path, body),
+        members: visitMembers(),
+        keys: indexedDbKeyStore(),
+        books: {
+          text: () => JSON.stringify(ctx.snapshot.state),
+          apply: (text) => ctx.replaceStateText(text),
+          onEdit: (listener) => ctx.onEdit(listener),
+          settled: () => Promise.all([started.current, switching.current]).then(() => undefined),
+        },
+      }),
+    [cloud, ctx, auth],
   );
   const settle = useSettle(ctx);
   const [startError, setStartError] = useState<string | null>(null);
   useEffect(() => {
-    ctx.start().catch((e: unknown) => setStartError(errorText(e)));
+    const start = ctx.start();
+    started.current = start.catch(() => undefined);
+    start.catch((e: unknown) => setStartError(errorText(e)));
   }, [ctx]);
   // The member follows the session: the settings of the window follow the member.
   useEffect(() => {
     const off = cloud.subscribe((state) => {
       if (state.phase === 'checking') return;
       const result = visitMembers().switchMember(state.phase === 'ready' ? (state.account?.id ?? null) : null);
-      if (result !== 'none') void ctx.memberSwitched(result);
+      if (result !== 'none') {
+        const previous = switching.current;
+        switching.current = previous.then(() => ctx.memberSwitched(result)).catch(() => undefined);
+      }
       if (state.phase !== 'ready') return;
       const back = takeLoginReturn();
       if (back && back !== location.pathname + location.search + location.hash) navigate(back);
@@ -126,6 +153,7 @@ export function Shell() {
   const focusDockButton = useRef(false);
   const inApp = route.kind === 'app';
   const cloudState = useCloudState(cloud);
+  const vaultState = useVaultState(vault);
 
   const tabRef = useRef(tab);
   tabRef.current = tab;
@@ -206,6 +234,7 @@ export function Shell() {
 
   return (
     <CloudContext.Provider value={cloud}>
+      <VaultContext.Provider value={vault}>
       <SkipLink />
       <OfflineNotice />
       {inApp ? (
@@ -224,6 +253,7 @@ export function Shell() {
             fileLabel={label || null}
             fileName={settle.file?.name ?? null}
             accountName={cloudState.account?.email ?? null}
+            accountBadge={vaultBadge(vaultState)}
           />
           <main id="main" tabIndex={-1}>
             <div id="tab-panel" role="tabpanel" aria-labelledby={`tab-${tab}`}>
@@ -266,6 +296,7 @@ export function Shell() {
       )}
       <Sheets open={sheet} onClose={() => setSheet(null)} workspaceName={DEFAULT_WORKSPACE.name} />
       <SharePrompt />
+      </VaultContext.Provider>
     </CloudContext.Provider>
   );
 }
@@ -273,5 +304,11 @@ export function Shell() {
 function useCloudState(cloud: ReturnType<typeof createCloudController>) {
   const [state, setState] = useState(cloud.state);
   useEffect(() => cloud.subscribe(setState), [cloud]);
+  return state;
+}
+
+function useVaultState(vault: ReturnType<typeof createVaultController>) {
+  const [state, setState] = useState(vault.state);
+  useEffect(() => vault.subscribe(setState), [vault]);
   return state;
 }
