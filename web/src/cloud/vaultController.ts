@@ -286,7 +286,11 @@ export function createVaultController(deps: VaultDeps) {
       return;
     }
     if (account?.id !== id) return;
-    if (!row) return setPhase({ kind: 'new', email: email() });
+    if (!row) {
+      // With no vault, edits made while loading have nothing to be synced against.
+      clearSyncMarks(storage, id);
+      return setPhase({ kind: 'new', email: email() });
+    }
     record = row;
     const key = await keys.get(id);
     if (account?.id !== id) return;
