@@ -38,12 +38,10 @@ export function RecoveryKeyView({ recoveryKey, onDone }: { recoveryKey: string; 
   return (
     <div class="recovery-key">
       <p>보관함을 만들었어요. 보관 비밀번호를 잊으면 이 복구 키로만 열 수 있어요. 저희도 열어 드릴 수 없어요.</p>
-      <p class="recovery-key-label" id="recovery-key-label">
-        복구 키
-      </p>
-      <p class="recovery-key-text" aria-labelledby="recovery-key-label" data-testid="recovery-key">
-        {recoveryKey}
-      </p>
+      <dl class="recovery-key-text">
+        <dt>복구 키</dt>
+        <dd data-testid="recovery-key">{recoveryKey}</dd>
+      </dl>
       <div class="prompt-actions">
         <button type="button" onClick={() => void copy()}>
           복사
