@@ -34,7 +34,9 @@ describe('vault password pair', () => {
     await act(() => input(field('vault-new-2'), second));
     expect(warning()).toBe(warned);
     expect(button('보관함 만들기').disabled).toBe(disabled);
-    await act(() => page.root.querySelector('form')!.dispatchEvent(new Event('submit', { cancelable: true })));
+    await act(() => {
+      page.root.querySelector('form')!.dispatchEvent(new Event('submit', { cancelable: true }));
+    });
     expect(made).toEqual(disabled ? [] : [first]);
   });
 });
