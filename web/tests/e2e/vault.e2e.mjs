@@ -15,6 +15,7 @@ const NEW_PASSWORD = '새로 정한 비밀번호 2027';
 const SEND_GAP_MS = 61_000;
 let lastSendAt = 0;
 let recoveryKey = '';
+let lastCode = null;
 let other;
 
 before(async () => {
@@ -24,11 +25,12 @@ after(async () => {
   await other?.close();
 });
 
+/** The newest code for the address, once it is not the one used before. */
 async function mailedCode(email) {
-  for (let i = 0; i < 50; i++) {
+  for (let i = 0; i < 100; i++) {
     const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
     const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
-    if (match) return match[1];
+    if (match && match[1] !== lastCode) return (lastCode = match[1]);
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error(`no code for ${email}`);
@@ -67,9 +69,10 @@ async function closeSheet(page) {
   await page.keyboard.press('Escape');
 }
 
-/** Changes the book: back to the platform question and another platform. */
+/** Changes the book: another platform on the platform question (going back to it when past it). */
 async function choosePlatform(page, label) {
-  await page.getByRole('button', { name: '이전' }).click();
+  const question = page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' });
+  if (!(await question.isVisible())) await page.getByRole('button', { name: '이전' }).click();
   await platformButton(page, label).click();
   await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
 }
@@ -125,14 +128,13 @@ test('a second browser on the same account opens the vault with the password and
   const sheet = await openAccount(page, '보관함 열기');
   await checkAxe(page, 'vault open form');
   await sheet.getByLabel('보관 비밀번호', { exact: true }).fill('틀린 비밀번호예요');
-  await sheet.getByRole('button', { name: '열기' }).click();
+  await sheet.getByRole('button', { name: '열기', exact: true }).click();
   await sheet.getByRole('alert').filter({ hasText: '보관 비밀번호가 맞지 않아요' }).waitFor({ timeout: 60_000 });
   await sheet.getByLabel('보관 비밀번호', { exact: true }).fill(PASSWORD);
-  await sheet.getByRole('button', { name: '열기' }).click();
+  await sheet.getByRole('button', { name: '열기', exact: true }).click();
   await badgeSays(page, '계정에 저장됨');
   await closeSheet(page);
-  await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
-  await page.getByRole('button', { name: '이전' }).click();
+  await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   assert.equal(await platformButton(page, '치지직').getAttribute('aria-pressed'), 'true');
   await context.close();
 });
@@ -157,10 +159,10 @@ test('recover with the recovery key typed loosely; the old password is then refu
   await badgeSays(page, '보관함 열기');
   const again = await openAccount(page, '보관함 열기');
   await again.getByLabel('보관 비밀번호', { exact: true }).fill(PASSWORD);
-  await again.getByRole('button', { name: '열기' }).click();
+  await again.getByRole('button', { name: '열기', exact: true }).click();
   await again.getByRole('alert').filter({ hasText: '보관 비밀번호가 맞지 않아요' }).waitFor({ timeout: 60_000 });
   await again.getByLabel('보관 비밀번호', { exact: true }).fill(NEW_PASSWORD);
-  await again.getByRole('button', { name: '열기' }).click();
+  await again.getByRole('button', { name: '열기', exact: true }).click();
   await badgeSays(page, '계정에 저장됨');
   await context.close();
 });
@@ -174,17 +176,15 @@ test('two browsers: the later write meets a conflict, "keep mine" wins and the o
   await signIn(b, '/login');
   const open = await openAccount(b, '보관함 열기');
   await open.getByLabel('보관 비밀번호', { exact: true }).fill(NEW_PASSWORD);
-  await open.getByRole('button', { name: '열기' }).click();
+  await open.getByRole('button', { name: '열기', exact: true }).click();
   await badgeSays(b, '계정에 저장됨');
   await closeSheet(b);
 
-  await a.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
   await choosePlatform(a, '팬더티비');
   await badgeSays(a, '계정에 저장됨');
   await a.waitForTimeout(1500);
   await badgeSays(a, '계정에 저장됨');
 
-  await b.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
   await choosePlatform(b, '유튜브');
   await badgeSays(b, '다른 기기와 다름');
   const sheet = await openAccount(b, '계정');
@@ -198,7 +198,7 @@ test('two browsers: the later write meets a conflict, "keep mine" wins and the o
   // A's next opening finds B's books.
   await a.reload();
   await badgeSays(a, '계정에 저장됨');
-  await a.getByRole('button', { name: '이전' }).click();
+  await a.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();
   assert.equal(await platformButton(a, '유튜브').getAttribute('aria-pressed'), 'true');
   await a.close();
 });
