@@ -63,14 +63,18 @@ export function TopBar(props: TopBarProps) {
         type="button"
         class="account"
         aria-haspopup="dialog"
-        aria-label={props.accountName ? `계정: ${props.accountName}${badge ? ` · ${badge.text}` : ''}` : undefined}
         onClick={props.onAccount}
       >
+        {/* Named by its content, so the name always holds the visible text. */}
+        {props.accountName && <span class="visually-hidden">계정: </span>}
         {props.accountName ?? '로그인'}
         {badge && props.accountName && (
-          <span class={`badge tone-${badge.tone}`} data-testid="account-badge">
-            {badge.text}
-          </span>
+          <>
+            <span class="visually-hidden"> · </span>
+            <span class={`badge tone-${badge.tone}`} data-testid="account-badge">
+              {badge.text}
+            </span>
+          </>
         )}
       </button>
     </header>
