@@ -5,9 +5,51 @@
 #include "core/api/api.h"
 #include "core/cloud/encoding.h"
 #include "core/cloud/password.h"
+#include "core/cloud/codes.h"
 #include "core/cloud/settings_file.h"
+#include "core/cloud/vault_bundle.h"
+#include "core/cloud/vault_record.h"
 
 namespace tb::api {
+
+namespace {
+
+// The vault record's formats for the page, which unwraps and seals with
+// WebCrypto: the recovery key's text, typed codes, the descriptor check and
+// the content's bundle.
+void addVaultCommands(std::vector<Command>& out) {
+  // {random: base64 of 20 bytes} → the recovery key in groups of four.
+  out.push_back({"cloud.recoveryKey", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   const auto bytes = cloud::fromBase64(a.value("random", std::string()));
+                   if (!bytes || bytes->size() != cloud::kRecoveryKeyBytes) return fail("random must be 20 bytes");
+                   return Reply{Json(cloud::recoveryKey(*bytes)), {}};
+                 }});
+  // {typed} → the code as its key material is made from.
+  out.push_back({"cloud.normaliseCode", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   return Reply{Json(cloud::normaliseCode(a.value("typed", std::string()))), {}};
+                 }});
+  // {record} → its descriptor once acceptable.
+  out.push_back({"cloud.vaultKdf", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   auto kdf = cloud::vaultKdf(a.value("record", Json::object()));
+                   if (!kdf) return fail(kdf.error());
+                   return Reply{cloud::kdfJson(*kdf), {}};
+                 }});
+  // {payout} → the bundle text the vault seals.
+  out.push_back({"cloud.vaultBundle", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   return Reply{Json(cloud::singleBookBundle(a.value("payout", std::string()))), {}};
+                 }});
+  // {format, plain} → {bundle, payout}: the opened content, checked.
+  out.push_back({"cloud.openedVault", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   if (auto ok = cloud::checkVaultFormat(a.contains("format") ? a["format"] : Json()); !ok)
+                     return fail(ok.error());
+                   const auto plain = a.value("plain", std::string());
+                   auto payout = cloud::activePayoutOf(plain);
+                   if (!payout) return fail(payout.error());
+                   return Reply{Json{{"bundle", plain}, {"payout", std::move(payout.value())}}, {}};
+                 }});
+}
+
+}  // namespace
 
 void addCloudCommands(std::vector<Command>& out) {
   // The forms of a typed password to derive keys from, NFC first.
@@ -49,6 +91,8 @@ void addCloudCommands(std::vector<Command>& out) {
                    if (!bundle) return fail(bundle.error());
                    return Reply{Json(std::move(bundle.value())), {}};
                  }});
+
+  addVaultCommands(out);
 }
 
 }  // namespace tb::api

@@ -4,6 +4,7 @@
 #include "core/cloud/fail_text.h"
 #include "core/cloud/password.h"
 #include "core/cloud/password_sealed.h"
+#include "core/cloud/vault_bundle.h"
 
 namespace tb::cloud {
 namespace {
@@ -38,9 +39,15 @@ Result<NewVault> createVault(std::string_view bundleText, std::string_view passw
   return out;
 }
 
-Result<std::string> unlockVault(const Json& record, std::string_view password) {
+Result<KdfDescriptor> vaultKdf(const Json& record) {
   auto kdf = readKdf(kdfOf(record));
   if (!kdf) return fail(failText(kDamaged, kdf.error()));
+  return kdf;
+}
+
+Result<std::string> unlockVault(const Json& record, std::string_view password) {
+  auto kdf = vaultKdf(record);
+  if (!kdf) return fail(kdf.error());
   auto key = unwrapWithPassword(*kdf, textField(record, "key_by_pass"), password);
   if (!key) return fail("보관 비밀번호가 맞지 않아요");
   return std::move(*key);
@@ -61,9 +68,7 @@ Result<RecoveredVault> recoverVault(const Json& record, std::string_view typedRe
 
 Result<std::string> openVaultContent(const Json& record, std::string_view vaultKey) {
   const auto format = record.is_object() && record.contains("format") ? record["format"] : Json();
-  if (format != 1 && format != 2)
-    return fail("이 버전이 읽지 못하는 보관함 형식이에요 (형식 " + (format.is_null() ? std::string("undefined") : format.dump()) +
-                "). 앱을 새 버전으로 바꿔 주세요");
+  if (auto ok = checkVaultFormat(format); !ok) return fail(ok.error());
   auto plain = open(vaultKey, textField(record, "ciphertext"));
   if (!plain) return fail(failText(kDamaged, "암호문을 풀지 못했어요"));
   return std::move(*plain);

@@ -32,6 +32,9 @@ struct NewVault {
 Result<NewVault> createVault(std::string_view bundleText, std::string_view password, const VaultRandom& random,
                              int64_t iterations = kVaultIterations);
 
+// The record's descriptor, or its refusal inside the damaged-record sentence.
+Result<KdfDescriptor> vaultKdf(const Json& record);
+
 // The vault key; "보관 비밀번호가 맞지 않아요" for a wrong password, the
 // descriptor's refusal inside the damaged-record sentence otherwise.
 Result<std::string> unlockVault(const Json& record, std::string_view password);

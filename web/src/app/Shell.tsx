@@ -20,8 +20,10 @@ import { readBrowserFiles } from '../platform/pickedFiles';
 import { createAuthClient } from '../cloud/authClient';
 import { backendBase, webOrigin } from '../cloud/backendSettings';
 import { createCloudController } from '../cloud/cloudController';
-import { CloudContext } from '../cloud/cloudContext';
+import { CloudContext, VaultContext } from '../cloud/cloudContext';
 import { failText } from '../cloud/failText';
+import { createVaultController, vaultBadge } from '../cloud/vaultController';
+import { indexedDbKeyStore } from '../cloud/vaultKeyStore';
 import { takeLoginReturn } from '../cloud/loginReturn';
 import { visitMembers } from '../cloud/memberStore';
 import { AuthPage } from '../cloud/screens/AuthPage';
@@ -92,10 +94,11 @@ export function Shell() {
       }),
     [],
   );
+  const auth = useMemo(() => createAuthClient({ base: backendBase() }), []);
   const cloud = useMemo(
     () =>
       createCloudController({
-        auth: createAuthClient({ base: backendBase() }),
+        auth,
         desktop: detectKind() === 'desktop',
         webOrigin: webOrigin(),
         openExternal: async (url: string) => (await getPlatform()).openExternal(url),
@@ -103,19 +106,43 @@ export function Shell() {
         localUnsaved: () => ctx.snapshot.storageError !== null,
         holdsWork: () => ctx.snapshot.file !== null,
       }),
-    [ctx],
+    [ctx, auth],
+  );
+  // The vault reads the books only once the window holds the member's own.
+  const started = useRef<Promise<void> | null>(null);
+  const switching = useRef<Promise<void>>(Promise.resolve());
+  const vault = useMemo(
+    () =>
+      createVaultController({
+        cloud,
+        request: (path, body) => auth.request(path, body),
+        members: visitMembers(),
+        keys: indexedDbKeyStore(),
+        books: {
+          text: () => JSON.stringify(ctx.snapshot.state),
+          apply: (text) => ctx.replaceStateText(text),
+          onEdit: (listener) => ctx.onEdit(listener),
+          settled: () => Promise.all([started.current, switching.current]).then(() => undefined),
+        },
+      }),
+    [cloud, ctx, auth],
   );
   const settle = useSettle(ctx);
   const [startError, setStartError] = useState<string | null>(null);
   useEffect(() => {
-    ctx.start().catch((e: unknown) => setStartError(errorText(e)));
+    const start = ctx.start();
+    started.current = start.catch(() => undefined);
+    start.catch((e: unknown) => setStartError(errorText(e)));
   }, [ctx]);
   // The member follows the session: the settings of the window follow the member.
   useEffect(() => {
     const off = cloud.subscribe((state) => {
       if (state.phase === 'checking') return;
       const result = visitMembers().switchMember(state.phase === 'ready' ? (state.account?.id ?? null) : null);
-      if (result !== 'none') void ctx.memberSwitched(result);
+      if (result !== 'none') {
+        const previous = switching.current;
+        switching.current = previous.then(() => ctx.memberSwitched(result)).catch(() => undefined);
+      }
       if (state.phase !== 'ready') return;
       const back = takeLoginReturn();
       if (back && back !== location.pathname + location.search + location.hash) navigate(back);
@@ -139,6 +166,7 @@ export function Shell() {
   const focusDockButton = useRef(false);
   const inApp = route.kind === 'app';
   const cloudState = useCloudState(cloud);
+  const vaultState = useVaultState(vault);
 
   const tabRef = useRef(tab);
   tabRef.current = tab;
@@ -219,6 +247,7 @@ export function Shell() {
 
   return (
     <CloudContext.Provider value={cloud}>
+      <VaultContext.Provider value={vault}>
       <SkipLink />
       <OfflineNotice />
       {inApp ? (
@@ -237,6 +266,7 @@ export function Shell() {
             fileLabel={label || null}
             fileName={settle.file?.name ?? null}
             accountName={cloudState.account?.email ?? null}
+            accountBadge={vaultBadge(vaultState)}
           />
           <main id="main" tabIndex={-1}>
             <div id="tab-panel" role="tabpanel" aria-labelledby={`tab-${tab}`}>
@@ -279,6 +309,7 @@ export function Shell() {
       )}
       <Sheets open={sheet} onClose={() => setSheet(null)} workspaceName={DEFAULT_WORKSPACE.name} />
       <SharePrompt />
+      </VaultContext.Provider>
     </CloudContext.Provider>
   );
 }
@@ -286,5 +317,11 @@ export function Shell() {
 function useCloudState(cloud: ReturnType<typeof createCloudController>) {
   const [state, setState] = useState(cloud.state);
   useEffect(() => cloud.subscribe(setState), [cloud]);
+  return state;
+}
+
+function useVaultState(vault: ReturnType<typeof createVaultController>) {
+  const [state, setState] = useState(vault.state);
+  useEffect(() => vault.subscribe(setState), [vault]);
   return state;
 }

@@ -1,5 +1,6 @@
 // The top bar of /app: brand, tabs, workspace, the loaded file and the account.
 import { useEffect, useRef } from 'preact/hooks';
+import type { AccountBadge } from '../cloud/saveStatus';
 import { TABS, type TabId } from './tabs';
 
 export interface TopBarProps {
@@ -13,10 +14,13 @@ export interface TopBarProps {
   fileName: string | null;
   /** The signed-in member's display e-mail, or null while signed out. */
   accountName: string | null;
+  /** The account's short state (vault and saving), or null. */
+  accountBadge?: AccountBadge | null;
 }
 
 export function TopBar(props: TopBarProps) {
   const current = useRef<HTMLButtonElement>(null);
+  const badge = props.accountBadge ?? null;
   useEffect(() => {
     current.current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [props.tab]);
@@ -59,10 +63,19 @@ export function TopBar(props: TopBarProps) {
         type="button"
         class="account"
         aria-haspopup="dialog"
-        aria-label={props.accountName ? `계정: ${props.accountName}` : undefined}
         onClick={props.onAccount}
       >
+        {/* Named by its content, so the name always holds the visible text. */}
+        {props.accountName && <span class="visually-hidden">계정: </span>}
         {props.accountName ?? '로그인'}
+        {badge && props.accountName && (
+          <>
+            <span class="visually-hidden"> · </span>
+            <span class={`badge tone-${badge.tone}`} data-testid="account-badge">
+              {badge.text}
+            </span>
+          </>
+        )}
       </button>
     </header>
   );

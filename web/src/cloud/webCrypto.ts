@@ -47,9 +47,10 @@ export async function passwordKey(password: string, kdf: KdfDescriptor): Promise
   );
 }
 
-export async function sealText(key: CryptoKey, text: string): Promise<string> {
+/** The sealed box of raw bytes. */
+export async function sealBytes(key: CryptoKey, plain: Uint8Array<ArrayBuffer>): Promise<string> {
   const iv = randomBytes(IV_BYTES);
-  const sealed = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, new TextEncoder().encode(text)));
+  const sealed = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, plain));
   const box = new Uint8Array(IV_BYTES + sealed.length);
   box.set(iv);
   box.set(sealed, IV_BYTES);
@@ -57,13 +58,43 @@ export async function sealText(key: CryptoKey, text: string): Promise<string> {
 }
 
 /** Null when the box does not open with the key (a wrong key or changed bytes). */
-export async function openText(key: CryptoKey, box: string): Promise<string | null> {
+export async function openBytes(key: CryptoKey, box: string): Promise<Uint8Array<ArrayBuffer> | null> {
   const bytes = fromBase64(box);
   if (!bytes || bytes.length < IV_BYTES + TAG_BYTES) return null;
   try {
-    const plain = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: bytes.slice(0, IV_BYTES) }, key, bytes.slice(IV_BYTES));
+    return new Uint8Array(await crypto.subtle.decrypt({ name: 'AES-GCM', iv: bytes.slice(0, IV_BYTES) }, key, bytes.slice(IV_BYTES)));
+  } catch {
+    return null;
+  }
+}
+
+export function sealText(key: CryptoKey, text: string): Promise<string> {
+  return sealBytes(key, new TextEncoder().encode(text));
+}
+
+/** Null when the box does not open with the key or does not hold UTF-8 text. */
+export async function openText(key: CryptoKey, box: string): Promise<string | null> {
+  const plain = await openBytes(key, box);
+  if (!plain) return null;
+  try {
     return new TextDecoder('utf-8', { fatal: true }).decode(plain);
   } catch {
     return null;
   }
+}
+
+/** An AES-GCM key from 32 raw bytes; the page keeps its keys non-extractable. */
+export function aesKey(raw: Uint8Array<ArrayBuffer>, extractable = false): Promise<CryptoKey> {
+  return crypto.subtle.importKey('raw', raw, { name: 'AES-GCM' }, extractable, ['encrypt', 'decrypt']);
+}
+
+/** The key that wraps with the SHA-256 digest of a text's UTF-8 bytes (the normalised recovery key). */
+export async function digestKey(text: string): Promise<CryptoKey> {
+  return aesKey(new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text))));
+}
+
+/** A wrapped key's raw 32 bytes, or null for a wrong wrapping key or anything else inside. */
+export async function unwrapRaw(wrapping: CryptoKey, wrapped: string): Promise<Uint8Array<ArrayBuffer> | null> {
+  const raw = await openBytes(wrapping, wrapped);
+  return raw && raw.length === 32 ? raw : null;
 }

@@ -75,7 +75,12 @@ export function localToday(now = new Date()): string {
 
 export function createSettleContext(
   deps: SettleDeps,
-): SettleContext & { start(): Promise<void>; memberSwitched(result: SwitchResult): Promise<void> } {
+): SettleContext & {
+  start(): Promise<void>;
+  memberSwitched(result: SwitchResult): Promise<void>;
+  replaceStateText(text: string): Promise<void>;
+  onEdit(listener: () => void): () => void;
+} {
   const { client, members } = deps;
   let session: number | null = null;
   let snap: SettleSnapshot = {
@@ -98,6 +103,7 @@ export function createSettleContext(
     share: null,
   };
   const listeners = new Set<(s: SettleSnapshot) => void>();
+  const editListeners = new Set<() => void>();
 
   function set(patch: Partial<SettleSnapshot>): void {
     snap = { ...snap, ...patch };
@@ -170,6 +176,17 @@ export function createSettleContext(
     }
   }
 
+  async function runEdit<K extends EditOp>(op: K, args: EditArgs[K]): Promise<string | null> {
+    if (session === null) return null;
+    const reply = await client.call<{ state: PayoutState; view: SessionView }>('session.edit', {
+      session,
+      edit: { op, ...args },
+    });
+    if (!reply.ok) return reply.error;
+    set({ state: reply.value.state, view: reply.value.view, ...store(reply.value.state) });
+    return null;
+  }
+
   const ctx = {
     get snapshot() {
       return snap;
@@ -201,7 +218,26 @@ export function createSettleContext(
       const read = await client.call<PayoutState>('engine.state', { text: (result === 'load' && members.readScoped(PAYOUT_KEY)) || '' });
       if (!read.ok) return;
       if (result === 'reset' || session === null) adopt(await open([], undefined, read.value), null);
-      else await ctx.edit('replaceState', { state: read.value });
+      else await runEdit('replaceState', { state: read.value });
+    },
+
+    /** Replaces the payout state with a stored text (the vault's); not an operator's edit. */
+    async replaceStateText(text: string): Promise<void> {
+      const read = await client.call<PayoutState>('engine.state', { text });
+      if (!read.ok) throw new Error(read.error);
+      if (session === null) adopt(await open([], undefined, read.value), null);
+      else {
+        const error = await runEdit('replaceState', { state: read.value });
+        if (error) throw new Error(error);
+      }
+    },
+
+    /** Called after every edit the operator makes to the payout state. */
+    onEdit(listener: () => void): () => void {
+      editListeners.add(listener);
+      return () => {
+        editListeners.delete(listener);
+      };
     },
 
     async acceptFiles(obtain: () => Promise<PickedFile[] | null>): Promise<void> {
@@ -226,14 +262,9 @@ export function createSettleContext(
     },
 
     async edit<K extends EditOp>(op: K, args: EditArgs[K]): Promise<string | null> {
-      if (session === null) return null;
-      const reply = await client.call<{ state: PayoutState; view: SessionView }>('session.edit', {
-        session,
-        edit: { op, ...args },
-      });
-      if (!reply.ok) return reply.error;
-      set({ state: reply.value.state, view: reply.value.view, ...store(reply.value.state) });
-      return null;
+      const error = await runEdit(op, args);
+      if (error === null && session !== null) for (const l of [...editListeners]) l();
+      return error;
     },
 
     async choose(choices: SessionChoices): Promise<string | null> {

@@ -138,11 +138,18 @@ export async function checkAxe(page, where) {
   assert.deepEqual(violations, [], `axe on ${where}`);
 }
 
+const stubbedContexts = new WeakSet();
+
 /**
- * Plants a signed-in member's session (one that needs no renewal during a test, so the server is never
- * asked about it) and, when given, the member's stored payout state; null removes it.
+ * Plants a signed-in member's session (one that needs no renewal during a test, so the server is asked
+ * only for the vault, answered here) and, when given, the member's stored payout state; null removes it.
  */
 export async function plantMember(page, member, state) {
+  // On the whole context: the planted session stays in its storage for the pages opened later.
+  if (!stubbedContexts.has(page.context())) {
+    stubbedContexts.add(page.context());
+    await page.context().route('**/api/db/vaults/select', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: '[]' }));
+  }
   await page.evaluate(
     ({ member, state }) => {
       const session = { access_token: 'e2e', refresh_token: 'e2e', expires_at: 4102444800, user: { id: member, email: 'e2e@crew.kr' } };

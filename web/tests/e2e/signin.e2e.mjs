@@ -55,7 +55,7 @@ test('sign up by e-mail code with the keyboard, answer a question, sign out', as
   assert.equal(stored?.config?.platform, 'chzzk');
 
   await account.click();
-  const sheet = page.getByRole('dialog', { name: '계정' });
+  const sheet = page.getByRole('dialog', { name: '보관 비밀번호 정하기' });
   await sheet.getByText(EMAIL).waitFor();
   await checkAxe(page, 'account sheet, signed in');
   await sheet.getByRole('button', { name: '로그아웃', exact: true }).click();

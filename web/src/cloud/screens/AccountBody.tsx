@@ -2,7 +2,12 @@
 import { useState } from 'preact/hooks';
 import type { CloudController, CloudState } from '../cloudController';
 import { failText } from '../failText';
+import type { VaultController, VaultState } from '../vaultController';
+import { RecoveryKeyView } from './RecoveryKeyView';
 import { SignInForm } from './SignInForm';
+import { VaultCreateForm } from './VaultCreateForm';
+import { VaultOpenForms } from './VaultOpenForms';
+import { VaultSavePanel } from './VaultSavePanel';
 
 function ReadyPanel({ cloud, onSignedOut }: { cloud: CloudController; onSignedOut?: () => void }) {
   const [busy, setBusy] = useState(false);
@@ -65,10 +70,56 @@ function ReadyPanel({ cloud, onSignedOut }: { cloud: CloudController; onSignedOu
   );
 }
 
-export function AccountBody(props: { cloud: CloudController | null; state: CloudState; signUp?: boolean; onSignedOut?: () => void }) {
-  const { cloud, state } = props;
+/** The signed-in account's vault, by its phase. */
+function VaultBody({ vault, state }: { vault: VaultController; state: VaultState }) {
+  const p = state.phase;
+  if (p.kind === 'loading') return <p>계정 보관함을 불러오는 중이에요.</p>;
+  if (p.kind === 'load-failed')
+    return (
+      <>
+        <p role="alert" class="alert">
+          {failText('보관함을 불러오지 못했어요.', p.error)}
+        </p>
+        <div class="prompt-actions">
+          <button type="button" onClick={() => void vault.retry()}>
+            다시 시도
+          </button>
+        </div>
+      </>
+    );
+  if (p.kind === 'new') return <VaultCreateForm vault={vault} />;
+  if (p.kind === 'locked') return <VaultOpenForms vault={vault} />;
+  if (p.kind === 'ready') return <VaultSavePanel vault={vault} state={state} status={p.status} />;
+  return null;
+}
+
+export function AccountBody(props: {
+  cloud: CloudController | null;
+  state: CloudState;
+  vault?: VaultController | null;
+  vaultState?: VaultState;
+  signUp?: boolean;
+  onSignedOut?: () => void;
+  onRecoveryKeyKept?: () => void;
+}) {
+  const { cloud, state, vault, vaultState } = props;
   if (!cloud || state.phase === 'off') return <p>이 빌드에는 계정 기능이 없어요. 계산과 엑셀 받기는 로그인 없이 그대로 돼요.</p>;
   if (state.phase === 'checking') return <p>로그인 상태를 확인하는 중이에요.</p>;
   if (state.phase === 'signed-out') return <SignInForm cloud={cloud} signUp={props.signUp ?? false} />;
-  return <ReadyPanel cloud={cloud} onSignedOut={props.onSignedOut} />;
+  if (vault && vaultState?.recoveryKey)
+    return (
+      <RecoveryKeyView
+        recoveryKey={vaultState.recoveryKey}
+        onDone={() => {
+          vault.ackRecoveryKey();
+          props.onRecoveryKeyKept?.();
+        }}
+      />
+    );
+  return (
+    <>
+      {vault && vaultState && <VaultBody vault={vault} state={vaultState} />}
+      <ReadyPanel cloud={cloud} onSignedOut={props.onSignedOut} />
+    </>
+  );
 }

@@ -1,0 +1,366 @@
+// The vault controller against a stand-in of the `vaults` routes (one row per
+// account, revisions by compare-and-set): two machines, each with its own
+// books, storage and key store, sharing one server.
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { BackendError } from '../../src/cloud/authClient';
+import type { CloudController, CloudState, Saver } from '../../src/cloud/cloudController';
+import { createMemberStore } from '../../src/cloud/memberStore';
+import { changedKey, dirtyKey } from '../../src/cloud/syncMarks';
+import { createVaultController, type Books, type VaultController, type VaultRow } from '../../src/cloud/vaultController';
+import { memoryKeyStore, type VaultKeyStore } from '../../src/cloud/vaultKeyStore';
+import { loadTestCore } from './coreSetup';
+
+const PASSWORD = '보관 비밀번호 2026';
+const NEW_PASSWORD = '새 보관 비밀번호 2027';
+const ITER = 1000;
+
+class MemoryStorage implements Storage {
+  private m = new Map<string, string>();
+  get length() {
+    return this.m.size;
+  }
+  clear() {
+    this.m.clear();
+  }
+  getItem(k: string) {
+    return this.m.get(k) ?? null;
+  }
+  key(i: number) {
+    return [...this.m.keys()][i] ?? null;
+  }
+  removeItem(k: string) {
+    this.m.delete(k);
+  }
+  setItem(k: string, v: string) {
+    this.m.set(k, v);
+  }
+}
+
+/** The server's `vaults` table for one account. */
+function vaultServer() {
+  let row: VaultRow | null = null;
+  let clock = 0;
+  const server = {
+    get row() {
+      return row;
+    },
+    set row(r: VaultRow | null) {
+      row = r;
+    },
+    failNext: null as Error | null,
+    writes: 0,
+    async request<T>(path: string, body: any): Promise<T> {
+      await Promise.resolve();
+      if (server.failNext) {
+        const e = server.failNext;
+        server.failNext = null;
+        throw e;
+      }
+      const at = `2026-12-15T10:00:${String(++clock).padStart(2, '0')}Z`;
+      const op = path.split('/').pop();
+      if (op === 'select') return (row ? [row] : []) as T;
+      if (op === 'insert') {
+        if (row) throw new BackendError('duplicate key', '23505', 409);
+        row = { user_id: 'u1', rev: 1, updated_at: at, ...body };
+        return [row] as T;
+      }
+      if (op === 'update') {
+        if (!row || row.rev !== body.rev) return [] as T;
+        const { rev: _expected, ...patch } = body;
+        row = { ...row, ...patch, rev: row.rev + 1, updated_at: at };
+        server.writes++;
+        return [row] as T;
+      }
+      if (op === 'delete') {
+        row = null;
+        return [] as T;
+      }
+      throw new Error(`no route ${path}`);
+    },
+  };
+  return server;
+}
+
+function fakeCloud(account = { id: 'u1', email: 'a@crew.kr' }) {
+  let state: CloudState = { phase: 'ready', account };
+  const listeners = new Set<(s: CloudState) => void>();
+  const savers = new Set<Saver>();
+  return {
+    get state() {
+      return state;
+    },
+    subscribe(l: (s: CloudState) => void) {
+      listeners.add(l);
+      return () => listeners.delete(l);
+    },
+    addSaver(s: Saver) {
+      savers.add(s);
+      return () => savers.delete(s);
+    },
+    set(next: CloudState) {
+      state = next;
+      for (const l of listeners) l(state);
+    },
+  };
+}
+
+/** One machine: its own books, storage and keys. */
+function machine(server: ReturnType<typeof vaultServer>, opts: { keys?: VaultKeyStore; storage?: MemoryStorage; payout?: string } = {}) {
+  const storage = opts.storage ?? new MemoryStorage();
+  const keys = opts.keys ?? memoryKeyStore();
+  let payout = opts.payout ?? '{"rate":1}';
+  const editListeners = new Set<() => void>();
+  const books: Books = {
+    text: () => payout,
+    apply: async (t) => {
+      payout = t;
+    },
+    onEdit: (l) => (editListeners.add(l), () => editListeners.delete(l)),
+    settled: async () => undefined,
+  };
+  const cloud = fakeCloud();
+  const members = createMemberStore(storage, 'u1');
+  const vault = createVaultController({
+    cloud: cloud as unknown as CloudController,
+    request: (p, b) => server.request(p, b),
+    books,
+    members,
+    keys,
+    storage,
+    iterations: ITER,
+  });
+  return {
+    vault,
+    cloud,
+    keys,
+    storage,
+    get payout() {
+      return payout;
+    },
+    edit(next: string) {
+      payout = next;
+      for (const l of editListeners) l();
+    },
+  };
+}
+
+async function until(vault: VaultController, kind: string, status?: string): Promise<void> {
+  for (let i = 0; i < 200; i++) {
+    const p = vault.state.phase;
+    if (p.kind === kind && (!status || (p.kind === 'ready' && p.status.kind === status))) return;
+    await new Promise((r) => setTimeout(r, 5));
+  }
+  throw new Error(`phase stayed ${JSON.stringify(vault.state.phase)}`);
+}
+
+beforeAll(() => loadTestCore());
+
+let server: ReturnType<typeof vaultServer>;
+beforeEach(() => {
+  server = vaultServer();
+});
+
+async function made(): Promise<{ a: ReturnType<typeof machine>; recoveryKey: string }> {
+  const a = machine(server, { payout: '{"rate":55}' });
+  await until(a.vault, 'new');
+  expect(await a.vault.create(PASSWORD)).toBeNull();
+  const recoveryKey = a.vault.state.recoveryKey!;
+  a.vault.ackRecoveryKey();
+  return { a, recoveryKey };
+}
+
+describe('making and opening the vault', () => {
+  it('makes a record the server cannot read, shows the recovery key once and keeps only a non-extractable key', async () => {
+    const { a, recoveryKey } = await made();
+    expect(recoveryKey).toMatch(/^([0-9A-HJKMNP-TV-Z]{4}-){7}[0-9A-HJKMNP-TV-Z]{4}$/);
+    const row = server.row!;
+    expect(row.format).toBe(1);
+    expect(row.kdf).toMatchObject({ alg: 'PBKDF2-SHA256', iter: ITER });
+    expect(row.ciphertext).not.toContain('rate');
+    expect(a.vault.state.phase).toMatchObject({ kind: 'ready', status: { kind: 'saved' } });
+    const key = await a.keys.get('u1');
+    expect(key?.extractable).toBe(false);
+    for (let i = 0; i < a.storage.length; i++) expect(a.storage.key(i)).not.toMatch(/vault-key/);
+  });
+
+  it('refuses a short password before anything is sent', async () => {
+    const a = machine(server);
+    await until(a.vault, 'new');
+    expect(await a.vault.create('짧은비번')).toBe('10자 이상으로 정해 주세요');
+    expect(server.row).toBeNull();
+  });
+
+  it('opens again after a reload without the password, and on another machine only with it', async () => {
+    const { a } = await made();
+    const reloaded = machine(server, { keys: a.keys, storage: a.storage });
+    await until(reloaded.vault, 'ready');
+
+    const b = machine(server, { payout: '' });
+    await until(b.vault, 'locked');
+    expect(await b.vault.unlock('틀린 비밀번호입니다만')).toBe('보관 비밀번호가 맞지 않아요');
+    expect(await b.vault.unlock(PASSWORD.normalize('NFD'))).toBeNull();
+    expect(b.payout).toBe('{"rate":55}');
+  });
+
+  it('tells the second machine that made a vault meanwhile to open the first one', async () => {
+    const a = machine(server);
+    const b = machine(server);
+    await until(a.vault, 'new');
+    await until(b.vault, 'new');
+    expect(await a.vault.create(PASSWORD)).toBeNull();
+    expect(await b.vault.create(NEW_PASSWORD)).toBe('다른 기기에서 이미 보관함을 만들었어요. 그때 정한 보관 비밀번호로 열어 주세요');
+    expect(b.vault.state.phase.kind).toBe('locked');
+  });
+
+  it('refuses records it cannot trust, and overwrites nothing', async () => {
+    await made();
+    const good = server.row!;
+    const cases: [Partial<VaultRow>, string][] = [
+      [{ kdf: { ...(good.kdf as object), iter: 999 } }, '보관함 형식이 맞지 않아요 (열쇠 설정 PBKDF2-SHA256 · 999회)'],
+      [{ kdf: { ...(good.kdf as object), salt: btoa('x'.repeat(15)) } }, '보관함 형식이 맞지 않아요 (열쇠 설정 PBKDF2-SHA256 · 1000회)'],
+      [{ ciphertext: good.ciphertext.slice(0, -4) + 'AAAA' }, '암호문을 풀지 못했어요'],
+      [{ format: 3 }, '이 버전이 읽지 못하는 보관함 형식이에요 (형식 3)'],
+    ];
+    for (const [change, text] of cases) {
+      server.row = { ...good, ...change };
+      const b = machine(server, { payout: '{"mine":1}' });
+      await until(b.vault, 'locked');
+      const said = await b.vault.unlock(PASSWORD);
+      expect(said).toContain('보관함 내용을 열지 못했어요(망가졌을 수 있어요).');
+      expect(said).toContain(text);
+      expect(b.payout).toBe('{"mine":1}');
+      expect(server.row).toEqual({ ...good, ...change });
+    }
+  });
+});
+
+describe('recovering and resetting', () => {
+  it('opens with the recovery key typed loosely, after which the old password fails and the key still works', async () => {
+    const { recoveryKey } = await made();
+    const b = machine(server);
+    await until(b.vault, 'locked');
+    expect(await b.vault.recover('AAAA-BBBB-CCCC-DDDD-EEEE-FFFF-GGGG-HHHH', NEW_PASSWORD)).toBe('복구 키가 맞지 않아요');
+    const loose = recoveryKey.toLowerCase().replace(/-/g, ' ').replace(/0/g, 'o');
+    expect(await b.vault.recover(loose, NEW_PASSWORD)).toBeNull();
+    expect(server.row!.rev).toBe(2);
+
+    const c = machine(server);
+    await until(c.vault, 'locked');
+    expect(await c.vault.unlock(PASSWORD)).toBe('보관 비밀번호가 맞지 않아요');
+    expect(await c.vault.unlock(NEW_PASSWORD)).toBeNull();
+    const d = machine(server);
+    await until(d.vault, 'locked');
+    expect(await d.vault.recover(recoveryKey, '또 다른 비밀번호 2028')).toBeNull();
+  });
+
+  it('resetting deletes the record and this machine forgets the key and its marks; the books stay', async () => {
+    const { a } = await made();
+    a.storage.setItem(dirtyKey('u1'), '1');
+    expect(await a.vault.resetVault()).toBeNull();
+    expect(server.row).toBeNull();
+    expect(a.vault.state.phase.kind).toBe('new');
+    expect(await a.keys.get('u1')).toBeNull();
+    expect(a.storage.getItem(dirtyKey('u1'))).toBeNull();
+    expect(a.payout).toBe('{"rate":55}');
+  });
+});
+
+describe('keys leave with the account', () => {
+  it('signing out clears every stored key; another account drops the previous one', async () => {
+    const { a } = await made();
+    await a.keys.put('u2', (await a.keys.get('u1'))!);
+    a.cloud.set({ phase: 'ready', account: { id: 'u3', email: 'c@crew.kr' } });
+    expect(await a.keys.get('u1')).toBeNull();
+    expect(await a.keys.get('u2')).not.toBeNull();
+    a.cloud.set({ phase: 'signed-out', account: null });
+    await Promise.resolve();
+    expect(await a.keys.get('u2')).toBeNull();
+    expect(a.vault.state.phase.kind).toBe('signed-out');
+  });
+});
+
+describe('two machines', () => {
+  it('A writes 7→8, B meets a conflict, "keep mine" writes 9 and keeps the server side as a backup', async () => {
+    const { a } = await made();
+    server.row = { ...server.row!, rev: 7 };
+    const a2 = machine(server, { keys: a.keys, storage: a.storage, payout: a.payout });
+    await until(a2.vault, 'ready');
+    const b = machine(server, { payout: '' });
+    await until(b.vault, 'locked');
+    expect(await b.vault.unlock(PASSWORD)).toBeNull();
+
+    a2.edit('{"rate":60}');
+    expect(await a2.vault.flush()).toBe(true);
+    expect(server.row!.rev).toBe(8);
+
+    b.edit('{"rate":70}');
+    expect(await b.vault.flush()).toBe(false);
+    await until(b.vault, 'ready', 'conflict');
+    // Edits while in conflict leave the base the unsaved work began on.
+    b.edit('{"rate":71}');
+    expect(b.storage.getItem(dirtyKey('u1'))).toBe('7');
+
+    expect(await b.vault.keepMine()).toBeNull();
+    expect(server.row!.rev).toBe(9);
+    expect(b.vault.state.backup).toMatchObject({ side: 'server' });
+    expect(b.vault.state.backup!.bundle).toContain('\\"rate\\":60');
+    expect(b.storage.getItem(dirtyKey('u1'))).toBeNull();
+
+    // A finds B's books on its next opening.
+    const a3 = machine(server, { keys: a.keys, storage: a.storage, payout: a2.payout });
+    await until(a3.vault, 'ready');
+    expect(a3.payout).toBe('{"rate":71}');
+  });
+
+  it('"take server" replaces the books and keeps this machine\'s as a backup that can be put back', async () => {
+    const { a } = await made();
+    const b = machine(server, { payout: '' });
+    await until(b.vault, 'locked');
+    expect(await b.vault.unlock(PASSWORD)).toBeNull();
+    a.edit('{"rate":60}');
+    expect(await a.vault.flush()).toBe(true);
+    b.edit('{"rate":80}');
+    await b.vault.flush();
+    await until(b.vault, 'ready', 'conflict');
+    expect(await b.vault.takeServer()).toBeNull();
+    expect(b.payout).toBe('{"rate":60}');
+    expect(b.vault.state.backup).toMatchObject({ side: 'local' });
+    expect(await b.vault.restoreBackup()).toBeNull();
+    expect(b.payout).toBe('{"rate":80}');
+  });
+
+  it('edits made while locked are not silently replaced by the server copy when opening', async () => {
+    const { a } = await made();
+    const b = machine(server, { keys: a.keys, payout: a.payout });
+    // A machine that has the key but could not load yet: offline.
+    server.failNext = new TypeError('Failed to fetch');
+    await until(b.vault, 'load-failed');
+    b.edit('{"rate":99}');
+    expect(b.storage.getItem(changedKey('u1'))).toBe('1');
+    await b.vault.retry();
+    await until(b.vault, 'ready', 'conflict');
+    expect(b.payout).toBe('{"rate":99}');
+    // Editing on while the choice waits must not record the server's revision as the base:
+    // closed and opened again, the window still asks.
+    b.edit('{"rate":100}');
+    expect(b.storage.getItem(dirtyKey('u1'))).toBeNull();
+    b.vault.stop();
+    const reopened = machine(server, { keys: a.keys, storage: b.storage, payout: b.payout });
+    await until(reopened.vault, 'ready', 'conflict');
+    expect(reopened.payout).toBe('{"rate":100}');
+  });
+
+  it('unsaved changes on an unchanged server are pushed at the next opening without asking', async () => {
+    const { a } = await made();
+    a.vault.stop();
+    a.storage.setItem(dirtyKey('u1'), String(server.row!.rev));
+    const reopened = machine(server, { keys: a.keys, storage: a.storage, payout: '{"rate":33}' });
+    await until(reopened.vault, 'ready');
+    expect(await reopened.vault.flush()).toBe(true);
+    expect(server.row!.rev).toBe(2);
+    const b = machine(server, { payout: '' });
+    await until(b.vault, 'locked');
+    expect(await b.vault.unlock(PASSWORD)).toBeNull();
+    expect(b.payout).toBe('{"rate":33}');
+  });
+});
