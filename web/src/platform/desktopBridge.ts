@@ -67,6 +67,10 @@ export const desktopBridge: PlatformBridge = {
   async openExternal(url) {
     await post<boolean>({ op: 'openExternal', url });
   },
+  // The web view answers window.print with the system's print dialog itself.
+  async print() {
+    window.print();
+  },
 };
 
 // A drop counts only over an element marked data-dropzone; anywhere else it is ignored.

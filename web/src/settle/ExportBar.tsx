@@ -1,6 +1,7 @@
 // The export bar: what "엑셀 받기" writes, its progress while the files are
 // made, and the status line after it.
 import { format } from '../core/format';
+import { statementCount } from './print/printModel';
 import type { SettleContext, SettleSnapshot } from './sessionTypes';
 
 function describe(items: string[]): string {
@@ -16,6 +17,8 @@ export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap:
   const rateUnset = snap.view?.payout?.rows.some((r) => r.rateFrom === 'unset') ?? false;
   const progress = snap.exportProgress;
   const making = snap.busy && progress !== null;
+  const payout = snap.view?.payout ?? null;
+  const statements = statementCount(payout);
   return (
     <div class="card export-bar">
       <div class="export-text" title={set ? describe(set.items) : undefined}>
@@ -41,6 +44,20 @@ export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap:
             }}
           >
             {`확인 필요 ${format.count(checks)}건`}
+          </button>
+        )}
+        {payout && (
+          <button type="button" onClick={() => ctx.print({ kind: 'all' })}>
+            집계 인쇄 · PDF
+          </button>
+        )}
+        {statements > 0 && (
+          <button
+            type="button"
+            title="BJ 지급 명세서 · 엔터 정산서를 한 곳에 한 쪽씩"
+            onClick={() => ctx.print({ kind: 'statements' })}
+          >
+            {`명세서 모두 인쇄 (${format.count(statements)}곳)`}
           </button>
         )}
         <button
