@@ -4,6 +4,7 @@
 // them; fields a screen does not read yet stay open (`[key: string]: unknown`).
 import type { PickedFile } from '../platform/types';
 import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
+import type { DocSettingsStore } from './print/docSettings';
 import type { PrintModel, PrintTarget } from './print/printModel';
 
 export type StepId =
@@ -462,6 +463,8 @@ export interface SettleContext {
   printDone(): void;
   /** The print dialog could not be opened: says so in the message line. */
   printFailed(error: unknown): void;
+  /** The member's document settings on this machine (signature, watermark). */
+  readonly docSettings: DocSettingsStore;
 }
 
 export interface EditorProps {

@@ -20,7 +20,7 @@ import type {
   StreamerSheetModel,
 } from './sessionTypes';
 import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
-import { readDocSettings, usedSignature } from './print/docSettings';
+import { createDocSettingsStore, signatureBytes, usedSignature } from './print/docSettings';
 import { printArgs, type PrintModel, type PrintTarget } from './print/printModel';
 import { storageFailureText } from './storageTexts';
 
@@ -101,6 +101,7 @@ export function createSettleContext(
     printTarget: null,
   };
   const listeners = new Set<(s: SettleSnapshot) => void>();
+  const docSettings = createDocSettingsStore(members);
 
   function set(patch: Partial<SettleSnapshot>): void {
     snap = { ...snap, ...patch };
@@ -174,6 +175,7 @@ export function createSettleContext(
   }
 
   const ctx = {
+    docSettings,
     get snapshot() {
       return snap;
     },
@@ -278,7 +280,7 @@ export function createSettleContext(
 
     async printPages(target: PrintTarget): Promise<PrintModel | string> {
       if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
-      const settings = readDocSettings(members);
+      const settings = docSettings.read();
       const reply = await client.call<Omit<PrintModel, 'signature'>>('outputs.printPages', {
         settleSession: session,
         today: deps.today(),
@@ -306,10 +308,20 @@ export function createSettleContext(
       set({ busy: true, message: null, exportProgress: { k: 0, n: 0 } });
       let last = 0;
       try {
+        // The document settings go into every workbook: the watermark by its id, the signature as PNG bytes.
+        const settings = docSettings.read();
+        const signature = signatureBytes(usedSignature(settings));
         const reply = await client.call<{ fileName: string; files: number }>(
           'session.export',
-          { session, scope: 'all', hideProfit, today: deps.today() },
-          undefined,
+          {
+            session,
+            scope: 'all',
+            hideProfit,
+            today: deps.today(),
+            watermark: settings.watermark,
+            ...(signature ? { signature: { offset: 0, length: signature.length } } : {}),
+          },
+          signature ?? undefined,
           (k, n) => {
             const now = performance.now();
             if (now - last < PROGRESS_EVERY_MS && k < n) return;
