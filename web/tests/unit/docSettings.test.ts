@@ -4,20 +4,21 @@ import { clearNearWhite, inkBox } from '../../src/settle/print/signature';
 
 function members(failWrites = false) {
   const data = new Map<string, string>();
-  let listener: (() => void) | null = null;
+  let listener: ((next: string | null, previous: string | null) => void) | null = null;
   let member = 'm1';
   return {
     data,
     switchTo(id: string) {
+      const previous = member;
       member = id;
-      listener?.();
+      listener?.(id, previous);
     },
     readScoped: (base: string) => data.get(`${base}@${member}`) ?? null,
     writeScoped: (base: string, text: string) => {
       if (failWrites) throw new Error('quota');
       data.set(`${base}@${member}`, text);
     },
-    subscribeMember: (l: () => void) => {
+    subscribeMember: (l: (next: string | null, previous: string | null) => void) => {
       listener = l;
       return () => {};
     },

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { PrintView } from '../../src/settle/print/PrintView';
+import { PrintView, sheetsOf } from '../../src/settle/print/PrintView';
 import { statementCount, type PrintModel } from '../../src/settle/print/printModel';
 import { parseDocSettings, usedSignature } from '../../src/settle/print/docSettings';
 import type { PlatformBridge } from '../../src/platform/types';
@@ -155,5 +155,19 @@ describe('document settings as stored', () => {
 
   it('the signature is used only when switched on and present', () => {
     expect(usedSignature({ signature: 'data:image/png;base64,AA', useSignature: true, watermark: 'none' })).toBe('data:image/png;base64,AA');
+  });
+});
+
+describe('sheetsOf', () => {
+  // 273 mm of printable height is 1031.8 CSS px; a page a hair taller (under 3 mm) still counts one sheet.
+  it.each([
+    [0, 1],
+    [500, 1],
+    [1031, 1],
+    [1050, 2],
+    [2063, 2],
+    [2100, 3],
+  ])('%i px fill %i sheet(s)', (px, sheets) => {
+    expect(sheetsOf(px)).toBe(sheets);
   });
 });

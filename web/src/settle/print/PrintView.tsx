@@ -3,7 +3,7 @@
 // for the print dialog 50 ms after the pages are drawn and clears the target
 // when the dialog closes.
 import { createPortal } from 'preact/compat';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { getPlatform } from '../../platform/platform';
 import type { PlatformBridge } from '../../platform/types';
 import type { SettleContext } from '../sessionTypes';
@@ -11,6 +11,14 @@ import type { PrintBlock, PrintModel, PrintPage, PrintTarget } from './printMode
 import './print.css';
 
 const PRINT_DELAY_MS = 50;
+// The printable height of an A4 sheet inside 12 mm margins, and CSS pixels per millimetre.
+const SHEET_MM = 297 - 2 * 12;
+const PX_PER_MM = 96 / 25.4;
+
+/** Sheets a page of this height (CSS px, laid out at the printed width) fills. */
+export function sheetsOf(heightPx: number): number {
+  return Math.max(1, Math.ceil(heightPx / PX_PER_MM / SHEET_MM - 0.01));
+}
 
 function layer(): HTMLElement {
   let host = document.getElementById('print-layer');
@@ -90,9 +98,28 @@ function Block({ block }: { block: PrintBlock }) {
   );
 }
 
-function Page({ page, signature }: { page: PrintPage; signature: string | null }) {
+// The printer does not repeat fixed elements on every sheet, so each sheet a page fills gets its own mark.
+function Watermarks({ text, sheets }: { text: string; sheets: number }) {
   return (
-    <article class="print-page">
+    <>
+      {Array.from({ length: sheets }, (_, k) => (
+        <div key={k} class="print-watermark" style={{ top: `${k * SHEET_MM + SHEET_MM / 2}mm` }}>
+          {text}
+        </div>
+      ))}
+    </>
+  );
+}
+
+function Page({ page, signature, watermark }: { page: PrintPage; signature: string | null; watermark: string }) {
+  const article = useRef<HTMLElement>(null);
+  const [sheets, setSheets] = useState(1);
+  useLayoutEffect(() => {
+    if (article.current) setSheets(sheetsOf(article.current.getBoundingClientRect().height));
+  }, [page]);
+  return (
+    <article class="print-page" ref={article}>
+      {watermark && <Watermarks text={watermark} sheets={sheets} />}
       <h1>{page.title}</h1>
       <p class="print-head">{page.header}</p>
       {page.blocks.map((b, i) => (
@@ -150,10 +177,8 @@ export function PrintView({ ctx, target, platform = getPlatform }: PrintViewProp
   if (!model) return null;
   return createPortal(
     <div class="print-view">
-      {/* One fixed element: the printer repeats it on every sheet. */}
-      {model.watermark && <div class="print-watermark">{model.watermark}</div>}
       {model.pages.map((p, i) => (
-        <Page key={i} page={p} signature={model.signature} />
+        <Page key={i} page={p} signature={model.signature} watermark={model.watermark} />
       ))}
     </div>,
     layer(),

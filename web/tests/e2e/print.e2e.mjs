@@ -1,0 +1,83 @@
+// Printing on the worked season in Chromium: each target's print view saved
+// with page.pdf(), its sheet count, the watermark on every sheet (read back
+// with pdftotext), and the view gone once the print dialog closes.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { artifacts, pickFiles, plantMember, root, toFileQuestion, useHarness } from './harness.mjs';
+
+const h = useHarness();
+const fixtures = join(root, 'tests/fixtures');
+const MEMBER = 'member-print-e2e';
+const ANSWERED = ['platform', 'season', 'fees', 'company', 'rate', 'agencyFee', 'rates', 'agency', 'p2p', 'mc', 'tax', 'extras', 'payday'];
+
+async function overview() {
+  const { page, problems } = await h.openPage('/app');
+  // The print dialog is answered by the test: the call is counted and the view stays until "afterprint".
+  await page.addInitScript(() => {
+    window.print = () => {
+      window.__printed = (window.__printed ?? 0) + 1;
+    };
+  });
+  await page.evaluate(() => localStorage.clear());
+  const state = JSON.parse(readFileSync(join(fixtures, 'examples/season_payees.state.json'), 'utf8'));
+  await plantMember(page, MEMBER, { ...state, answered: ANSWERED });
+  await page.evaluate((key) => localStorage.setItem(key, JSON.stringify({ watermark: 'copy' })), `tallybird:doc-settings@${MEMBER}`);
+  await page.reload();
+  await toFileQuestion(page, '팬더티비');
+  await pickFiles(page, join(fixtures, 'examples/season_payees.csv'));
+  await page.getByText(/^✓ 자동 분석 완료/).waitFor();
+  for (let i = 0; i < 20 && !(await page.getByRole('heading', { name: '입력' }).isVisible()); i++) {
+    await page.locator('.flow-footer button.primary').click();
+    await page.waitForTimeout(100);
+  }
+  await page.getByRole('heading', { name: '입력' }).waitFor();
+  return { page, problems };
+}
+
+/** Waits for the print request, saves the print as PDF and gives each sheet's text. */
+async function printed(page, times, file) {
+  await page.waitForFunction((n) => window.__printed === n, times);
+  const path = join(artifacts, file);
+  await page.pdf({ path, preferCSSPageSize: true });
+  // Raw order: the watermark is one run of text on each sheet it is drawn on.
+  const sheets = execFileSync('pdftotext', ['-raw', path, '-'], { encoding: 'utf8' }).split('\f');
+  if (sheets[sheets.length - 1].trim() === '') sheets.pop();
+  // The dialog closes: the print view goes.
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await page.locator('#print-layer .print-view').waitFor({ state: 'detached' });
+  return sheets;
+}
+
+test('each print target: its sheets, the watermark on every one, the view gone after printing', async () => {
+  const { page, problems } = await overview();
+
+  await page.getByRole('button', { name: '집계 인쇄 · PDF' }).click();
+  const summary = await printed(page, 1, 'web-print-all.pdf');
+  assert.equal(summary.length, 1);
+  assert.match(summary[0], /예시 시즌 정산 집계/);
+  assert.match(summary[0], /회사 이익/);
+
+  await page.getByRole('button', { name: '명세서 모두 인쇄 (12곳)' }).click();
+  const statements = await printed(page, 2, 'web-print-statements.pdf');
+  // The contents, eleven streamers with money and one agency: one sheet each.
+  assert.equal(statements.length, 13);
+  assert.match(statements[0], /차례 · 12곳/);
+  assert.match(statements[0], /합계 \(이체할 돈\) 2,430,953원/);
+  assert.match(statements[12], /달엔터 정산서/);
+
+  await page.locator('button.bj-name[data-bj="가람"]').click();
+  await page.getByRole('dialog').getByRole('button', { name: '이 지급 명세 인쇄 · PDF' }).click();
+  const one = await printed(page, 3, 'web-print-bj.pdf');
+  assert.equal(one.length, 1);
+  assert.match(one[0], /가람 지급 명세서/);
+  assert.match(one[0], /정산-\d{4}-0002/);
+
+  for (const [what, sheets] of [['all', summary], ['statements', statements], ['bj', one]])
+    sheets.forEach((text, i) => assert.ok(text.split('\n').includes('사본'), `${what}: sheet ${i + 1} has the watermark`));
+  // Printing left the app as it was: nothing is said in the message line.
+  assert.equal(await page.locator('.export-message').count(), 0);
+  assert.deepEqual(problems, []);
+});
