@@ -81,3 +81,63 @@ test('each print target: its sheets, the watermark on every one, the view gone a
   assert.equal(await page.locator('.export-message').count(), 0);
   assert.deepEqual(problems, []);
 });
+
+test('document settings: refusals as worded, a wide seal stored trimmed at 400 px, then on the printed statement', async () => {
+  const { page, problems } = await overview();
+  const key = `tallybird:doc-settings@${MEMBER}`;
+  const stored = () => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? '{}'), key);
+  await page.getByRole('button', { name: '문서 설정' }).click();
+  const sheet = page.getByRole('dialog', { name: '문서 설정' });
+  const status = sheet.getByRole('status');
+  const upload = sheet.locator('input[type=file]');
+
+  await sheet.getByRole('switch', { name: '정산서에 서명 넣기' }).click();
+  await status.filter({ hasText: '먼저 서명하거나 직인 그림을 올려 주세요.' }).waitFor();
+  assert.equal(await sheet.getByRole('switch', { name: '정산서에 서명 넣기' }).isChecked(), false);
+
+  await upload.setInputFiles({ name: '직인.gif', mimeType: 'image/gif', buffer: Buffer.from('GIF89a') });
+  await status.filter({ hasText: 'PNG · JPG 그림만 올릴 수 있어요.' }).waitFor();
+  await upload.setInputFiles({ name: '직인.png', mimeType: 'image/png', buffer: Buffer.from('not a picture') });
+  await status.filter({ hasText: '그림을 열지 못했어요. 다른 파일을 골라 주세요.' }).waitFor();
+  assert.equal((await stored()).signature ?? null, null);
+
+  // A 3000 × 1000 seal with ink only in its middle third.
+  const seal = await page.evaluate(() => {
+    const c = document.createElement('canvas');
+    c.width = 3000;
+    c.height = 1000;
+    const g = c.getContext('2d');
+    g.fillStyle = '#fff';
+    g.fillRect(0, 0, 3000, 1000);
+    g.fillStyle = '#c00';
+    g.fillRect(1000, 400, 1000, 200);
+    return c.toDataURL('image/png').split(',')[1];
+  });
+  await upload.setInputFiles({ name: '직인.png', mimeType: 'image/png', buffer: Buffer.from(seal, 'base64') });
+  await sheet.getByRole('img', { name: '저장한 회사 서명' }).waitFor();
+  const settings = await stored();
+  assert.equal(settings.useSignature, true);
+  const size = await page.evaluate(
+    (src) => new Promise((done) => {
+      const img = new Image();
+      img.onload = () => done([img.naturalWidth, img.naturalHeight]);
+      img.src = src;
+    }),
+    settings.signature,
+  );
+  // The 1000 × 200 ink (at the 1600 px working size) with 4 px each side, scaled to 400 px wide.
+  assert.equal(size[0], 400);
+  assert.ok(size[1] > 80 && size[1] < 90, `height ${size[1]}`);
+
+  await sheet.getByText('대외비', { exact: true }).click();
+  assert.equal((await stored()).watermark, 'confidential');
+  await sheet.getByRole('button', { name: '완료' }).click();
+
+  await page.locator('button.bj-name[data-bj="가람"]').click();
+  await page.getByRole('dialog').getByRole('button', { name: '이 지급 명세 인쇄 · PDF' }).click();
+  await page.waitForFunction(() => window.__printed === 1);
+  assert.equal(await page.locator('#print-layer .print-signature img[alt="회사 서명"]').count(), 1);
+  const sheets = await printed(page, 1, 'web-print-signed.pdf');
+  assert.ok(sheets[0].split('\n').includes('대외비'));
+  assert.deepEqual(problems, []);
+});
