@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { artifacts, pickFiles, plantMember, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, overviewWithFiles, plantMember, root, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
@@ -26,14 +26,7 @@ async function overview() {
   await plantMember(page, MEMBER, { ...state, answered: ANSWERED });
   await page.evaluate((key) => localStorage.setItem(key, JSON.stringify({ watermark: 'copy' })), `tallybird:doc-settings@${MEMBER}`);
   await page.reload();
-  await toFileQuestion(page, '팬더티비');
-  await pickFiles(page, join(fixtures, 'examples/season_payees.csv'));
-  await page.getByText(/^✓ 자동 분석 완료/).waitFor();
-  for (let i = 0; i < 20 && !(await page.getByRole('heading', { name: '입력' }).isVisible()); i++) {
-    await page.locator('.flow-footer button.primary').click();
-    await page.waitForTimeout(100);
-  }
-  await page.getByRole('heading', { name: '입력' }).waitFor();
+  await overviewWithFiles(page, join(fixtures, 'examples/season_payees.csv'));
   return { page, problems };
 }
 
