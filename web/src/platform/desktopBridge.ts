@@ -67,9 +67,10 @@ export const desktopBridge: PlatformBridge = {
   async openExternal(url) {
     await post<boolean>({ op: 'openExternal', url });
   },
-  // The web view answers window.print with the system's print dialog itself.
+  // The host runs its print operation and answers when the dialog closes; the page hears that as afterprint.
   async print() {
-    window.print();
+    await post<boolean>({ op: 'print' });
+    window.dispatchEvent(new Event('afterprint'));
   },
 };
 
