@@ -22,7 +22,8 @@ const char* kServeHelp =
     "  --no-accounts  계정 기능 없이 화면만 내보내요\n"
     "\n"
     "설정(환경 변수): TB_DATABASE_URL (PostgreSQL 연결 문자열), TB_SMTP_URL, TB_SMTP_PASSWORD,\n"
-    "TB_SMTP_FROM, TB_SERVER_SECRET\n";
+    "TB_SMTP_FROM, TB_SERVER_SECRET; 외부 로그인: TB_PUBLIC_ORIGIN, TB_OAUTH_REDIRECTS,\n"
+    "TB_OAUTH_{GOOGLE|KAKAO|NAVER}_{AUTHORIZE_URL|TOKEN_URL|USERINFO_URL|CLIENT_ID|CLIENT_SECRET}\n";
 
 }  // namespace
 

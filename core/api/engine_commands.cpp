@@ -52,7 +52,7 @@ Result<std::shared_ptr<const PreparedFile>> fileArg(const Json& args, const Payo
     return prepared(readComputed(args["computed"]), keepWhole);
   // Interpreted here, as engine.settle does through import.interpret, but
   // without writing the interpretation out as JSON and reading it back.
-  auto read = readSeasonFiles(args, state, choicesArg(args), input, false);
+  auto read = readSeasonFiles(args, state, choicesArg(args), input, false, false);
   if (!read) return fail(read.error());
   // value(), not ->: the arrow gives a const view, and moving from it would copy every row.
   return prepared(std::move(read.value().computed), keepWhole);
@@ -114,7 +114,7 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   // From files: settled from the interpretation as read, which is written
   // out only when asked for and never read back from its JSON.
   const SettleParts parts = settleParts(args);
-  auto read = readSeasonFiles(args, state, choices, input, parts.imported || parts.computed);
+  auto read = readSeasonFiles(args, state, choices, input, parts.imported, parts.computed);
   if (!read) return fail(read.error());
   auto summary = std::make_shared<const Json>(parts.summary ? seasonSummary(read->imported, read->computed) : Json());
   auto imported = std::make_shared<const Json>(parts.imported ? std::move(read.value().imported) : Json());

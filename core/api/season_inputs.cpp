@@ -46,19 +46,19 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
 
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
                                     const session::Choices& choices, std::span<const uint8_t> input,
-                                    bool listed) {
+                                    bool withText, bool withRawCells) {
   if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
     return fail("정산할 후원 파일이 없어요.");
   auto picked = pickedFilesArg(args, input);
   if (!picked) return fail(picked.error());
   import::MergedRows merged;
-  merged.withText = listed;
+  merged.withText = withText;
   auto imported = import::importFiles(*picked, merged);
   if (!imported) return fail(imported.error());
   SeasonFiles out;
   out.imported = toJson(*imported);
   auto options = session::interpretOptions(choices, state, imported->representatives);
-  options.withRawCells = listed;
+  options.withRawCells = withRawCells;
   out.computed = merged.table ? import::interpret(*merged.table, options) : import::interpret(imported->text, options);
   out.textLines = session::nonBlankLines(merged.table, imported->text);
   return out;

@@ -36,11 +36,11 @@ struct SeasonFiles {
   import::FileInterpretation computed;
   int64_t textLines = 0;  // the files' non-blank lines, counted up to 2 (session::nonBlankLines)
 };
-// Without listed, what only a listing of the rows shows is left out: the
-// import result's merged CSV text and each row's copy of its cells.
+// What only a listing shows is made when asked for: the import result's
+// merged CSV text (withText) and each row's copy of its cells (withRawCells).
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
                                     const session::Choices& choices, std::span<const uint8_t> input,
-                                    bool listed = true);
+                                    bool withText = true, bool withRawCells = true);
 
 // The import result and the interpretation, both as JSON replies.
 struct SeasonInputs {

@@ -90,7 +90,7 @@ Result<Season> settleSeason(const Json& args, std::span<const uint8_t> input) {
   } else {
     // Files are written from the interpretation as read, as a kept file is,
     // not through its JSON and back (which took longer than the writing).
-    auto read = readSeasonFiles(args, s.state, choices, input, false);
+    auto read = readSeasonFiles(args, s.state, choices, input, false, false);
     if (!read) return fail(read.error());
     s.imported = std::move(read.value().imported);
     s.fi = std::make_shared<const import::FileInterpretation>(std::move(read.value().computed));

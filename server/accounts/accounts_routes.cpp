@@ -2,6 +2,10 @@
 //   POST /api/auth/otp {email}            POST /api/auth/verify {email, code}
 //   POST /api/auth/token {refresh_token}  POST /api/auth/logout   GET /api/auth/user
 //   POST /api/db/{table}/{select|insert|update|delete}   POST /api/rpc/{name}
+//   GET  /api/auth/providers
+//   with providers configured: POST /api/auth/oauth/start {provider, redirect_to,
+//   code_challenge, code_challenge_method}, GET /api/auth/oauth/callback,
+//   POST /api/auth/exchange {auth_code, code_verifier}
 //   GET  /dev/mailbox (only with the development flag, only from loopback)
 // Every refusal answers {message, code}; secrets never reach a log or a reply.
 #include "server/accounts/accounts_routes.h"
@@ -18,6 +22,7 @@
 #include "server/accounts/backend.h"
 #include "server/accounts/limits.h"
 #include "server/accounts/mail.h"
+#include "server/accounts/oauth_flow.h"
 #include "server/accounts/request_body.h"
 #include "server/accounts/secrets.h"
 
@@ -28,6 +33,7 @@ class AccountsService {
   std::unique_ptr<Database> db;
   std::unique_ptr<Backend> backend;
   std::unique_ptr<DevMailbox> mailbox;
+  std::unique_ptr<OAuthFlow> oauth;
 };
 
 namespace {
@@ -154,6 +160,38 @@ std::string textField(const Json& body, const char* name, size_t maxChars) {
   return value;
 }
 
+void installOAuthRoutes(httplib::Server& http, AccountsService& s) {
+  http.Post("/api/auth/oauth/start", route(s, false, [&s](const Caller&, const httplib::Request& req, const Json& body) {
+              RequestBody read(body);
+              const std::string provider = read.text("provider", 40);
+              const std::string redirectTo = read.text("redirect_to", 2048);
+              const std::string challenge = read.text("code_challenge", 128);
+              const std::string method = read.text("code_challenge_method", 16);
+              read.done();
+              return Json{{"url", s.oauth->start(provider, redirectTo, challenge, method, req.remote_addr)}};
+            }));
+  http.Get(kOAuthCallbackPath, [&s](const httplib::Request& req, httplib::Response& res) {
+    std::map<std::string, std::string> query;
+    for (const auto& [name, value] : req.params) query.emplace(name, value);
+    try {
+      res.set_header("Cache-Control", "no-store");
+      res.set_redirect(s.oauth->finish(query), 302);
+    } catch (const ApiError& e) {
+      answerError(res, e.status, e.code, e.what());
+    } catch (const std::exception&) {
+      answerError(res, 500, "internal", "the server failed");
+    }
+  });
+  http.Post("/api/auth/exchange", route(s, false, [&s](const Caller&, const httplib::Request&, const Json& body) {
+              RequestBody read(body);
+              const std::string code = read.text("auth_code", 64);
+              // Read apart from the code: an exchange without it still spends the code.
+              const std::string verifier = read.optionalText("code_verifier", 128).value_or("");
+              read.done();
+              return s.backend->exchangeAuthCode(code, verifier);
+            }));
+}
+
 }  // namespace
 
 AccountsSettings accountsSettingsFromEnvironment() {
@@ -165,6 +203,7 @@ AccountsSettings accountsSettingsFromEnvironment() {
   s.smtpPassword = env("TB_SMTP_PASSWORD");
   s.smtpFrom = env("TB_SMTP_FROM");
   s.secret = env("TB_SERVER_SECRET");
+  s.oauth = oauthSettingsFromEnvironment();
   return s;
 }
 
@@ -196,6 +235,10 @@ std::shared_ptr<AccountsService> installAccounts(httplib::Server& http, const Ac
     // Without a way to deliver codes nobody can sign in; say so on every request.
     send = [](const std::string&, const std::string&) { throw std::runtime_error("no mail server configured"); };
   }
+  if (auto problem = oauthSettingsProblem(settings.oauth)) {
+    err << *problem << "\n";
+    return nullptr;
+  }
   try {
     std::error_code ec;
     std::filesystem::create_directories(settings.dataDir, ec);
@@ -207,7 +250,9 @@ std::shared_ptr<AccountsService> installAccounts(httplib::Server& http, const Ac
     service->db = settings.databaseUrl.empty()
                       ? openSqlite((std::filesystem::path(settings.dataDir) / "accounts.sqlite").string())
                       : openPostgres(settings.databaseUrl);
-    service->backend = std::make_unique<Backend>(*service->db, std::move(secret), send, nowMs);
+    service->backend = std::make_unique<Backend>(*service->db, secret, send, nowMs);
+    if (!settings.oauth.providers.empty())
+      service->oauth = std::make_unique<OAuthFlow>(*service->backend, settings.oauth, std::move(secret));
   } catch (const std::exception& e) {
     // Connection strings may hold passwords; the reason is the engine's own text.
     err << "계정 저장소를 열지 못했어요: " << e.what() << "\n";
@@ -247,6 +292,10 @@ std::shared_ptr<AccountsService> installAccounts(httplib::Server& http, const Ac
             route(s, false, [&s](const Caller& caller, const httplib::Request& req, const Json& body) {
               return s.backend->rpc(caller, req.matches[1].str(), body);
             }));
+  http.Get("/api/auth/providers", [&s](const httplib::Request&, httplib::Response& res) {
+    answer(res, 200, Json{{"providers", s.oauth ? s.oauth->providerIds() : std::vector<std::string>{}}});
+  });
+  if (s.oauth) installOAuthRoutes(http, s);
   if (s.mailbox) {
     http.Get("/dev/mailbox", [&s](const httplib::Request& req, httplib::Response& res) {
       if (!isLoopback(req.remote_addr)) return answerError(res, 404, "404", "not found");

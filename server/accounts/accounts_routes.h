@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "server/accounts/oauth_settings.h"
+
 namespace httplib {
 class Server;
 }
@@ -25,10 +27,13 @@ struct AccountsSettings {
   bool devMailbox = false;
   // At least 32 bytes; generated into the data folder when not given.
   std::string secret;
+  // Outside sign-in providers; none unless configured.
+  OAuthSettings oauth;
 };
 
 // Reads TB_DATA_DIR, TB_DATABASE_URL, TB_SMTP_URL, TB_SMTP_PASSWORD,
-// TB_SMTP_FROM and TB_SERVER_SECRET; flags given later override them.
+// TB_SMTP_FROM, TB_SERVER_SECRET and the provider settings
+// (oauthSettingsFromEnvironment); flags given later override them.
 AccountsSettings accountsSettingsFromEnvironment();
 
 class AccountsService;

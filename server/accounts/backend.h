@@ -41,6 +41,23 @@ class Backend {
   Json refresh(const std::string& refreshToken);
   // Ends the session of that access token (no error when already gone).
   void signOut(const std::string& accessToken);
+  // Provider sign-in. A sign-in under way: its provider, the page's PKCE
+  // challenge and the validated address the browser returns to.
+  struct OAuthState {
+    std::string provider, challenge, redirectTo;
+  };
+  // Keeps the state (hashed) for a short while. Throws ApiError when too many
+  // wait, or `peer` (the remote address) started too many this hour.
+  void rememberOAuthState(const std::string& state, const OAuthState& pending, const std::string& peer);
+  // Takes the state back once; nothing when unknown, already used or expired.
+  std::optional<OAuthState> takeOAuthState(const std::string& state);
+  // Finds or makes the member with that verified address and gives a
+  // one-time code (a UUID) bound to the page's challenge.
+  std::string issueAuthCode(const std::string& verifiedEmail, const std::string& challenge);
+  // Swaps a one-time code and the verifier of its challenge for a session.
+  // Any attempt uses the code up. Throws ApiError.
+  Json exchangeAuthCode(const std::string& code, const std::string& verifier);
+
   // The member behind a live access token.
   std::optional<Caller> authenticate(const std::string& accessToken);
 

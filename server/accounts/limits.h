@@ -38,6 +38,23 @@ inline constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
 inline constexpr int64_t kInviteLifeMs = 7 * kDayMs + 60 * 1000;
 inline constexpr int64_t kShareLifeMs = 90 * kDayMs + 60 * 1000;
 
+// Provider sign-in: the state waits ten minutes for the provider to send the
+// browser back; the page's one-time code lives five (the desktop operator
+// copies it by hand); at most this many sign-ins wait at once, so anonymous
+// starts cannot fill the database.
+inline constexpr int64_t kOAuthStateLifeMs = 10 * 60 * 1000;
+inline constexpr int64_t kAuthCodeLifeMs = 5 * 60 * 1000;
+inline constexpr int kMaxPendingOAuthStates = 10000;
+// One peer cannot take that room alone: an operator needs a handful of starts.
+inline constexpr int kOAuthStartsPerPeerPerHour = 30;
+// A provider that does not answer within these is treated as down; its
+// token and profile replies are small.
+inline constexpr int kProviderConnectSeconds = 5;
+inline constexpr int kProviderReadSeconds = 10;
+inline constexpr size_t kMaxProviderReplyBytes = 256u << 10;
+// Provider error texts shown back to the operator are cut to this.
+inline constexpr size_t kMaxProviderErrorChars = 200;
+
 // SQLite waits this long for a writer before giving up with "busy".
 inline constexpr int kBusyTimeoutMs = 5000;
 

@@ -91,6 +91,21 @@ CREATE TABLE shares (
   open_count BIGINT NOT NULL DEFAULT 0,
   acked_at TEXT);
 CREATE INDEX shares_owner ON shares (owner_id))",
+      // Provider sign-in: the state of each sign-in under way, and the
+      // one-time codes the page swaps for a session; both stored hashed.
+      R"(CREATE TABLE oauth_states (
+  state_hash TEXT PRIMARY KEY,
+  provider TEXT NOT NULL,
+  challenge TEXT NOT NULL,
+  redirect_to TEXT NOT NULL,
+  expires_at TEXT NOT NULL);
+CREATE INDEX oauth_states_expires ON oauth_states (expires_at);
+CREATE TABLE auth_codes (
+  code_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+  challenge TEXT NOT NULL,
+  expires_at TEXT NOT NULL);
+CREATE INDEX auth_codes_expires ON auth_codes (expires_at))",
   };
   return steps;
 }

@@ -19,7 +19,7 @@ std::unique_ptr<accounts::Database> openTestDatabase(const std::string& engine, 
     // Each test starts from empty tables.
     db->connection().script(
         "TRUNCATE users, email_codes, code_sends, sessions, vaults, teams, team_private, team_members,"
-        " team_invites, team_writes, shares CASCADE");
+        " team_invites, team_writes, shares, oauth_states, auth_codes CASCADE");
     return db;
   }
   return accounts::openSqlite((dir / "accounts.sqlite").string());

@@ -16,8 +16,10 @@
 #include "core/base/json.h"
 #include "core/cloud/encoding.h"
 #include "server/accounts/accounts_routes.h"
+#include "site_support.h"
 
 using tb::Json;
+using tb::testing::Site;
 namespace fs = std::filesystem;
 
 namespace {
@@ -111,49 +113,6 @@ class SmtpSink {
   std::thread thread_;
   std::mutex mutex_;
   std::vector<std::pair<std::string, std::string>> messages_;
-};
-
-class Site {
- public:
-  explicit Site(tb::accounts::AccountsSettings settings) {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() / ("tb-accounts-http-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    settings.dataDir = dir_.string();
-    service_ = tb::accounts::installAccounts(http_, settings, std::cerr);
-    if (!service_) throw std::runtime_error("accounts did not start");
-    port_ = http_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
-    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ~Site() {
-    http_.stop();
-    thread_.join();
-    service_.reset();
-    fs::remove_all(dir_);
-  }
-  httplib::Client client() const {
-    httplib::Client c("127.0.0.1", port_);
-    c.set_read_timeout(30, 0);
-    return c;
-  }
-  // POSTs JSON text; gives the status and the parsed reply.
-  std::pair<int, Json> post(const std::string& path, const std::string& body, const std::string& token = "") const {
-    auto c = client();
-    httplib::Headers headers;
-    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    auto r = c.Post(path.c_str(), headers, body, "application/json");
-    if (!r) return {0, Json(httplib::to_string(r.error()))};
-    return {r->status, Json::parse(r->body, nullptr, false)};
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-  httplib::Server http_;
-  std::shared_ptr<tb::accounts::AccountsService> service_;
-  int port_ = 0;
-  std::thread thread_;
 };
 
 tb::accounts::AccountsSettings withSink(const SmtpSink& sink) {

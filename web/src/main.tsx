@@ -7,7 +7,8 @@ import { installDropGuard } from './app/dropGuard';
 import { ErrorBoundary } from './app/ErrorScreen';
 import { startIncomingFilesReceiver } from './app/incomingFiles';
 import { Shell } from './app/Shell';
-import { askLogout, shareLinkOf, startRedirect, withoutLogout } from './app/startup';
+import { askLogout, keepSignInReturn, shareLinkOf, startRedirect, withoutLogout, withoutSignInReturn } from './app/startup';
+import { VERIFIER_KEY } from './cloud/pkce';
 import { Placeholder } from './site/Placeholder';
 import { detectKind, getPlatform } from './platform/platform';
 
@@ -19,6 +20,14 @@ function SharedLinkPage() {
       <Placeholder title="정산 확인 페이지" text="공유받은 정산 확인 페이지는 아직 열 수 없어요. 보낸 곳에 다시 문의해 주세요." />
     </main>
   );
+}
+
+function pendingSignIn(): boolean {
+  try {
+    return !!sessionStorage.getItem(VERIFIER_KEY);
+  } catch {
+    return false;
+  }
 }
 
 async function start(): Promise<void> {
@@ -33,6 +42,12 @@ async function start(): Promise<void> {
   if (signedOut) {
     history.replaceState(history.state, '', signedOut);
     askLogout();
+  }
+  // A provider sign-in's one-time code leaves the address at once, and only one this window started is taken.
+  const signInReturn = withoutSignInReturn(location.pathname, location.search, location.hash, pendingSignIn());
+  if (signInReturn) {
+    history.replaceState(history.state, '', signInReturn.address);
+    keepSignInReturn(signInReturn.back);
   }
 
   installDropGuard();

@@ -13,20 +13,21 @@ import { ReplaceFilesPrompt, SharePrompt } from './Prompts';
 import { isToolsRoute, paths, type Route } from './routes';
 import { isAssistantShortcut } from './shortcut';
 import { preloadSheets, Sheets, type SheetId } from './Sheets';
-import { isHomeAddress, takeJoinHash, takeLogoutAsk, JOIN_STORAGE_KEY } from './startup';
+import { isHomeAddress, takeJoinHash, takeLogoutAsk, takeSignInReturn, JOIN_STORAGE_KEY } from './startup';
 import type { TabId } from './tabs';
 import { TopBar } from './TopBar';
 import { readBrowserFiles } from '../platform/pickedFiles';
 import { createAuthClient } from '../cloud/authClient';
-import { backendBase } from '../cloud/backendSettings';
+import { backendBase, webOrigin } from '../cloud/backendSettings';
 import { createCloudController } from '../cloud/cloudController';
 import { CloudContext } from '../cloud/cloudContext';
+import { failText } from '../cloud/failText';
 import { takeLoginReturn } from '../cloud/loginReturn';
 import { visitMembers } from '../cloud/memberStore';
 import { AuthPage } from '../cloud/screens/AuthPage';
 import { coreClient } from '../core/coreClient';
 import { errorText, format } from '../core/format';
-import { getPlatform } from '../platform/platform';
+import { detectKind, getPlatform } from '../platform/platform';
 import { createSettleContext, localToday } from '../settle/settleContext';
 import { useSettle } from '../settle/useSettle';
 import { HomePage } from '../site/HomePage';
@@ -95,8 +96,12 @@ export function Shell() {
     () =>
       createCloudController({
         auth: createAuthClient({ base: backendBase() }),
+        desktop: detectKind() === 'desktop',
+        webOrigin: webOrigin(),
+        openExternal: async (url: string) => (await getPlatform()).openExternal(url),
         members: visitMembers(),
         localUnsaved: () => ctx.snapshot.storageError !== null,
+        holdsWork: () => ctx.snapshot.file !== null,
       }),
     [ctx],
   );
@@ -116,6 +121,14 @@ export function Shell() {
       if (back && back !== location.pathname + location.search + location.hash) navigate(back);
     });
     void cloud.start().then(async () => {
+      const back = takeSignInReturn();
+      if (back) {
+        const refused = back.code ? await cloud.finishRedirect(back.code) : failText('로그인하지 못했어요.', back.error ?? '');
+        if (refused) {
+          cloud.notice = refused;
+          setSheet('account');
+        }
+      }
       if (!takeLogoutAsk() || cloud.state.phase !== 'ready') return;
       // Unsaved work is not dropped by an address: the account sheet asks instead.
       if (!(await cloud.signOut()).done) setSheet('account');

@@ -59,3 +59,35 @@ export function takeLogoutAsk(): boolean {
   logoutAsked = false;
   return asked;
 }
+
+/** What a provider sign-in came back with: its one-time code or the provider's error. */
+export interface SignInReturn {
+  code: string | null;
+  error: string | null;
+}
+
+/**
+ * The address without the `code`, `error` and `error_description` of a provider sign-in
+ * that this window started (`pending`), and what they held; null otherwise.
+ */
+export function withoutSignInReturn(pathname: string, search: string, hash: string, pending: boolean): { address: string; back: SignInReturn } | null {
+  const query = new URLSearchParams(search);
+  if (!pending || (!query.has('code') && !query.has('error'))) return null;
+  const back = { code: query.get('code'), error: query.get('error_description') || query.get('error') };
+  for (const name of ['code', 'error', 'error_description']) query.delete(name);
+  const rest = query.toString();
+  return { address: `${pathname}${rest ? `?${rest}` : ''}${hash}`, back };
+}
+
+let signInReturn: SignInReturn | null = null;
+
+/** Keeps what the address brought back; the shell finishes the sign-in once the session is known. */
+export function keepSignInReturn(back: SignInReturn): void {
+  signInReturn = back;
+}
+
+export function takeSignInReturn(): SignInReturn | null {
+  const back = signInReturn;
+  signInReturn = null;
+  return back;
+}

@@ -1,6 +1,8 @@
 // The accounts backend client: e-mail codes, the session (kept in local storage
 // so the next visit starts signed in), refresh before the access token ends,
 // and authorised calls of the fixed table and RPC routes.
+import { challengeOf, newVerifier, VERIFIER_KEY } from './pkce';
+
 export const SESSION_KEY = 'sb-tallybird-auth-token';
 // Every call is abandoned after this long.
 export const REQUEST_TIMEOUT_MS = 15_000;
@@ -38,6 +40,8 @@ export class BackendError extends Error {
 export interface AuthClientDeps {
   base?: string;
   storage?: Storage | null;
+  /** Where the provider sign-in's verifier waits while the page is away (session storage by default). */
+  verifierStorage?: Storage | null;
   fetch?: typeof fetch;
   now?: () => number;
   setTimer?: (fn: () => void, ms: number) => unknown;
@@ -67,6 +71,7 @@ function asSession(value: unknown): Session {
 export function createAuthClient(deps: AuthClientDeps = {}) {
   const base = deps.base ?? '';
   const storage = deps.storage === undefined ? safeStorage() : deps.storage;
+  const verifierStorage = deps.verifierStorage === undefined ? safeStorage('sessionStorage') : deps.verifierStorage;
   const doFetch = deps.fetch ?? ((...a: Parameters<typeof fetch>) => fetch(...a));
   const now = deps.now ?? Date.now;
   const setTimer = deps.setTimer ?? ((fn, ms) => setTimeout(fn, ms));
@@ -201,6 +206,53 @@ export function createAuthClient(deps: AuthClientDeps = {}) {
     },
     refresh,
     accessToken,
+    /** The providers the server offers ([] when it offers none). */
+    async providers(): Promise<string[]> {
+      const reply = await call<{ providers?: unknown }>('/api/auth/providers', null, null, 'GET');
+      return Array.isArray(reply?.providers) ? reply.providers.filter((p): p is string => typeof p === 'string') : [];
+    },
+    /**
+     * Starts a provider sign-in that returns to `redirectTo`: keeps a new verifier and
+     * gives the provider's address to open.
+     */
+    async startProviderSignIn(provider: string, redirectTo: string): Promise<string> {
+      const verifier = newVerifier();
+      try {
+        verifierStorage?.setItem(VERIFIER_KEY, verifier);
+      } catch {
+        throw new Error('로그인 정보를 이 창에 보관하지 못했어요');
+      }
+      const reply = await call<{ url?: unknown }>(
+        '/api/auth/oauth/start',
+        { provider, redirect_to: redirectTo, code_challenge: await challengeOf(verifier), code_challenge_method: 'S256' },
+        null,
+      );
+      if (typeof reply?.url !== 'string' || !/^https?:\/\//.test(reply.url)) throw new Error('로그인 주소를 받지 못했어요');
+      return reply.url;
+    },
+    /** True while a provider sign-in started here waits for its code. */
+    hasPendingSignIn(): boolean {
+      try {
+        return !!verifierStorage?.getItem(VERIFIER_KEY);
+      } catch {
+        return false;
+      }
+    },
+    /** Swaps the sign-in's one-time code, with the verifier kept here, for a session. */
+    async exchangeCode(code: string): Promise<Session> {
+      let verifier: string | null = null;
+      try {
+        verifier = verifierStorage?.getItem(VERIFIER_KEY) ?? null;
+        // Any attempt spends the code on the server, so the verifier goes with it.
+        verifierStorage?.removeItem(VERIFIER_KEY);
+      } catch {
+        // Unreadable storage keeps no verifier.
+      }
+      if (!verifier) throw new BackendError('이 창에서 시작한 로그인이 없어요', 'no_verifier', 400);
+      const next = asSession(await call('/api/auth/exchange', { auth_code: code, code_verifier: verifier }, null));
+      change(next);
+      return next;
+    },
     /** Ends the session here at once; the server is told when it can be reached. */
     async signOut(): Promise<void> {
       const token = session?.access_token ?? null;
@@ -236,9 +288,9 @@ function withLock<T>(fn: () => Promise<T>): Promise<T> {
   return locks ? (locks.request('tallybird-auth-refresh', fn) as Promise<T>) : fn();
 }
 
-function safeStorage(): Storage | null {
+function safeStorage(kind: 'localStorage' | 'sessionStorage' = 'localStorage'): Storage | null {
   try {
-    return globalThis.localStorage ?? null;
+    return globalThis[kind] ?? null;
   } catch {
     return null;
   }

@@ -2,7 +2,10 @@
 // operations for the forms and signs out without losing unsaved work.
 import { BackendError, type AuthClient, type Session } from './authClient';
 import { failText, isOfflineError } from './failText';
+import { readPastedCode } from './desktopCode';
+import { storeLoginReturn } from './loginReturn';
 import type { MemberStore } from './memberStore';
+import { extraProviders, isProviderId, PROVIDERS, type ProviderId } from './providers';
 
 export type CloudPhase = 'off' | 'checking' | 'signed-out' | 'ready';
 
@@ -49,6 +52,18 @@ export interface CloudDeps {
   storage?: Storage | null;
   /** True while the window's latest settings could not be written on this machine. */
   localUnsaved?: () => boolean;
+  /** The desktop build: provider sign-ins run in the system browser. */
+  desktop?: boolean;
+  /** The configured web origin, whose desktop login page ends a desktop sign-in. */
+  webOrigin?: string;
+  /** The build's extra providers (kakao, naver) that may be offered. */
+  extraProviders?: ProviderId[];
+  /** Opens an address in the system browser (the desktop bridge). */
+  openExternal?: (url: string) => Promise<void>;
+  /** True while the window holds work that a trip to a provider's page would lose. */
+  holdsWork?: () => boolean;
+  /** The page's address, and leaving for another one. */
+  page?: { origin: string; pathname: string; hash: string; assign(url: string): void };
 }
 
 export function createCloudController(deps: CloudDeps) {
@@ -58,6 +73,11 @@ export function createCloudController(deps: CloudDeps) {
   let state: CloudState = auth ? { phase: 'checking', account: accountOf(auth.session()) } : { phase: 'off', account: null };
   const listeners = new Set<(s: CloudState) => void>();
   const savers = new Set<Saver>();
+  const desktop = deps.desktop ?? false;
+  const allowedExtras = deps.extraProviders ?? extraProviders();
+  const page = deps.page ?? (typeof location !== 'undefined' ? { origin: location.origin, pathname: location.pathname, hash: location.hash, assign: (url: string) => location.assign(url) } : null);
+  // What the server offers; nothing until it has said.
+  let offered: ProviderId[] = [];
 
   function set(next: CloudState): void {
     state = next;
@@ -93,9 +113,42 @@ export function createCloudController(deps: CloudDeps) {
     }
   }
 
+  async function exchange(code: string): Promise<string | null> {
+    try {
+      await auth!.exchangeCode(code);
+      return null;
+    } catch (e) {
+      const message = messageOf(e);
+      if (isOfflineError(message)) return failText('로그인하지 못했어요.', message);
+      return failText('코드가 맞지 않거나 시간이 지났어요. 로그인 버튼을 다시 눌러 주세요.', message);
+    }
+  }
+
   const controller = {
     get state() {
       return state;
+    },
+    /** The extra providers offered here (kakao, naver), in that order. */
+    get socials(): ProviderId[] {
+      return auth ? allowedExtras.filter((id) => offered.includes(id)) : [];
+    },
+    get canGoogle(): boolean {
+      return !!auth && offered.includes('google');
+    },
+    desktop,
+    holdsWork: (): boolean => deps.holdsWork?.() ?? false,
+    /** A sign-in failure to show the next time the sign-in form opens. */
+    notice: null as string | null,
+
+    /** Asks the server which providers it offers; a server that cannot say offers none. */
+    async loadProviders(): Promise<void> {
+      if (!auth) return;
+      try {
+        offered = (await auth.providers()).filter(isProviderId);
+      } catch {
+        offered = [];
+      }
+      set({ ...state });
     },
     subscribe(listener: (s: CloudState) => void): () => void {
       listeners.add(listener);
@@ -109,6 +162,7 @@ export function createCloudController(deps: CloudDeps) {
     /** Confirms the stored session with the backend (renewing it when due) and follows its changes. */
     async start(): Promise<void> {
       if (!auth) return;
+      void controller.loadProviders();
       auth.onChange(follow);
       const s = auth.session();
       if (!s) return set({ phase: 'signed-out', account: null });
@@ -140,6 +194,51 @@ export function createCloudController(deps: CloudDeps) {
         if (isOfflineError(message)) return failText('코드를 확인하지 못했어요.', message);
         return failText('코드가 맞지 않거나 시간이 지났어요.', codeRefusal(e));
       }
+    },
+
+    /** Browser provider sign-in: the page leaves for the provider and comes back with a code. */
+    async social(id: ProviderId): Promise<string | null> {
+      if (!auth) return NO_BACKEND;
+      try {
+        if (!page) throw new Error('no page address');
+        storeLoginReturn(page.pathname + page.hash);
+        page.assign(await auth.startProviderSignIn(id, `${page.origin}/`));
+        return null;
+      } catch (e) {
+        return failText(`${PROVIDERS[id].name} 로그인을 시작하지 못했어요.`, messageOf(e));
+      }
+    },
+
+    /** Desktop provider sign-in: the provider's page opens in the system browser and ends on the desktop login page. */
+    async oauthDesktop(id: ProviderId): Promise<string | null> {
+      if (!auth) return NO_BACKEND;
+      let url: string;
+      try {
+        url = await auth.startProviderSignIn(id, `${deps.webOrigin ?? ''}/desktop-login.html`);
+      } catch (e) {
+        return failText(`${PROVIDERS[id].name} 로그인을 시작하지 못했어요.`, messageOf(e) || '로그인 주소를 받지 못했어요');
+      }
+      try {
+        if (!deps.openExternal) throw new Error('no browser bridge');
+        await deps.openExternal(url);
+        return null;
+      } catch (e) {
+        return failText('브라우저를 열지 못했어요.', messageOf(e));
+      }
+    },
+
+    /** Takes the code pasted from the desktop login page and signs in with it. */
+    async finishDesktopLogin(pasted: string): Promise<string | null> {
+      if (!auth) return NO_BACKEND;
+      const code = readPastedCode(pasted);
+      if (!code) return '코드 모양이 아니에요. 브라우저 페이지의 「코드 복사」로 복사해 붙여 넣어 주세요.';
+      return exchange(code);
+    },
+
+    /** A browser provider sign-in came back with this code (null when none was waiting here). */
+    async finishRedirect(code: string): Promise<string | null> {
+      if (!auth || !auth.hasPendingSignIn()) return null;
+      return exchange(code);
     },
 
     /**

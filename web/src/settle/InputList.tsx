@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SettleContext, SettleSnapshot, StepId, StepView } from './sessionTypes';
 import { editorFor } from './stepEditor';
+import { PlatformMark } from './widgets/PlatformMark';
 
 // Wide windows open every step still to confirm at once.
 const WIDE_PX = 1100;
@@ -25,7 +26,10 @@ function InputRow({ ctx, snap, step, open, toggle }: { ctx: SettleContext; snap:
       <button type="button" class="input-head" aria-expanded={open} aria-controls={bodyId} onClick={() => toggle(!open)}>
         <span class="input-label">{step.label}</span>
         {needsCheck && <span class="badge warn">확인 필요</span>}
-        <span class="input-summary">{step.summary}</span>
+        <span class="input-summary">
+          {step.id === 'platform' && snap.state.enabled && <PlatformMark platform={snap.state.config.platform} />}
+          {step.summary}
+        </span>
       </button>
       {open && (
         <div class="input-body" id={bodyId}>
