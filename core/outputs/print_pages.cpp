@@ -286,6 +286,23 @@ Result<PrintPages> printPages(const engine::SettlementResult& r, const PrintInpu
   return PrintPages{std::move(pages)};
 }
 
+// Columns whose every filled cell is a plain amount, right-aligned like ledger amounts.
+std::vector<bool> numericColumns(const PrintTable& t) {
+  std::vector<bool> out;
+  for (size_t c = 0; c < t.columns.size(); ++c) {
+    bool any = false, all = true;
+    auto see = [&](const std::vector<std::string>& row) {
+      if (c >= row.size() || row[c].empty()) return;
+      any = true;
+      all = all && isPlainAmount(row[c]);
+    };
+    for (const auto& r : t.rows) see(r);
+    see(t.footer);
+    out.push_back(any && all);
+  }
+  return out;
+}
+
 Json toJson(const PrintPages& pp) {
   Json pages = Json::array();
   for (const auto& p : pp.pages) {
@@ -293,7 +310,8 @@ Json toJson(const PrintPages& pp) {
     for (const auto& b : p.blocks) {
       if (b.table) {
         const PrintTable& t = *b.table;
-        Json table{{"caption", t.caption}, {"columns", t.columns}, {"rows", t.rows}, {"notes", t.notes}};
+        Json table{{"caption", t.caption}, {"columns", t.columns}, {"numeric", numericColumns(t)}, {"rows", t.rows},
+                   {"notes", t.notes}};
         table["footer"] = t.footer.empty() ? Json(nullptr) : Json(t.footer);
         blocks.push_back(Json{{"table", std::move(table)}});
         continue;

@@ -172,6 +172,8 @@ TEST(PrintPages, ContentsOfThreeBjsTwoThroughOneAgencyCountTheAgencyOnce) {
     ["4", "가람 지급 명세서", "정산-2504-0003", "50,000원"],
     ["5", "해엔터 정산서", "정산-2504-0004", "300,000원"]])j");
   EXPECT_EQ((*contents)["rows"], expectedRows);
+  // Only the amounts' column is right-aligned; page numbers and document numbers are not amounts.
+  EXPECT_EQ((*contents)["numeric"], Json::parse("[false, false, false, true]"));
   // 50,000 to 가람 and 250,000 + 50,000 agency fee to 해엔터; the members' rows are inside the latter.
   EXPECT_EQ((*contents)["footer"], Json::parse(R"j(["", "합계 (이체할 돈)", "", "350,000원"])j"));
   EXPECT_EQ((*contents)["notes"], Json::array({"엔터 소속 BJ 금액은 엔터 정산서 실이체액에 들어 있어 합계에서 뺐어요."}));

@@ -23,7 +23,7 @@ const MODEL: PrintModel = {
             { label: '세금 방식', value: '세금 없음', note: '달엔터 기준', strong: false, numeric: false },
           ],
         },
-        { table: { caption: '회차별 정산', columns: ['회차', '정산분'], rows: [['1회차', '600,000원']], footer: ['합계', '600,000원'], notes: [] } },
+        { table: { caption: '회차별 정산', columns: ['회차', '정산분'], numeric: [false, true], rows: [['1회차', '600,000원']], footer: ['합계', '600,000원'], notes: [] } },
       ],
     },
   ],
@@ -78,6 +78,7 @@ describe('the print view', () => {
     expect(rows[1].textContent).toBe('세금 방식세금 없음 · 달엔터 기준');
     expect(layer.querySelector('.print-signature img')?.getAttribute('alt')).toBe('회사 서명');
     expect(layer.querySelector('tfoot')?.textContent).toBe('합계600,000원');
+    expect([...layer.querySelectorAll('.print-table tbody td')].map((td) => td.className)).toEqual(['', 'num']);
 
     await act(async () => {
       await vi.advanceTimersByTimeAsync(49);

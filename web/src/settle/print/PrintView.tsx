@@ -74,7 +74,9 @@ function Block({ block }: { block: PrintBlock }) {
           {t.rows.map((r, i) => (
             <tr key={i}>
               {r.map((c, j) => (
-                <td key={j}>{c}</td>
+                <td key={j} class={t.numeric[j] ? 'num' : undefined}>
+                  {c}
+                </td>
               ))}
             </tr>
           ))}
@@ -83,7 +85,9 @@ function Block({ block }: { block: PrintBlock }) {
           <tfoot>
             <tr>
               {t.footer.map((c, j) => (
-                <td key={j}>{c}</td>
+                <td key={j} class={t.numeric[j] ? 'num' : undefined}>
+                  {c}
+                </td>
               ))}
             </tr>
           </tfoot>

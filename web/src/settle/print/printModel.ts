@@ -16,6 +16,8 @@ export interface PrintLine {
 export interface PrintTable {
   caption: string;
   columns: string[];
+  /** Per column: every filled cell is a plain amount (right-aligned). */
+  numeric: boolean[];
   rows: string[][];
   footer: string[] | null;
   notes: string[];
