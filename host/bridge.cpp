@@ -74,6 +74,10 @@ void Bridge::handle(const Json& message, JSCContext* context, WebKitScriptMessag
   if (auto* external = std::get_if<OpenExternalRequest>(&*request)) return pending->value(openOutside(external->url));
 
   if (dialogs_.busy()) return pending->error("이미 파일 창이 열려 있어요.");
+  if (std::holds_alternative<PrintRequest>(*request)) {
+    if (!view_) return pending->error("인쇄할 화면이 아직 없어요.");
+    return pending->value(dialogs_.printPage(view_));
+  }
   if (std::holds_alternative<OpenFilesRequest>(*request)) {
     dialogs_.chooseFilesToOpen(donationOpenDialog(), [this, pending](DialogAnswer answer) {
       if (answer.cancelled) return pending->value(nullptr);

@@ -14,6 +14,9 @@ class Bridge {
  public:
   Bridge(WebKitUserContentManager* contents, FileDialogs& dialogs, FileGrants& grants);
 
+  // The view whose page prints; set once the view exists.
+  void setView(WebKitWebView* view) { view_ = view; }
+
   // {name, token, size} for each readable path, in the given order.
   Json grantPickedFiles(const std::vector<std::string>& paths);
 
@@ -24,6 +27,7 @@ class Bridge {
 
   FileDialogs& dialogs_;
   FileGrants& grants_;
+  WebKitWebView* view_ = nullptr;
 };
 
 // Hands an http, https, mailto or tel address to the system's default handler.

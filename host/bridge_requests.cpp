@@ -20,6 +20,7 @@ Result<BridgeRequest> readBridgeRequest(const Json& message) {
   if (!message.is_object()) return fail("요청을 알아보지 못했어요.");
   std::string op = stringField(message, "op");
   if (op == "openFiles") return BridgeRequest{OpenFilesRequest{}};
+  if (op == "print") return BridgeRequest{PrintRequest{}};
   if (op == "openExternal") {
     std::string url = stringField(message, "url");
     if (url.empty()) return fail("열 주소가 없어요.");

@@ -24,7 +24,9 @@ struct SaveFileRequest {
 struct OpenExternalRequest {
   std::string url;
 };
-using BridgeRequest = std::variant<OpenFilesRequest, SaveFileRequest, OpenExternalRequest>;
+// The print layer of the page, through the system's print dialog.
+struct PrintRequest {};
+using BridgeRequest = std::variant<OpenFilesRequest, SaveFileRequest, OpenExternalRequest, PrintRequest>;
 
 Result<BridgeRequest> readBridgeRequest(const Json& message);
 

@@ -42,6 +42,15 @@ FileDialogs::FileDialogs(GtkWindow* parent, std::optional<ScriptedDialogs> scrip
 void FileDialogs::chooseFilesToOpen(const FileDialogSpec& spec, Done done) { run("open", spec, std::move(done)); }
 void FileDialogs::choosePathToSave(const FileDialogSpec& spec, Done done) { run("save", spec, std::move(done)); }
 
+bool FileDialogs::printPage(WebKitWebView* view) {
+  asked_.push_back({{"kind", "print"}});
+  if (scripted_) return true;
+  WebKitPrintOperation* operation = webkit_print_operation_new(view);
+  WebKitPrintOperationResponse response = webkit_print_operation_run_dialog(operation, parent_);
+  g_object_unref(operation);
+  return response == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT;
+}
+
 void FileDialogs::run(const char* kind, const FileDialogSpec& spec, Done done) {
   asked_.push_back({{"kind", kind},
                     {"title", spec.title},

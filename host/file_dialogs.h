@@ -2,6 +2,7 @@
 // environment gives TB_SCRIPTED_DIALOGS (tests): then no dialog is shown.
 #pragma once
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,9 @@ class FileDialogs {
   FileDialogs(GtkWindow* parent, std::optional<ScriptedDialogs> scripted);
   void chooseFilesToOpen(const FileDialogSpec& spec, Done done);
   void choosePathToSave(const FileDialogSpec& spec, Done done);
+  // The system's print dialog for the page; scripted runs only record it.
+  // False when printing was cancelled.
+  bool printPage(WebKitWebView* view);
   // One dialog at a time: a second request while one is open is refused.
   bool busy() const { return busy_; }
   // Every dialog asked for in this run, for test reports.

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (std::getenv("TB_TEST_REPORT")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+  bridge.setView(view);
   DropRelay drops(view, bridge);
   auto hooks = TestHooks::fromEnvironment(view, dialogs, drops);
 

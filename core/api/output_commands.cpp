@@ -14,6 +14,7 @@
 #include "core/outputs/file_set.h"
 #include "core/outputs/house_style.h"
 #include "core/outputs/period_key.h"
+#include "core/outputs/print_pages.h"
 #include "core/outputs/statement_pages.h"
 #include "core/xlsx/writer.h"
 
@@ -143,6 +144,33 @@ Result<Reply> outputsFileSet(const Json& args, std::span<const uint8_t> input) {
   return Reply{Json{{"items", set.items}, {"fileCount", set.fileCount}}, {}};
 }
 
+// The printed pages of one target, laid out by the page: every figure and text here.
+Result<Reply> outputsPrintPages(const Json& args, std::span<const uint8_t> input) {
+  outputs::PrintInput in;
+  in.target = args.value("target", std::string());
+  in.name = args.value("name", std::string());
+  if ((in.target == "bj" || in.target == "agency") && in.name.empty()) return fail("인쇄할 이름(name)이 빠졌어요.");
+  auto season = settleSeason(args, input);
+  if (!season) return fail(season.error());
+  if (!season->out.payout) return fail("지급 계산이 꺼져 있어 인쇄할 정산서가 없어요.");
+  const std::string& seasonName = season->out.payout->config.season;
+  in.season = !seasonName.empty() ? seasonName : !season->fileName.empty() ? season->fileName : "시즌";
+  if (auto it = args.find("roundsDisplay"); it != args.end() && it->is_array()) {
+    for (const auto& r : *it)
+      if (r.is_string()) in.rounds.push_back(r.get<std::string>());
+  } else {
+    in.rounds = season->rounds ? *season->rounds : season->fi->rounds;
+  }
+  in.today = season->today;
+  in.breakdown = &season->out.rounds;
+  in.staff = args.value("staff", false);
+  auto pages = outputs::printPages(*season->out.payout, in);
+  if (!pages) return fail(pages.error());
+  Json value = outputs::toJson(*pages);
+  value["watermark"] = outputs::watermarkLabel(args.value("watermark", std::string()));
+  return Reply{std::move(value), {}};
+}
+
 }  // namespace
 
 void addOutputCommands(std::vector<Command>& out) {
@@ -152,6 +180,7 @@ void addOutputCommands(std::vector<Command>& out) {
   out.push_back({"outputs.sharePage", outputsSharePage});
   out.push_back({"outputs.retransfer", outputsRetransfer});
   out.push_back({"outputs.fileSet", outputsFileSet});
+  out.push_back({"outputs.printPages", outputsPrintPages});
 }
 
 }  // namespace tb::api

@@ -4,7 +4,7 @@
 # label) and the season's ZIP is saved to a scripted path, real loads
 # of other addresses (/?start, /tools/bj) reach the interface, a save
 # writes only to the dialog's path, drops reach the page, the lookup order and
-# the policy hold, and a screenshot is kept under build/artifacts/desktop/.
+# the policy hold, a print request reaches the host, and a screenshot is kept under build/artifacts/desktop/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TB_BUILD_DIR:-$ROOT/build}"
@@ -88,6 +88,8 @@ export TB_TEST_SCRIPT="$(cat <<'JS'
     r.cancelled = await post({ op: "saveFile", name: "x.zip", title: "정산 ZIP 저장", filterName: "ZIP", extensions: ["zip"] });
     r.forgedSave = (await fetch("/__bridge/save/" + "0".repeat(32), { method: "POST", body: "x" })).status;
     r.badScheme = await post({ op: "openExternal", url: "file:///etc/passwd" });
+    // A scripted run records the print request instead of opening the system's dialog.
+    r.print = await post({ op: "print" });
     r.unknownOp = await post({ op: "readFile", path: "/etc/passwd" }).then(() => "answered", (e) => String(e.message || e));
     r.toolsBj = await probe("/tools/bj");
     r.privacy = await probe("/privacy");
@@ -135,7 +137,7 @@ check(report["uri"] == "tallybird://app/index.html", f"window left the interface
 check(v["label"] == "donations_round1.csv", f"file label: {v['label']!r}")
 check("error" not in s, f"page error: {s.get('error')}")
 dialogs = report["dialogs"]
-check([d["kind"] for d in dialogs] == ["open", "save", "save"], f"dialogs asked: {dialogs}")
+check([d["kind"] for d in dialogs] == ["open", "save", "save", "print"], f"dialogs asked: {dialogs}")
 check(dialogs[0]["title"] == "후원 파일 선택 (CSV · 위플랩 엑셀, 여러 회차 가능)" and dialogs[0]["filterName"] == "CSV · 엑셀"
       and dialogs[0]["extensions"] == ["csv", "txt", "xlsx"], f"open dialog: {dialogs[0]}")
 check(dialogs[1]["title"] == "ZIP 저장" and dialogs[1]["suggestedName"] == "정산_시험.zip", f"save dialog: {dialogs[1]}")
@@ -146,6 +148,7 @@ check(sorted(os.listdir(os.path.dirname(os.environ["SAVED"]))) == ["untouched.tx
 check(s["cancelled"] is None, f"cancelled save: {s['cancelled']}")
 check(s["forgedSave"] == 403, f"save without a dialog: {s['forgedSave']}")
 check(s["badScheme"] is False, f"file: link handed out: {s['badScheme']}")
+check(s.get("print") is True, f"print request not answered: {s.get('print')}")
 check("알 수 없는 요청" in s["unknownOp"], f"unknown op: {s['unknownOp']}")
 check(s["toolsBj"]["status"] == 200 and 'data-page="bj"' in s["toolsBj"]["text"], f"/tools/bj: {s['toolsBj']}")
 check('data-page="privacy"' in s["privacy"]["text"], "/privacy -> /privacy.html")

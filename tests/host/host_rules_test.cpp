@@ -79,6 +79,7 @@ TEST(ScriptedDialogs, RefusesWhatItCannotRead) {
 
 TEST(BridgeRequests, ReadsTheFourOperations) {
   EXPECT_TRUE(std::holds_alternative<OpenFilesRequest>(*readBridgeRequest({{"op", "openFiles"}})));
+  EXPECT_TRUE(std::holds_alternative<PrintRequest>(*readBridgeRequest({{"op", "print"}})));
 
   auto save = readBridgeRequest({{"op", "saveFile"}, {"name", "정산_시즌.zip"}, {"title", "정산 ZIP 저장"},
                                  {"filterName", "ZIP"}, {"extensions", {".zip", "", 3}}});

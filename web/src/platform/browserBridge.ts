@@ -72,4 +72,7 @@ export const browserBridge: PlatformBridge = {
   async openExternal(url) {
     window.open(url, '_blank', 'noopener');
   },
+  async print() {
+    window.print();
+  },
 };

@@ -67,6 +67,11 @@ export const desktopBridge: PlatformBridge = {
   async openExternal(url) {
     await post<boolean>({ op: 'openExternal', url });
   },
+  // The host runs its print operation and answers when the dialog closes; the page hears that as afterprint.
+  async print() {
+    await post<boolean>({ op: 'print' });
+    window.dispatchEvent(new Event('afterprint'));
+  },
 };
 
 // A drop counts only over an element marked data-dropzone; anywhere else it is ignored.

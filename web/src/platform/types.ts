@@ -17,6 +17,8 @@ export interface PlatformBridge {
   saveZip(suggestedName: string, bytes: Uint8Array): Promise<boolean>;
   saveFile(suggestedName: string, bytes: Uint8Array, kind: FileKind): Promise<boolean>;
   openExternal(url: string): Promise<void>;
+  /** Opens the system print dialog for the page as it stands (only the print layer prints). */
+  print(): Promise<void>;
 }
 
 export const FILE_KINDS = {

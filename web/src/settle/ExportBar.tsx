@@ -1,6 +1,9 @@
 // The export bar: what "엑셀 받기" writes, its progress while the files are
 // made, and the status line after it.
 import { format } from '../core/format';
+import { useState } from 'preact/hooks';
+import { DocSettingsSheet } from './print/DocSettingsSheet';
+import { statementCount } from './print/printModel';
 import type { SettleContext, SettleSnapshot } from './sessionTypes';
 
 function describe(items: string[]): string {
@@ -16,6 +19,9 @@ export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap:
   const rateUnset = snap.view?.payout?.rows.some((r) => r.rateFrom === 'unset') ?? false;
   const progress = snap.exportProgress;
   const making = snap.busy && progress !== null;
+  const payout = snap.view?.payout ?? null;
+  const statements = statementCount(payout);
+  const [settingsOpen, setSettingsOpen] = useState(false);
   return (
     <div class="card export-bar">
       <div class="export-text" title={set ? describe(set.items) : undefined}>
@@ -43,6 +49,25 @@ export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap:
             {`확인 필요 ${format.count(checks)}건`}
           </button>
         )}
+        {payout && (
+          <button type="button" onClick={() => ctx.print({ kind: 'all' })}>
+            집계 인쇄 · PDF
+          </button>
+        )}
+        {statements > 0 && (
+          <button
+            type="button"
+            title="BJ 지급 명세서 · 엔터 정산서를 한 곳에 한 쪽씩"
+            onClick={() => ctx.print({ kind: 'statements' })}
+          >
+            {`명세서 모두 인쇄 (${format.count(statements)}곳)`}
+          </button>
+        )}
+        {payout && (
+          <button type="button" title="회사 서명 · 직인, 워터마크" onClick={() => setSettingsOpen(true)}>
+            문서 설정
+          </button>
+        )}
         <button
           type="button"
           class={rateUnset ? '' : 'primary'}
@@ -52,6 +77,7 @@ export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap:
           {snap.busy ? '만드는 중…' : '엑셀 받기'}
         </button>
       </div>
+      {settingsOpen && <DocSettingsSheet store={ctx.docSettings} onClose={() => setSettingsOpen(false)} />}
       {snap.message && (
         <p class="export-message" role="status">
           {snap.message}

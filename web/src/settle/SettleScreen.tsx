@@ -5,6 +5,7 @@ import { endFlow, initialMode, type Mode } from './flow';
 import { FlowView } from './FlowView';
 import { OverviewView } from './OverviewView';
 import { forgetOverview, overviewRemembered, rememberOverview } from './overviewKey';
+import { PrintView } from './print/PrintView';
 import { StreamerSheet } from './sheets/StreamerSheet';
 import type { SettleContext, StepId } from './sessionTypes';
 import { useSettle } from './useSettle';
@@ -84,6 +85,7 @@ export function SettleScreen({ ctx }: { ctx: SettleContext }) {
         />
       )}
       {sheetName !== null && <StreamerSheet ctx={ctx} snap={snap} name={sheetName} onMove={moveSheet} onClose={closeSheet} />}
+      {snap.printTarget && <PrintView ctx={ctx} target={snap.printTarget} />}
     </section>
   );
 }

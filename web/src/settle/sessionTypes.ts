@@ -4,6 +4,8 @@
 // them; fields a screen does not read yet stay open (`[key: string]: unknown`).
 import type { PickedFile } from '../platform/types';
 import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
+import type { DocSettingsStore } from './print/docSettings';
+import type { PrintModel, PrintTarget } from './print/printModel';
 
 export type StepId =
   | 'platform'
@@ -246,6 +248,7 @@ export interface PayoutRow {
   isMcOnly?: boolean;
   grossKrw: number;
   ratePct?: number;
+  preTaxKrw?: number;
   netPay?: number;
   transferKrw?: number;
   [key: string]: unknown;
@@ -374,6 +377,8 @@ export interface SettleSnapshot {
   message: string | null;
   /** The last single-file save (a streamer's or a recipient's page): whose, how it went, what to say. */
   share: SaveStatus | null;
+  /** What is being printed, from the button press until the print dialog closes. */
+  printTarget: PrintTarget | null;
 }
 
 export type StepTarget = 'done' | StepId;
@@ -450,6 +455,16 @@ export interface SettleContext {
   generate(options: { hideProfit: boolean }): Promise<void>;
   /** The results overview of the session as it stands, in a view unit; null without a session. */
   overview(request: OverviewRequest): Promise<OverviewModel | null>;
+  /** Starts printing a target: the print view shows its pages and opens the print dialog. */
+  print(target: PrintTarget): void;
+  /** The printed pages of a target as the session stands, or the Korean refusal text. */
+  printPages(target: PrintTarget): Promise<PrintModel | string>;
+  /** The print dialog closed. */
+  printDone(): void;
+  /** The print dialog could not be opened: says so in the message line. */
+  printFailed(error: unknown): void;
+  /** The member's document settings on this machine (signature, watermark). */
+  readonly docSettings: DocSettingsStore;
 }
 
 export interface EditorProps {

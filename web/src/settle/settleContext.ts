@@ -20,6 +20,8 @@ import type {
   StreamerSheetModel,
 } from './sessionTypes';
 import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
+import { createDocSettingsStore, signatureBytes, usedSignature } from './print/docSettings';
+import { printArgs, type PrintModel, type PrintTarget } from './print/printModel';
 import { storageFailureText } from './storageTexts';
 
 export const PAYOUT_KEY = 'tallybird:payout:v1';
@@ -101,9 +103,11 @@ export function createSettleContext(
     exportProgress: null,
     message: null,
     share: null,
+    printTarget: null,
   };
   const listeners = new Set<(s: SettleSnapshot) => void>();
   const editListeners = new Set<() => void>();
+  const docSettings = createDocSettingsStore(members);
 
   function set(patch: Partial<SettleSnapshot>): void {
     snap = { ...snap, ...patch };
@@ -188,6 +192,7 @@ export function createSettleContext(
   }
 
   const ctx = {
+    docSettings,
     get snapshot() {
       return snap;
     },
@@ -299,6 +304,31 @@ export function createSettleContext(
       return saveSingle(`${kind}\u0000${name}`, 'outputs.sharePage', { name, kind }, '확인용 페이지를 저장했어요. 메신저로 보내면 받는 분이 휴대폰에서 바로 열어요');
     },
 
+    print(target: PrintTarget): void {
+      if (session === null || !snap.view?.payout) return;
+      set({ printTarget: target, message: null });
+    },
+
+    async printPages(target: PrintTarget): Promise<PrintModel | string> {
+      if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
+      const settings = docSettings.read();
+      const reply = await client.call<Omit<PrintModel, 'signature'>>('outputs.printPages', {
+        settleSession: session,
+        today: deps.today(),
+        watermark: settings.watermark,
+        ...printArgs(target),
+      });
+      return reply.ok ? { ...reply.value, signature: usedSignature(settings) } : reply.error;
+    },
+
+    printDone(): void {
+      set({ printTarget: null });
+    },
+
+    printFailed(error: unknown): void {
+      set({ printTarget: null, message: `인쇄 창을 열지 못했어요. 엑셀 받기로 받은 파일을 열어 인쇄해 주세요. 원래 오류: ${errorText(error)}` });
+    },
+
     async generate({ hideProfit }: { hideProfit: boolean }): Promise<void> {
       if (snap.busy || session === null || !snap.file || !snap.computed) return;
       const blocker = snap.view?.fileBlocker;
@@ -309,10 +339,20 @@ export function createSettleContext(
       set({ busy: true, message: null, exportProgress: { k: 0, n: 0 } });
       let last = 0;
       try {
+        // The document settings go into every workbook: the watermark by its id, the signature as PNG bytes.
+        const settings = docSettings.read();
+        const signature = signatureBytes(usedSignature(settings));
         const reply = await client.call<{ fileName: string; files: number }>(
           'session.export',
-          { session, scope: 'all', hideProfit, today: deps.today() },
-          undefined,
+          {
+            session,
+            scope: 'all',
+            hideProfit,
+            today: deps.today(),
+            watermark: settings.watermark,
+            ...(signature ? { signature: { offset: 0, length: signature.length } } : {}),
+          },
+          signature ?? undefined,
           (k, n) => {
             const now = performance.now();
             if (now - last < PROGRESS_EVERY_MS && k < n) return;

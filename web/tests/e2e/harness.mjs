@@ -117,6 +117,18 @@ export async function toFileQuestion(page, platform = null) {
   await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
 }
 
+/** From the platform question: PandaTV, the files, then "다음" through every question left until the overview. */
+export async function overviewWithFiles(page, files) {
+  await toFileQuestion(page, '팬더티비');
+  await pickFiles(page, files);
+  await page.getByText(/^✓ 자동 분석 완료/).waitFor();
+  for (let i = 0; i < 20 && !(await page.getByRole('heading', { name: '입력' }).isVisible()); i++) {
+    await page.locator('.flow-footer button.primary').click();
+    await page.waitForTimeout(100);
+  }
+  await page.getByRole('heading', { name: '입력' }).waitFor();
+}
+
 /** Picks files through the file question's button. */
 export async function pickFiles(page, files) {
   const chooser = page.waitForEvent('filechooser');

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { artifacts, checkAxe, focusLandsOn, pickFiles, plantMember, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, focusLandsOn, overviewWithFiles, plantMember, root, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
@@ -21,14 +21,7 @@ async function overviewOf(state, files) {
   await page.evaluate(() => localStorage.clear());
   await plantMember(page, MEMBER, { ...state, answered: ANSWERED });
   await page.reload();
-  await toFileQuestion(page, '팬더티비');
-  await pickFiles(page, files);
-  await page.getByText(/^✓ 자동 분석 완료/).waitFor();
-  for (let i = 0; i < 20 && !(await page.getByRole('heading', { name: '입력' }).isVisible()); i++) {
-    await page.locator('.flow-footer button.primary').click();
-    await page.waitForTimeout(100);
-  }
-  await page.getByRole('heading', { name: '입력' }).waitFor();
+  await overviewWithFiles(page, files);
   return { page, problems };
 }
 

@@ -243,6 +243,33 @@ describe('single-file saves', () => {
   });
 });
 
+describe('printing', () => {
+  it('asks the session for the pages of a target; a failure to open the dialog is the message, and the target is cleared', async () => {
+    const payoutView = { ...view(), payout: { rows: [], recipients: [], checks: [], summary: {} } };
+    const t = setup({
+      answers: {
+        'session.open': (a) => ({ ok: true, value: { session: 1, imported: a.files.length ? { name: 'a.csv', files: [], rounds: [] } : null, computed: { rowCount: 1 }, state: a.state, autoPlatform: null, view: payoutView } }),
+        'outputs.printPages': () => ({ ok: true, value: { pages: [], watermark: '' } }),
+      },
+    });
+    t.ctx.print({ kind: 'all' });
+    expect(t.ctx.snapshot.printTarget).toBeNull();
+    await t.ctx.acceptFiles(async () => [{ name: 'a.csv', text: 'x' }]);
+    t.ctx.print({ kind: 'agency', name: '달엔터' });
+    expect(t.ctx.snapshot.printTarget).toEqual({ kind: 'agency', name: '달엔터' });
+    await t.ctx.printPages({ kind: 'agency', name: '달엔터' });
+    const call = t.calls.find((c) => c.command === 'outputs.printPages')!;
+    // No document settings stored: no watermark.
+    expect(call.args).toEqual({ settleSession: 1, today: '2026-12-15', watermark: 'none', target: 'agency', name: '달엔터' });
+    t.ctx.printFailed(new Error('print blocked'));
+    expect(t.ctx.snapshot.printTarget).toBeNull();
+    expect(t.ctx.snapshot.message).toBe('인쇄 창을 열지 못했어요. 엑셀 받기로 받은 파일을 열어 인쇄해 주세요. 원래 오류: print blocked');
+    t.ctx.print({ kind: 'statements' });
+    t.ctx.printDone();
+    expect(t.ctx.snapshot.printTarget).toBeNull();
+  });
+});
+
 describe('member detection', () => {
   it.each([
     ['user.id', { user: { id: 'u1' } }, 'u1'],

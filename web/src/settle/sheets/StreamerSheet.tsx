@@ -231,6 +231,11 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
             <StreamerLines ctx={ctx} snap={snap} name={shown.name} />
             {shown.samePerson && <SamePerson ctx={ctx} sheet={shown} />}
             <StreamerPayee ctx={ctx} snap={snap} name={shown.name} accountLine={shown.accountLine} autoNotes={shown.autoNotes} />
+            <section class="sheet-part">
+              <button type="button" onClick={() => ctx.print({ kind: 'bj', name: shown.name })}>
+                이 지급 명세 인쇄 · PDF
+              </button>
+            </section>
           </>
         )}
         <div class="sheet-actions streamer-sheet-foot">
