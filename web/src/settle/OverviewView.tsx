@@ -8,6 +8,7 @@ import { InputList } from './InputList';
 import { useResultsParts } from './overview/ResultsParts';
 import type { SettleContext, SettleSnapshot, StepId } from './sessionTypes';
 import { StorageCard } from './StorageCard';
+import { TransferList } from './transfers/TransferList';
 
 interface Props {
   ctx: SettleContext;
@@ -90,7 +91,9 @@ function PayoutResults(props: Props & { problem: ComponentChildren }) {
       <div data-slot="checks">{parts.top}</div>
       <VerificationNotices snap={props.snap} />
       {parts.middle}
-      <div data-slot="transfers" />
+      <div data-slot="transfers">
+        <TransferList ctx={props.ctx} snap={props.snap} />
+      </div>
       <div data-slot="sheets" />
       <div data-slot="pay-cards" />
       {parts.summary}

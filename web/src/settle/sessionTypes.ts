@@ -6,6 +6,7 @@ import type { PickedFile } from '../platform/types';
 import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
 import type { DocSettingsStore } from './print/docSettings';
 import type { PrintModel, PrintTarget } from './print/printModel';
+import type { AccountPasteModel, TransferListModel, TransferSheetModel } from './transfers/transferModel';
 
 export type StepId =
   | 'platform'
@@ -349,6 +350,13 @@ export interface EditArgs {
   mergeSamePerson: { from: string; into: string };
   /** Removes the name's same-person link. */
   splitSamePerson: { name: string };
+  togglePaidMark: { kind: string; name: string; today: string };
+  toggleReturnedMark: { kind: string; name: string; today: string };
+  setHold: { kind: string; name: string; reason: string | null; today: string };
+  finalizeSeason: { today: string };
+  clearFinal: Record<string, never>;
+  moveMarksHere: { from: string; keys: string[] };
+  applyAccountPaste: { text: string };
 }
 export type EditOp = keyof EditArgs;
 
@@ -447,6 +455,16 @@ export interface SettleContext {
   forgetFile(): Promise<void>;
   /** The detail sheet of one streamer of the current settlement, or the Korean refusal text. */
   streamerSheet(name: string): Promise<StreamerSheetModel | string>;
+  /** A mark or paste edit as the core wrote it in a transfer list reply, sent with today's date. */
+  runCoreEdit(edit: { op: string; [key: string]: unknown }): Promise<string | null>;
+  /** The transfer list of the session as it stands; null without a session. */
+  transfers(): Promise<TransferListModel | null>;
+  /** One recipient's transfer explanation, or the Korean refusal. */
+  transferSheet(recipient: { kind: string; name: string }): Promise<TransferSheetModel | string>;
+  /** The account paste sheet for a pasted text, or the Korean refusal. */
+  accountPaste(text: string): Promise<AccountPasteModel | string>;
+  /** Saves the bank workbook of the transfers that came back; the outcome goes to the message line. */
+  saveRetransfer(): Promise<void>;
   /** Saves the streamer's own page (no agency fee, company share or other streamers). */
   saveBjPage(name: string): Promise<void>;
   /** Saves a recipient's confirmation page: an agency's, or the streamer page of a person paid directly. */

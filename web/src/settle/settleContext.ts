@@ -19,6 +19,7 @@ import type {
   SettleSnapshot,
   StreamerSheetModel,
 } from './sessionTypes';
+import type { AccountPasteModel, TransferListModel, TransferSheetModel } from './transfers/transferModel';
 import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
 import { createDocSettingsStore, signatureBytes, usedSignature } from './print/docSettings';
 import { printArgs, type PrintModel, type PrintTarget } from './print/printModel';
@@ -294,6 +295,41 @@ export function createSettleContext(
       if (session === null) return null;
       const reply = await client.call<OverviewModel>('session.overview', { session, today: deps.today(), ...request });
       return reply.ok ? reply.value : null;
+    },
+
+    runCoreEdit({ op, ...args }: { op: string; [key: string]: unknown }): Promise<string | null> {
+      return ctx.edit(op as EditOp, { ...args, today: deps.today() } as never);
+    },
+
+    async transfers(): Promise<TransferListModel | null> {
+      if (session === null) return null;
+      const reply = await client.call<TransferListModel>('session.transfers', { session, desktop: deps.placeWord() === '이 PC' });
+      return reply.ok ? reply.value : null;
+    },
+
+    async transferSheet({ kind, name }: { kind: string; name: string }): Promise<TransferSheetModel | string> {
+      if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
+      const reply = await client.call<TransferSheetModel>('sheets.transfer', { session, kind, name });
+      return reply.ok ? reply.value : reply.error;
+    },
+
+    async accountPaste(text: string): Promise<AccountPasteModel | string> {
+      if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
+      const reply = await client.call<AccountPasteModel>('sheets.accountPaste', { session, text });
+      return reply.ok ? reply.value : reply.error;
+    },
+
+    async saveRetransfer(): Promise<void> {
+      if (session === null) return;
+      try {
+        const reply = await client.call<{ name: string; recipients: string[] }>('outputs.retransfer', { settleSession: session, today: deps.today() });
+        if (!reply.ok) throw new Error(reply.error);
+        if (!reply.bytes) throw new Error('파일이 비어 있어요');
+        const saved = await (await deps.platform()).saveFile(reply.value.name, reply.bytes, FILE_KINDS.excel);
+        set({ message: saved ? `돌아온 ${reply.value.recipients.length}곳만 담은 재이체 파일을 저장했어요` : '저장을 취소했어요' });
+      } catch (e) {
+        set({ message: `재이체 파일을 저장하지 못했어요. 원래 오류: ${errorText(e)}` });
+      }
     },
 
     saveBjPage(name: string): Promise<void> {
