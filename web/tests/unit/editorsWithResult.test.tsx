@@ -2,28 +2,19 @@
 // season with agencies, P2P sites, an MC and rank prizes): figures come from the
 // result, and axe finds nothing serious.
 import { beforeAll, describe, expect, it } from 'vitest';
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { act } from 'preact/test-utils';
 import axe from 'axe-core';
 import { callValue } from '../../src/core/core';
 import { format } from '../../src/core/format';
 import { stepEditors } from '../../src/settle/editors';
-import type { Computed, PayoutState, SettleSnapshot, StepId } from '../../src/settle/sessionTypes';
-import { loadTestCore } from './coreSetup';
-import { recordingContext, snapshot } from './editorFixture';
+import type { SettleSnapshot, StepId } from '../../src/settle/sessionTypes';
+import { recordingContext } from './editorFixture';
 import { useMountPoint } from './mountPoint';
-
-const CASE = resolve(import.meta.dirname, '../../../tests/parity/cases/engine/settle-panda-agencies-p2p.json');
+import { settledSeasonSnapshot } from './settledSeason';
 
 let snap: SettleSnapshot;
 beforeAll(async () => {
-  await loadTestCore();
-  const { args } = JSON.parse(readFileSync(CASE, 'utf8'));
-  const settled = callValue<{ payout: Record<string, unknown> }>('engine.settle', args);
-  const text = typeof args.state === 'string' ? args.state : JSON.stringify(args.state);
-  const state = callValue<PayoutState>('engine.state', { text });
-  snap = snapshot(state, settled.payout, { computed: args.computed as Computed, file: { name: '봄 시즌.csv' } });
+  snap = await settledSeasonSnapshot();
 });
 
 const view = useMountPoint('main');
