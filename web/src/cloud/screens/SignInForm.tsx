@@ -4,8 +4,8 @@
 // runs in the system browser and ends with a code pasted back here.
 import { useRef, useState } from 'preact/hooks';
 import type { CloudController } from '../cloudController';
-import { failText } from '../failText';
 import { PROVIDERS, type ProviderId } from '../providers';
+import { useOperation } from './useOperation';
 
 // The field keeps digits only; codes are six, a few more are let through so a paste is not cut silently.
 const MAX_CODE_DIGITS = 10;
@@ -15,9 +15,8 @@ export function SignInForm({ cloud, signUp }: { cloud: CloudController; signUp: 
   const [email, setEmail] = useState('');
   const [sentTo, setSentTo] = useState<string | null>(null);
   const [code, setCode] = useState('');
-  const [busy, setBusy] = useState(false);
   // A provider sign-in that ended badly on its way back is told here once.
-  const [message, setMessage] = useState<string | null>(() => {
+  const { busy, message, setMessage, run } = useOperation(() => {
     const notice = cloud.notice ?? null;
     if (notice) cloud.notice = null;
     return notice;
@@ -27,28 +26,6 @@ export function SignInForm({ cloud, signUp }: { cloud: CloudController; signUp: 
   const [pasted, setPasted] = useState('');
   const codeField = useRef<HTMLInputElement>(null);
   const emailField = useRef<HTMLInputElement>(null);
-
-  // One operation at a time; whatever it throws is still told in Korean.
-  const running = useRef(false);
-  async function run(op: () => Promise<string | null>): Promise<string | null> {
-    // A ref, not the state: two presses in one frame must not both start.
-    if (running.current) return 'busy';
-    running.current = true;
-    setBusy(true);
-    setMessage(null);
-    try {
-      const result = await op();
-      setMessage(result);
-      return result;
-    } catch (e) {
-      const text = failText('처리하지 못했어요.', e instanceof Error ? e.message : String(e));
-      setMessage(text);
-      return text;
-    } finally {
-      running.current = false;
-      setBusy(false);
-    }
-  }
 
   async function send(e: Event) {
     e.preventDefault();

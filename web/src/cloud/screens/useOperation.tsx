@@ -3,9 +3,10 @@
 import { useRef, useState } from 'preact/hooks';
 import { failText } from '../failText';
 
-export function useOperation() {
+/** initial: the message shown before any operation (read once). */
+export function useOperation(initial: () => string | null = () => null) {
   const [busy, setBusy] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
+  const [message, setMessage] = useState<string | null>(initial);
   // A ref, not the state: two presses in one frame must not both start.
   const running = useRef(false);
   async function run(op: () => Promise<string | null>): Promise<string | null> {
