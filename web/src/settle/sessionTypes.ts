@@ -133,6 +133,18 @@ export interface PayeeRule {
   [key: string]: unknown;
 }
 
+/** An agency link as the books keep it; the keys travel only in the sealed vault and in the link. */
+export interface ShareLinkRecord {
+  id: string;
+  agency: string;
+  linkKey: string;
+  contentKey?: string;
+  digest?: string;
+  createdAt: string;
+  updatedAt?: string;
+  expiresAt: string;
+}
+
 export interface PayoutState {
   enabled: boolean;
   config: SettlementConfig;
@@ -346,6 +358,8 @@ export interface EditArgs {
   setPayDate: { date: string | null };
   setPayCycle: { cycle: PayCycle | null };
   replaceState: { state: PayoutState };
+  /** Replaces the agency link records (dropped when a field is missing). */
+  setShareLinks: { links: ShareLinkRecord[] };
   /** Merges `from` into `into` as the same person (the alias map). */
   mergeSamePerson: { from: string; into: string };
   /** Removes the name's same-person link. */
@@ -467,6 +481,10 @@ export interface SettleContext {
   saveRetransfer(): Promise<void>;
   /** Saves the streamer's own page (no agency fee, company share or other streamers). */
   saveBjPage(name: string): Promise<void>;
+  /** The agency's confirmation page for a link, with its digest (blind to the date), or the Korean refusal. */
+  shareLinkPage(agency: string): Promise<{ page: string; digest: string } | string>;
+  /** Rewrites the agency link records of the books; null = applied, else the refusal. */
+  setShareLinks(update: (links: ShareLinkRecord[]) => ShareLinkRecord[]): Promise<string | null>;
   /** Saves a recipient's confirmation page: an agency's, or the streamer page of a person paid directly. */
   saveSharePage(recipient: { kind: string; name: string }): Promise<void>;
   /** Builds the ZIP of the whole season and saves it through the bridge. */

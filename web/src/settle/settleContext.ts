@@ -11,6 +11,7 @@ import type {
   Computed,
   EditArgs,
   EditOp,
+  ShareLinkRecord,
   ImportReport,
   PayoutState,
   SessionChoices,
@@ -334,6 +335,17 @@ export function createSettleContext(
 
     saveBjPage(name: string): Promise<void> {
       return saveSingle(`bj:${name}`, 'outputs.bjPage', { name }, 'BJ용 정산서를 저장했어요. 엔터피 · 회사 몫 · 다른 BJ 는 들어 있지 않아요');
+    },
+
+    async shareLinkPage(name: string): Promise<{ page: string; digest: string } | string> {
+      if (session === null) return '정산 결과가 없어요. 후원 파일을 먼저 올려 주세요';
+      const reply = await client.call<{ page: string; digest: string }>('outputs.shareLink', { settleSession: session, today: deps.today(), name, kind: 'agency' });
+      return reply.ok ? reply.value : reply.error;
+    },
+
+    setShareLinks(update: (links: ShareLinkRecord[]) => ShareLinkRecord[]): Promise<string | null> {
+      const current = Array.isArray(snap.state.shareLinks) ? (snap.state.shareLinks as ShareLinkRecord[]) : [];
+      return ctx.edit('setShareLinks', { links: update(current) });
     },
 
     saveSharePage({ kind, name }: { kind: string; name: string }): Promise<void> {

@@ -5,10 +5,18 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
+import { webOrigin } from '../../cloud/backendSettings';
+import { detectKind } from '../../platform/kind';
 import { AccountPasteSheet } from './AccountPasteSheet';
+import { LinkSheet } from './LinkSheet';
 import { TransferSheet } from './TransferSheet';
 import type { CoreEdit, TransferAction, TransferLine, TransferListModel } from './transferModel';
 import './transfers.css';
+
+// Agencies open links on this page's own site, or on the public one from the desktop window.
+function linkOrigin(): string {
+  return detectKind() === 'desktop' || !/^https?:$/.test(location.protocol) ? webOrigin() : location.origin;
+}
 
 interface Props {
   ctx: SettleContext;
@@ -78,12 +86,13 @@ function HoldForm({ action, send, close }: { action: TransferAction; send: (edit
   );
 }
 
-function Line({ line, ctx, snap, send, openSheet, printAgency }: {
+function Line({ line, ctx, snap, send, openSheet, openLinks, printAgency }: {
   line: TransferLine;
   ctx: SettleContext;
   snap: SettleSnapshot;
   send: (edit: CoreEdit) => void;
   openSheet: (line: TransferLine) => void;
+  openLinks: (agency: string) => void;
   printAgency?: (name: string) => void;
 }) {
   const [holding, setHolding] = useState(false);
@@ -129,6 +138,12 @@ function Line({ line, ctx, snap, send, openSheet, printAgency }: {
           if (a.id === 'sharePage')
             return (
               <button key={a.id} type="button" disabled={anySaving} onClick={() => void ctx.saveSharePage({ kind: line.kind, name: line.name })}>
+                {a.label}
+              </button>
+            );
+          if (a.id === 'agencyLink')
+            return (
+              <button key={a.id} type="button" aria-haspopup="dialog" onClick={() => openLinks(line.name)}>
                 {a.label}
               </button>
             );
@@ -190,6 +205,7 @@ export function TransferList({ ctx, snap }: Props) {
   const [refusal, setRefusal] = useState<string | null>(null);
   const [sheetOf, setSheetOf] = useState<TransferLine | null>(null);
   const [pasting, setPasting] = useState(false);
+  const [linksOf, setLinksOf] = useState<string | null>(null);
   if (!model) return null;
   const send = (edit: CoreEdit) => void ctx.runCoreEdit(edit).then(setRefusal);
   const p = model.progress;
@@ -234,7 +250,7 @@ export function TransferList({ ctx, snap }: Props) {
       ))}
       <ul class="transfer-lines">
         {model.lines.map((l) => (
-          <Line key={l.key} line={l} ctx={ctx} snap={snap} send={send} openSheet={setSheetOf} printAgency={printAgency} />
+          <Line key={l.key} line={l} ctx={ctx} snap={snap} send={send} openSheet={setSheetOf} openLinks={setLinksOf} printAgency={printAgency} />
         ))}
       </ul>
       {model.gone && <p class="hint">{model.gone}</p>}
@@ -246,6 +262,7 @@ export function TransferList({ ctx, snap }: Props) {
       {model.final && <FinalCard final={model.final} send={send} />}
       {sheetOf && <TransferSheet ctx={ctx} line={sheetOf} onClose={() => setSheetOf(null)} />}
       {pasting && <AccountPasteSheet ctx={ctx} onClose={() => setPasting(false)} />}
+      {linksOf && <LinkSheet ctx={ctx} snap={snap} agency={linksOf} origin={linkOrigin()} onClose={() => setLinksOf(null)} />}
     </section>
   );
 }
