@@ -471,8 +471,8 @@ export interface SettleContext {
   streamerSheet(name: string): Promise<StreamerSheetModel | string>;
   /** A mark or paste edit as the core wrote it in a transfer list reply, sent with today's date. */
   runCoreEdit(edit: { op: string; [key: string]: unknown }): Promise<string | null>;
-  /** The transfer list of the session as it stands; null without a session. */
-  transfers(): Promise<TransferListModel | null>;
+  /** The transfer list of the session as it stands (agency links offered when signed in); null without a session. */
+  transfers(options?: { signIn?: boolean }): Promise<TransferListModel | null>;
   /** One recipient's transfer explanation, or the Korean refusal. */
   transferSheet(recipient: { kind: string; name: string }): Promise<TransferSheetModel | string>;
   /** The account paste sheet for a pasted text, or the Korean refusal. */

@@ -302,9 +302,9 @@ export function createSettleContext(
       return ctx.edit(op as EditOp, { ...args, today: deps.today() } as never);
     },
 
-    async transfers(): Promise<TransferListModel | null> {
+    async transfers(options: { signIn?: boolean } = {}): Promise<TransferListModel | null> {
       if (session === null) return null;
-      const reply = await client.call<TransferListModel>('session.transfers', { session, desktop: deps.placeWord() === '이 PC' });
+      const reply = await client.call<TransferListModel>('session.transfers', { session, desktop: deps.placeWord() === '이 PC', signIn: options.signIn ?? false });
       return reply.ok ? reply.value : null;
     },
 

@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
 import { webOrigin } from '../../cloud/backendSettings';
+import { useCloud } from '../../cloud/cloudContext';
 import { detectKind } from '../../platform/kind';
 import { AccountPasteSheet } from './AccountPasteSheet';
 import { LinkSheet } from './LinkSheet';
@@ -27,12 +28,13 @@ interface Props {
 function useTransfers(ctx: SettleContext, snap: SettleSnapshot): TransferListModel | null {
   const [model, setModel] = useState<TransferListModel | null>(null);
   const asked = useRef(0);
+  const signIn = useCloud().state.phase === 'ready';
   useEffect(() => {
     const n = ++asked.current;
-    void ctx.transfers().then((m) => {
+    void ctx.transfers({ signIn }).then((m) => {
       if (n === asked.current) setModel(m);
     });
-  }, [ctx, snap.view]);
+  }, [ctx, snap.view, signIn]);
   return model;
 }
 

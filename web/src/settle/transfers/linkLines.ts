@@ -1,6 +1,6 @@
 // What the link sheet says about each agency link: its badges, its life and
 // the opening marks the server keeps. Dates are the operator's local days.
-import { format } from '../../core/format';
+import { localDate, localDay } from '../../app/localDate';
 import type { ShareStatus } from '../../cloud/shareLinks';
 import type { ShareLinkRecord } from '../sessionTypes';
 
@@ -16,17 +16,6 @@ export interface LinkLine {
   status: string | null;
   stale: boolean;
   expired: boolean;
-}
-
-/** The local calendar day of an ISO time, "YYYY-MM-DD". */
-export function localDay(iso: string): string {
-  const d = new Date(iso);
-  const pad = (n: number) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-}
-
-export function localDate(iso: string): string {
-  return format.koreanDate(localDay(iso));
 }
 
 export function daysLeft(expiresAt: string, now: number): number {
