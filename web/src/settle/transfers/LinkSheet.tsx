@@ -1,6 +1,6 @@
 // "엔터 확인 링크": make a link to the agency's confirmation page, sealed with
 // an agency code sent separately; see, refresh, copy and revoke its links.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { useVault } from '../../cloud/cloudContext';
 import { generatedAgencyCode, shareFormat, typedAgencyCode } from '../../cloud/shareCrypto';
 import { CREATE_LOCKED, shareUrl, useShareLinks, type CreatedLink, type ShareStatus } from '../../cloud/shareLinks';
@@ -41,6 +41,12 @@ export function LinkSheet({ ctx, snap, agency, origin, onClose }: Props) {
   const [made, setMade] = useState<{ link: CreatedLink; code: string } | null>(null);
   const [statuses, setStatuses] = useState<Map<string, ShareStatus>>(new Map());
   const [digest, setDigest] = useState<string | null>(null);
+  // The refresh and revoke buttons go away with their work: the outcome line takes their focus.
+  const outcome = useRef<HTMLParagraphElement>(null);
+  const [focusOutcome, setFocusOutcome] = useState(0);
+  useEffect(() => {
+    if (focusOutcome) outcome.current?.focus();
+  }, [focusOutcome]);
   const records = (Array.isArray(snap.state.shareLinks) ? (snap.state.shareLinks as ShareLinkRecord[]) : []).filter((r) => r.agency === agency);
   const now = Date.now();
   const lines = linkLines(records, statuses, digest, now);
@@ -111,6 +117,7 @@ export function LinkSheet({ ctx, snap, agency, origin, onClose }: Props) {
       if (refused) errors.push(refused);
       if (gone.size) errors.push(`이미 끊겼거나 기간이 지난 링크 ${gone.size}개는 목록에서 뺐어요`);
       setMessage(errors.length ? errors.join(' · ') : '최신 내용으로 바꿨어요. 예전 확인은 지워졌어요');
+      setFocusOutcome((n) => n + 1);
       // The acknowledgement the server cleared shows at once.
       if (saved.size) setStatuses(new Map([...statuses].map(([id, s]) => [id, saved.has(id) ? { ...s, ackedAt: null } : s])));
     } finally {
@@ -128,6 +135,7 @@ export function LinkSheet({ ctx, snap, agency, origin, onClose }: Props) {
       if (refused && !expired) return setMessage(refused);
       const failed = await ctx.setShareLinks((all) => all.filter((x) => x.id !== r.id));
       setMessage(failed ?? (expired ? '목록에서 지웠어요' : '링크를 끊었어요. 이제 그 링크로는 열 수 없어요'));
+      setFocusOutcome((n) => n + 1);
     } finally {
       setBusy(null);
     }
@@ -195,7 +203,7 @@ export function LinkSheet({ ctx, snap, agency, origin, onClose }: Props) {
         </div>
       )}
       {message && (
-        <p class="save-status" role="status">
+        <p class="save-status" role="status" tabIndex={-1} ref={outcome}>
           {message}
         </p>
       )}
