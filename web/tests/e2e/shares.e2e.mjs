@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { checkAxe, overviewWithFiles, root, useHarness, WAIT_MS } from './harness.mjs';
+import { artifacts, checkAxe, mailedCode, overviewWithFiles, root, useHarness, WAIT_MS } from './harness.mjs';
 
 const h = useHarness({ permissions: ['clipboard-read', 'clipboard-write'] }, { args: ['--dev-mailbox'], dataDir: true });
 const fixtures = join(root, 'tests/fixtures/examples');
@@ -33,23 +33,13 @@ after(async () => {
   await agencies?.close();
 });
 
-async function mailedCode(email) {
-  for (let i = 0; i < 150; i++) {
-    const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
-    const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
-    if (match) return match[1];
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`no code for ${email}`);
-}
-
 /** Signs in by e-mail code, plants the season's settings (with `links`) for that member, and makes the vault. */
 async function operatorWith(page, email, links = []) {
   await page.goto(`${h.baseUrl}/signup`);
   await page.getByLabel('이메일', { exact: true }).fill(email);
   await page.getByLabel('이메일', { exact: true }).press('Enter');
   const field = page.getByLabel(`${email}로 보낸 6자리 코드`);
-  await field.fill(await mailedCode(email));
+  await field.fill(await mailedCode(h, email));
   await field.press('Enter');
   await page.waitForURL(/\/my$/);
   const member = await page.evaluate(() => JSON.parse(localStorage.getItem('sb-tallybird-auth-token')).user.id);
@@ -123,6 +113,7 @@ test('the operator makes a link for the agency with a generated code and a valid
   assert.equal(guide.split('\n')[1], link);
   assert.ok(!guide.includes(code), 'the code goes by another way');
   await checkAxe(page, 'link sheet with a new link');
+  await page.screenshot({ path: join(artifacts, 'share-link-sheet.png') });
   await page.keyboard.press('Escape');
   assert.deepEqual(problems, []);
 });
@@ -143,6 +134,7 @@ test('the agency opens it with the code typed with spaces, in a sandboxed frame,
   assert.deepEqual(walls, { sandbox: '', reachable: false }, 'every sandbox restriction, no same origin');
   await page.getByText(/^\d+월 \d+일까지 열려요$/).waitFor();
   await checkAxe(page, 'viewer with the page');
+  await page.screenshot({ path: join(artifacts, 'share-viewer.png') });
 
   await page.getByRole('button', { name: '확인했어요' }).click();
   await page.getByRole('status').getByText(/^\d+월 \d+일 확인했어요$/).waitFor();
