@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
 import { AccountPasteSheet } from './AccountPasteSheet';
+import { PayDateCard, WithholdingCard } from './PayCards';
 import { TransferSheet } from './TransferSheet';
 import type { CoreEdit, TransferAction, TransferLine, TransferListModel } from './transferModel';
 import './transfers.css';
@@ -122,7 +123,13 @@ function Line({ line, ctx, snap, send, openSheet, printAgency }: {
             );
           if (a.edit)
             return (
-              <button key={a.id} type="button" onClick={() => send(a.edit!)}>
+              <button
+                key={a.id}
+                type="button"
+                // A name that does not contain the label ("다시 보냈어요") is given whole.
+                aria-label={a.accessibleName && !a.accessibleName.includes(a.label) ? a.accessibleName : undefined}
+                onClick={() => send(a.edit!)}
+              >
                 <SpokenLabel label={a.label} name={a.accessibleName} />
               </button>
             );
@@ -243,6 +250,8 @@ export function TransferList({ ctx, snap }: Props) {
           {refusal}
         </p>
       )}
+      {model.withholding && <WithholdingCard card={model.withholding} />}
+      {model.payDate && <PayDateCard card={model.payDate} ctx={ctx} snap={snap} />}
       {model.final && <FinalCard final={model.final} send={send} />}
       {sheetOf && <TransferSheet ctx={ctx} line={sheetOf} onClose={() => setSheetOf(null)} />}
       {pasting && <AccountPasteSheet ctx={ctx} onClose={() => setPasting(false)} />}
