@@ -283,6 +283,8 @@ export TB_TEST_EVAL='(() => {
   const card = document.querySelector(".pay-date-card");
   state.calendar = card?.querySelector("[role=status]")?.textContent ?? null;
   if (!card || !(state.message || "").endsWith("파일을 저장했어요")) return state;
+  // In sight for the screenshot taken once the file is saved.
+  if (state.calendar) { card.scrollIntoView({block: "center"}); return state; }
   const weekly = [...card.querySelectorAll("label.segment")].find((l) => l.textContent === "매주")?.querySelector("input");
   const monday = [...card.querySelectorAll("button")].find((b) => b.textContent === "월요일");
   const save = [...card.querySelectorAll("button")].find((b) => b.textContent === "캘린더에 반복 알림 넣기");
@@ -301,7 +303,7 @@ label = v.get("label") or ""
 asked = [d["kind"] for d in r["dialogs"]]
 zip_path, ics_path = os.environ["ZIP"], os.environ["ICS"]
 names = zipfile.ZipFile(zip_path).namelist() if os.path.exists(zip_path) else []
-ics = open(ics_path, encoding="utf-8").read() if os.path.exists(ics_path) else ""
+ics = open(ics_path, encoding="utf-8", newline="").read() if os.path.exists(ics_path) else ""
 calendar_dialog = r["dialogs"][2] if len(r["dialogs"]) > 2 else {}
 if (not r["uri"].startswith("tallybird://app/") or asked != ["open", "save", "save"] or not label.startswith("donations round1 · 후원 2건")
         or "은행_대량이체.xlsx" not in names

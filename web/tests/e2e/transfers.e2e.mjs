@@ -117,7 +117,9 @@ test('marks, holds, the explanation, the account paste, finalizing and the bank 
   // Finalized, then edited: the card says what moved since.
   await list(page).getByRole('button', { name: '이 시즌 확정' }).click();
   await list(page).getByText(/확정 · 이체/).waitFor();
-  await list(page).getByText('확정한 뒤 바뀐 곳이 없어요. 이체 목록 그대로 보내면 돼요.').waitFor();
+  await list(page).getByText('예시 시즌 확정했어요. 이제 이체 목록 8곳에 보내고 「이체 완료」를 눌러 주세요.').waitFor();
+  await list(page).getByRole('button', { name: '이체 목록으로' }).click();
+  await focusLandsOn(page, '이체 목록 9곳');
   await page.screenshot({ path: join(artifacts, 'web-transfers.png'), fullPage: true });
   await checkAxe(page, 'transfer list');
   await page.locator('button.bj-name[data-bj="다온"]').click();
