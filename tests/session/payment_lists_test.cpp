@@ -1,13 +1,14 @@
-// Marks read against a settlement: which other periods' paid marks are
-// reported (same season under other rounds, or a renamed season whose mark is
-// the current transfer, never an old season's differing payment), the last
-// finalized season, and the changes since finalizing.
+// Marks read against a settlement: which other periods' paid marks and holds
+// are reported (same season under other rounds, or a renamed season whose mark
+// is the current transfer, never an old season's differing payment), moving
+// them here, the last finalized season, and the changes since finalizing.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/session/mark_edits.h"
 #include "core/session/payment_lists.h"
 
 namespace {
@@ -111,6 +112,24 @@ TEST(MarksElsewhere, RemarkingOneHereKeepsTheRestReported) {
   ASSERT_EQ(found.size(), 1u);
   ASSERT_EQ(found[0].marks.size(), 1u);
   EXPECT_EQ(found[0].marks[0].key, "엔터 · 달엔터");
+}
+
+// Moving marks here takes the paid marks and holds asked for; one the
+// current period already has of its own is neither overwritten nor lost.
+TEST(MoveMarks, MovesWhatWasAskedAndKeepsWhatCouldNotMove) {
+  engine::PayoutState s;
+  s.paid["옛 이름"]["가람"] = mark(600000);
+  s.paid["옛 이름"]["엔터 · 달엔터"] = mark(125000);
+  s.holds["옛 이름"]["나래"] = hold();
+  s.paid["봄 시즌"]["엔터 · 달엔터"] = mark(120000);
+  const auto moved = session::moveMarks(s, "옛 이름", "봄 시즌", {"가람", "엔터 · 달엔터", "나래"});
+  EXPECT_EQ(moved.paid.find("봄 시즌")->find("가람")->amount, 600000);
+  EXPECT_EQ(moved.paid.find("봄 시즌")->find("엔터 · 달엔터")->amount, 120000);
+  ASSERT_TRUE(moved.paid.contains("옛 이름"));
+  EXPECT_EQ(moved.paid.find("옛 이름")->find("엔터 · 달엔터")->amount, 125000);
+  EXPECT_FALSE(moved.paid.find("옛 이름")->contains("가람"));
+  EXPECT_TRUE(moved.holds.find("봄 시즌")->contains("나래"));
+  EXPECT_FALSE(moved.holds.contains("옛 이름"));
 }
 
 TEST(LastFinal, LatestOtherSeasonThenMostRounds) {

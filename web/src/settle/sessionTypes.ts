@@ -425,6 +425,8 @@ export interface StreamerSheetModel {
   netPay: number;
   netText: string;
   heroLine: string;
+  /** Hands "{name} " to the assistant as its draft. */
+  assistant: { label: string; draft: string };
   calculation: SheetLine[];
   calculationNote: string | null;
   company: SheetLine[];

@@ -3,6 +3,7 @@
 // amount comes from the core; the sheet only lays them out, with the
 // streamer's own settings beside them.
 import { useEffect, useId, useRef, useState } from 'preact/hooks';
+import { publishDraft } from '../../app/assistantDraft';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
 import { keepFocusInside } from '../widgets/EditorSheet';
 import type { SettleContext, SettleSnapshot, SheetLine, StreamerSheetModel } from '../sessionTypes';
@@ -216,6 +217,15 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
                 <AnimatedAmount value={shown.netPay} text={shown.netText} />
               </p>
               <p class="sheet-lead">{shown.heroLine}</p>
+              <button
+                type="button"
+                onClick={() => {
+                  onClose();
+                  publishDraft(shown.assistant.draft);
+                }}
+              >
+                {shown.assistant.label}
+              </button>
             </section>
             <StreamerSettings ctx={ctx} snap={snap} name={shown.name} />
             <section class="sheet-part">
