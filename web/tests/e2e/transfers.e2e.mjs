@@ -57,14 +57,8 @@ async function exportedBank(page) {
   return bankSheetText(await (await download).path());
 }
 
-test('marks, holds, the explanation, the account paste, finalizing and the bank workbook', async () => {
-  const { page, problems } = await h.openPage('/app');
-  await page.evaluate(() => localStorage.clear());
-  const state = JSON.parse(readFileSync(join(fixtures, 'examples/season_payees.state.json'), 'utf8'));
-  await plantMember(page, MEMBER, { ...state, answered: ANSWERED });
-  await page.reload();
-  await overviewWithFiles(page, join(fixtures, 'examples/season_payees.csv'));
-  await list(page).getByRole('heading', { name: '이체 목록 9곳' }).waitFor();
+test('marks, holds, the explanation, the account paste, finalizing and the bank workbook', async (t) => {
+  const { page, problems } = await workedSeason(t);
   assert.equal(await list(page).locator('.transfer-total').textContent(), '합계 2,430,953원');
 
   // Paid from the keyboard: the mark shows with today's date and the progress counts it.

@@ -3,8 +3,8 @@
 // amount comes from the core; the sheet only lays them out, with the
 // streamer's own settings beside them.
 import { useEffect, useId, useRef, useState } from 'preact/hooks';
-import { publishDraft } from '../../app/assistantDraft';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
+import { AssistantButton } from '../widgets/AssistantButton';
 import { keepFocusInside } from '../widgets/EditorSheet';
 import type { SettleContext, SettleSnapshot, SheetLine, StreamerSheetModel } from '../sessionTypes';
 import { StreamerLines, StreamerPayee, StreamerSettings } from './StreamerSettings';
@@ -217,15 +217,7 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
                 <AnimatedAmount value={shown.netPay} text={shown.netText} />
               </p>
               <p class="sheet-lead">{shown.heroLine}</p>
-              <button
-                type="button"
-                onClick={() => {
-                  onClose();
-                  publishDraft(shown.assistant.draft);
-                }}
-              >
-                {shown.assistant.label}
-              </button>
+              <AssistantButton assistant={shown.assistant} onClose={onClose} />
             </section>
             <StreamerSettings ctx={ctx} snap={snap} name={shown.name} />
             <section class="sheet-part">

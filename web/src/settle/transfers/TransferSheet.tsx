@@ -2,8 +2,8 @@
 // the why-line, the agency's statement print and the hand-over to the
 // assistant; the core writes the lines, the sheet lays them out.
 import { useEffect, useState } from 'preact/hooks';
-import { publishDraft } from '../../app/assistantDraft';
 import type { SettleContext } from '../sessionTypes';
+import { AssistantButton } from '../widgets/AssistantButton';
 import { EditorSheet } from '../widgets/EditorSheet';
 import type { TransferLine, TransferSheetModel } from './transferModel';
 
@@ -54,15 +54,7 @@ export function TransferSheet({ ctx, line, onClose }: { ctx: SettleContext; line
                 {model.print.label}
               </button>
             )}
-            <button
-              type="button"
-              onClick={() => {
-                onClose();
-                publishDraft(model.assistant.draft);
-              }}
-            >
-              {model.assistant.label}
-            </button>
+            <AssistantButton assistant={model.assistant} onClose={onClose} />
           </div>
         </div>
       )}
