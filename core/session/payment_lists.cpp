@@ -138,13 +138,12 @@ std::vector<PeriodElsewhere> marksElsewhere(const PayoutState& s, const Settleme
                                             const std::string& period) {
   const std::string seasonPart = s.config.season.empty() ? outputs::kUnnamedSeason : s.config.season;
   const auto* here = s.paid.find(period);
-  const auto* heldHere = s.holds.find(period);
   // Recipients the bank file would pay: positive, neither marked nor held here.
   std::vector<const engine::Recipient*> open;
   for (const auto& r : result.recipients) {
     if (r.transferKrw <= 0) continue;
     if (here && outputs::paidMarkOf(*here, result, r)) continue;
-    if (heldHere && heldHere->contains(engine::recipientKey(r.kind, r.name))) continue;
+    if (held(s, period, engine::recipientKey(r.kind, r.name))) continue;
     open.push_back(&r);
   }
   std::vector<std::string> periods;
