@@ -99,6 +99,33 @@ TEST(BridgeRequests, ReadsTheFourOperations) {
     EXPECT_FALSE(readBridgeRequest(bad).ok()) << bad.dump();
 }
 
+TEST(BridgeRequests, VaultKeyRequestsNameAMemberAndCarryExactlyOneKey) {
+  using Action = VaultKeyRequest::Action;
+  const std::string validKey = std::string(43, 'A') + "=";  // 32 zero bytes
+  const std::string member = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  auto put = readBridgeRequest({{"op", "vaultKey"}, {"action", "put"}, {"member", member}, {"key", validKey}});
+  ASSERT_TRUE(put.ok()) << put.error();
+  EXPECT_EQ(std::get<VaultKeyRequest>(*put).action, Action::Put);
+  EXPECT_EQ(std::get<VaultKeyRequest>(*put).key, validKey);
+  auto clear = readBridgeRequest({{"op", "vaultKey"}, {"action", "clear"}});
+  ASSERT_TRUE(clear.ok());
+  EXPECT_EQ(std::get<VaultKeyRequest>(*clear).action, Action::Clear);
+
+  struct Case {
+    const char* name;
+    tb::Json message;
+  } refused[] = {
+      {"unknown action", {{"op", "vaultKey"}, {"action", "list"}}},
+      {"get without a member", {{"op", "vaultKey"}, {"action", "get"}}},
+      {"member with a path", {{"op", "vaultKey"}, {"action", "remove"}, {"member", "../u1"}}},
+      {"member too long", {{"op", "vaultKey"}, {"action", "get"}, {"member", std::string(65, 'a')}}},
+      {"put without a key", {{"op", "vaultKey"}, {"action", "put"}, {"member", member}}},
+      {"a 16-byte key", {{"op", "vaultKey"}, {"action", "put"}, {"member", member}, {"key", "AAAAAAAAAAAAAAAAAAAAAA=="}}},
+      {"not base64", {{"op", "vaultKey"}, {"action", "put"}, {"member", member}, {"key", std::string(44, '*')}}},
+  };
+  for (const auto& c : refused) EXPECT_FALSE(readBridgeRequest(c.message).ok()) << c.name;
+}
+
 TEST(BridgeRequests, OpenDialogAndCaseInsensitiveFilter) {
   auto open = donationOpenDialog();
   EXPECT_EQ(open.title, "후원 파일 선택 (CSV · 위플랩 엑셀, 여러 회차 가능)");

@@ -1,0 +1,142 @@
+// Sampled in the desktop window (TB_TEST_EVAL) as `(this function)(plan)`: walks
+// the account sheet one step per sample, as a person would click, and says in
+// its answer when it needs something from outside the window (the code a
+// browser or the mailbox shows, typed in by the suite). Steps of `plan`:
+//   {do: "provider"}                 sign in with the provider button and the pasted code
+//   {do: "mail", email}              sign in with an e-mailed code
+//   {do: "create", password}         make the vault, keep the recovery key
+//   {do: "ready"}                    wait until the books are saved in the vault
+//   {do: "sign-out"}                 sign out from the account sheet
+// The answer: {step, need?, account, badge, notice, alert, log, done, failed?}.
+(plan) => {
+  const w = window;
+  w.__polls = (w.__polls || 0) + 1;
+  w.__step = w.__step || 0;
+  w.__log = w.__log || [];
+  const q = (selector) => document.querySelector(selector);
+  const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text && !b.disabled);
+  const type = (el, value) => {
+    el.value = value;
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const account = q('.top-bar .account');
+  const sheet = q('section.sheet[role=dialog]');
+  const answer = (extra = {}) => ({
+    step: plan[w.__step] ? plan[w.__step].do : 'end',
+    account: account ? account.textContent : null,
+    badge: q('.top-bar .account .badge') ? q('.top-bar .account .badge').textContent : null,
+    notice: q('section.sheet .notice p') ? q('section.sheet .notice p').textContent : null,
+    alert: q('section.sheet [role=alert]') ? q('section.sheet [role=alert]').textContent : null,
+    log: w.__log,
+    done: w.__step >= plan.length,
+    ...extra,
+  });
+  const next = (what) => {
+    w.__log.push(what);
+    w.__step += 1;
+    w.__acted = false;
+    w.__submitted = false;
+  };
+  if (w.__polls < 5) return answer();
+  if (location.pathname !== '/app') {
+    history.pushState(null, '', '/app');
+    w.dispatchEvent(new Event('tb:route'));
+    return answer();
+  }
+  const step = plan[w.__step];
+  if (!step) return answer();
+  // Every step works in the account sheet.
+  if (!sheet && account && step.do !== 'ready') {
+    account.click();
+    return answer();
+  }
+  const signedIn = (email) => account && email && account.textContent.includes(email) && !q('#sign-in-email');
+  switch (step.do) {
+    case 'provider': {
+      const field = q('#sign-in-desktop-code');
+      if (!field) {
+        const start = button('구글 계정으로 계속하기');
+        if (start && !w.__acted) {
+          w.__acted = true;
+          start.click();
+        }
+        return answer();
+      }
+      if (/^[0-9a-f-]{36}$/.test(field.value.trim())) {
+        const submit = [...field.form.querySelectorAll('button[type=submit]')].find((b) => !b.disabled);
+        if (submit && !w.__submitted) {
+          w.__submitted = true;
+          submit.click();
+        }
+        if (account && !account.textContent.includes('로그인') && !q('#sign-in-desktop-code')) next('provider: ' + account.textContent);
+        return answer();
+      }
+      if (document.activeElement !== field) field.focus();
+      return answer({ need: 'provider-code' });
+    }
+    case 'mail': {
+      if (signedIn(step.email)) {
+        next('mail: ' + account.textContent);
+        return answer();
+      }
+      const email = q('#sign-in-email');
+      if (email && !w.__acted) {
+        w.__acted = true;
+        type(email, step.email);
+        setTimeout(() => button('코드 받기') && button('코드 받기').click(), 100);
+        return answer();
+      }
+      const code = q('#sign-in-code');
+      if (!code) return answer();
+      if (/^\d{6}$/.test(code.value)) {
+        const submit = [...code.form.querySelectorAll('button[type=submit]')].find((b) => !b.disabled);
+        if (submit && !w.__submitted) {
+          w.__submitted = true;
+          submit.click();
+        }
+        return answer();
+      }
+      if (document.activeElement !== code) code.focus();
+      return answer({ need: 'mail-code', email: step.email });
+    }
+    case 'create': {
+      const first = q('#vault-new-1');
+      if (first && !w.__acted) {
+        w.__acted = true;
+        type(first, step.password);
+        type(q('#vault-new-2'), step.password);
+        setTimeout(() => button('보관함 만들기') && button('보관함 만들기').click(), 200);
+        return answer();
+      }
+      const kept = [...document.querySelectorAll('section.sheet input[type=checkbox]')].find((c) => c.parentElement.textContent.includes('복구 키를 따로 보관했어요'));
+      if (kept && !kept.checked) {
+        kept.click();
+        return answer();
+      }
+      if (kept && kept.checked) {
+        const done = [...document.querySelectorAll('section.sheet button.primary')].find((b) => !b.disabled);
+        if (done) done.click();
+        next('create');
+      }
+      return answer();
+    }
+    case 'ready': {
+      if (account && account.textContent.includes('계정에 저장됨')) next('ready: ' + account.textContent);
+      return answer();
+    }
+    case 'sign-out': {
+      if (account && account.textContent.trim() === '로그인') {
+        next('signed out');
+        return answer();
+      }
+      const out = button('로그아웃');
+      if (out && !w.__acted) {
+        w.__acted = true;
+        out.click();
+      }
+      return answer();
+    }
+    default:
+      return answer({ failed: 'unknown step ' + step.do });
+  }
+}
