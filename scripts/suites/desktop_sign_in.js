@@ -7,27 +7,31 @@
 //   {do: "create", password}         make the vault, keep the recovery key
 //   {do: "ready"}                    wait until the books are saved in the vault
 //   {do: "sign-out"}                 sign out from the account sheet
-// The answer: {step, need?, account, badge, notice, alert, log, done, failed?}.
+// The answer: {step, need?, account, badge, notice, alert, log, member, done, failed?}.
 (plan) => {
   const w = window;
   w.__polls = (w.__polls || 0) + 1;
   w.__step = w.__step || 0;
   w.__log = w.__log || [];
   const q = (selector) => document.querySelector(selector);
-  const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text && !b.disabled);
   const type = (el, value) => {
     el.value = value;
     el.dispatchEvent(new Event('input', { bubbles: true }));
   };
   const account = q('.top-bar .account');
-  const sheet = q('section.sheet[role=dialog]');
+  // A closed sheet may stay in the page, hidden.
+  const sheet = [...document.querySelectorAll('section.sheet[role=dialog]')].find((s) => s.getClientRects().length > 0);
+  const inSheet = (selector) => (sheet ? sheet.querySelector(selector) : null);
+  const button = (text) => [...(sheet || document).querySelectorAll('button')].find((b) => b.textContent.trim() === text && !b.disabled);
   const answer = (extra = {}) => ({
     step: plan[w.__step] ? plan[w.__step].do : 'end',
     account: account ? account.textContent : null,
     badge: q('.top-bar .account .badge') ? q('.top-bar .account .badge').textContent : null,
-    notice: q('section.sheet .notice p') ? q('section.sheet .notice p').textContent : null,
-    alert: q('section.sheet [role=alert]') ? q('section.sheet [role=alert]').textContent : null,
+    notice: inSheet('.notice p') ? inSheet('.notice p').textContent : null,
+    alert: inSheet('[role=alert]') ? inSheet('[role=alert]').textContent : null,
     log: w.__log,
+    focus: document.activeElement ? document.activeElement.id || document.activeElement.tagName : null,
+    member: (JSON.parse(localStorage.getItem('sb-tallybird-auth-token') || 'null') || { user: {} }).user.id || null,
     done: w.__step >= plan.length,
     ...extra,
   });
@@ -45,15 +49,19 @@
   }
   const step = plan[w.__step];
   if (!step) return answer();
-  // Every step works in the account sheet.
-  if (!sheet && account && step.do !== 'ready') {
+  // Every step works in the account sheet (and the last one leaves it open to be seen).
+  if (!sheet && account) {
     account.click();
     return answer();
   }
-  const signedIn = (email) => account && email && account.textContent.includes(email) && !q('#sign-in-email');
+  const signedIn = (email) => account && email && account.textContent.includes(email) && !inSheet('#sign-in-email');
   switch (step.do) {
     case 'provider': {
-      const field = q('#sign-in-desktop-code');
+      if (w.__acted && account && account.textContent.trim() !== '로그인' && !inSheet('#sign-in-desktop-code') && !inSheet('#sign-in-email')) {
+        next('provider: ' + account.textContent);
+        return answer();
+      }
+      const field = inSheet('#sign-in-desktop-code');
       if (!field) {
         const start = button('구글 계정으로 계속하기');
         if (start && !w.__acted) {
@@ -68,7 +76,6 @@
           w.__submitted = true;
           submit.click();
         }
-        if (account && !account.textContent.includes('로그인') && !q('#sign-in-desktop-code')) next('provider: ' + account.textContent);
         return answer();
       }
       if (document.activeElement !== field) field.focus();
@@ -79,14 +86,14 @@
         next('mail: ' + account.textContent);
         return answer();
       }
-      const email = q('#sign-in-email');
+      const email = inSheet('#sign-in-email');
       if (email && !w.__acted) {
         w.__acted = true;
         type(email, step.email);
         setTimeout(() => button('코드 받기') && button('코드 받기').click(), 100);
         return answer();
       }
-      const code = q('#sign-in-code');
+      const code = inSheet('#sign-in-code');
       if (!code) return answer();
       if (/^\d{6}$/.test(code.value)) {
         const submit = [...code.form.querySelectorAll('button[type=submit]')].find((b) => !b.disabled);
@@ -100,21 +107,21 @@
       return answer({ need: 'mail-code', email: step.email });
     }
     case 'create': {
-      const first = q('#vault-new-1');
+      const first = inSheet('#vault-new-1');
       if (first && !w.__acted) {
         w.__acted = true;
         type(first, step.password);
-        type(q('#vault-new-2'), step.password);
+        type(inSheet('#vault-new-2'), step.password);
         setTimeout(() => button('보관함 만들기') && button('보관함 만들기').click(), 200);
         return answer();
       }
-      const kept = [...document.querySelectorAll('section.sheet input[type=checkbox]')].find((c) => c.parentElement.textContent.includes('복구 키를 따로 보관했어요'));
+      const kept = [...(sheet ? sheet.querySelectorAll('input[type=checkbox]') : [])].find((c) => c.parentElement.textContent.includes('복구 키를 따로 보관했어요'));
       if (kept && !kept.checked) {
         kept.click();
         return answer();
       }
       if (kept && kept.checked) {
-        const done = [...document.querySelectorAll('section.sheet button.primary')].find((b) => !b.disabled);
+        const done = [...(sheet ? sheet.querySelectorAll('button.primary') : [])].find((b) => !b.disabled);
         if (done) done.click();
         next('create');
       }

@@ -317,10 +317,11 @@ export function createVaultController(deps: VaultDeps) {
     const previous = account;
     account = next ? { id: next.id, email: next.email } : null;
     forget();
-    // The key stays only with the account that opened it.
-    if (previous) void keys.remove(previous.id);
+    // The key stays only with the account that opened it; signing out takes every account's.
+    const signedOut = !next && (s.phase === 'signed-out' || s.phase === 'off');
+    if (signedOut) void keys.clear();
+    else if (previous) void keys.remove(previous.id);
     if (!next) {
-      if (s.phase === 'signed-out' || s.phase === 'off') void keys.clear();
       set({ phase: mirror(s), recoveryKey: null, notice: null, backup: null });
       return;
     }
