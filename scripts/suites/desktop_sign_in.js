@@ -54,6 +54,19 @@
     account.click();
     return answer();
   }
+  // A code field: sent once the typed code is whole; until then it keeps the focus and asks for the code.
+  const codeField = (field, whole, ask) => {
+    if (!whole.test(field.value.trim())) {
+      if (document.activeElement !== field) field.focus();
+      return answer(ask);
+    }
+    const submit = [...field.form.querySelectorAll('button[type=submit]')].find((b) => !b.disabled);
+    if (submit && !w.__submitted) {
+      w.__submitted = true;
+      submit.click();
+    }
+    return answer();
+  };
   const signedIn = (email) => account && email && account.textContent.includes(email) && !inSheet('#sign-in-email');
   switch (step.do) {
     case 'provider': {
@@ -70,16 +83,7 @@
         }
         return answer();
       }
-      if (/^[0-9a-f-]{36}$/.test(field.value.trim())) {
-        const submit = [...field.form.querySelectorAll('button[type=submit]')].find((b) => !b.disabled);
-        if (submit && !w.__submitted) {
-          w.__submitted = true;
-          submit.click();
-        }
-        return answer();
-      }
-      if (document.activeElement !== field) field.focus();
-      return answer({ need: 'provider-code' });
+      return codeField(field, /^[0-9a-f-]{36}$/, { need: 'provider-code' });
     }
     case 'mail': {
       if (signedIn(step.email)) {
@@ -95,16 +99,7 @@
       }
       const code = inSheet('#sign-in-code');
       if (!code) return answer();
-      if (/^\d{6}$/.test(code.value)) {
-        const submit = [...code.form.querySelectorAll('button[type=submit]')].find((b) => !b.disabled);
-        if (submit && !w.__submitted) {
-          w.__submitted = true;
-          submit.click();
-        }
-        return answer();
-      }
-      if (document.activeElement !== code) code.focus();
-      return answer({ need: 'mail-code', email: step.email });
+      return codeField(code, /^\d{6}$/, { need: 'mail-code', email: step.email });
     }
     case 'create': {
       const first = inSheet('#vault-new-1');
