@@ -2,10 +2,13 @@
 // the page's bridge requests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "host/bridge_requests.h"
 #include "host/file_grants.h"
 #include "host/navigation_rules.h"
 #include "host/scripted_dialogs.h"
+#include "host/web_origin.h"
 
 using namespace tb::host;
 
@@ -124,6 +127,25 @@ TEST(BridgeRequests, VaultKeyRequestsNameAMemberAndCarryExactlyOneKey) {
       {"not base64", {{"op", "vaultKey"}, {"action", "put"}, {"member", member}, {"key", std::string(44, '*')}}},
   };
   for (const auto& c : refused) EXPECT_FALSE(readBridgeRequest(c.message).ok()) << c.name;
+}
+
+TEST(WebOrigin, OnlyALoopbackOriginWithAPortMayStandInForTheBuildsOne) {
+  unsetenv("TB_WEB_ORIGIN");
+  ASSERT_TRUE(webOriginFromEnvironment().ok());
+  EXPECT_FALSE(webOriginFromEnvironment()->has_value());
+  for (const char* taken : {"http://127.0.0.1:43117", "http://localhost:8787", "http://[::1]:9"}) {
+    setenv("TB_WEB_ORIGIN", taken, 1);
+    auto origin = webOriginFromEnvironment();
+    ASSERT_TRUE(origin.ok()) << taken;
+    EXPECT_EQ(origin->value_or(""), taken);
+  }
+  // Another machine, another scheme, a path or a quote that would leave the page script's string.
+  for (const char* refused : {"https://tallybird.example", "http://10.0.0.2:8787", "http://127.0.0.1", "http://127.0.0.1:8787/",
+                              "http://127.0.0.1:8787/x", "http://127.0.0.1.evil.example:80", "http://127.0.0.1:80'});alert(1)//"}) {
+    setenv("TB_WEB_ORIGIN", refused, 1);
+    EXPECT_FALSE(webOriginFromEnvironment().ok()) << refused;
+  }
+  unsetenv("TB_WEB_ORIGIN");
 }
 
 TEST(BridgeRequests, OpenDialogAndCaseInsensitiveFilter) {
