@@ -1,5 +1,5 @@
-// The host's small rules: navigation, one-time grants, scripted dialogs and
-// the page's bridge requests.
+// The host's small rules: navigation, one-time grants, scripted dialogs, the
+// page's bridge requests and the web origin given at start.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
