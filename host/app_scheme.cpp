@@ -19,6 +19,7 @@ constexpr gsize kBodyChunk = 1 << 16;
 struct SchemeState {
   const AssetTable* table;
   FileGrants* grants;
+  std::string webOrigin;
 };
 
 void finish(WebKitURISchemeRequest* request, HostResponse response) {
@@ -103,13 +104,14 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
     return finish(request, reading ? readGranted(*state->grants, token)
                                    : writeGranted(*state->grants, token, request));
   }
-  finish(request, respondWithAsset(*state->table, rawPath));
+  finish(request, respondWithAsset(*state->table, rawPath, state->webOrigin));
 }
 
 }  // namespace
 
-void registerAppScheme(WebKitWebContext* context, const AssetTable& table, FileGrants& grants) {
-  auto* state = new SchemeState{&table, &grants};
+void registerAppScheme(WebKitWebContext* context, const AssetTable& table, FileGrants& grants,
+                       const std::string& webOrigin) {
+  auto* state = new SchemeState{&table, &grants, webOrigin};
   webkit_web_context_register_uri_scheme(context, kAppScheme, onRequest, state,
                                          [](gpointer s) { delete static_cast<SchemeState*>(s); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -3,6 +3,8 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 #include "host/asset_table.h"
 #include "host/file_grants.h"
 
@@ -12,6 +14,8 @@ inline constexpr const char* kAppScheme = "tallybird";
 inline constexpr const char* kStartPage = "tallybird://app/index.html";
 
 // Registers the scheme on the context as secure and CORS-enabled.
-void registerAppScheme(WebKitWebContext* context, const AssetTable& table, FileGrants& grants);
+// `webOrigin`: see respondWithAsset.
+void registerAppScheme(WebKitWebContext* context, const AssetTable& table, FileGrants& grants,
+                       const std::string& webOrigin = "");
 
 }  // namespace tb::host

@@ -22,7 +22,7 @@ HostResponse textResponse(int status, const std::string& text) {
   return r;
 }
 
-HostResponse respondWithAsset(const AssetTable& table, std::string_view rawPath) {
+HostResponse respondWithAsset(const AssetTable& table, std::string_view rawPath, const std::string& webOrigin) {
   auto path = web::normalizeRequestPath(rawPath);
   if (!path) return textResponse(400, "잘못된 주소예요.");
   auto found = web::lookupAsset(*path, [&](const std::string& p) { return findAsset(table, p) != nullptr; });
@@ -39,7 +39,7 @@ HostResponse respondWithAsset(const AssetTable& table, std::string_view rawPath)
   std::vector<std::string> hashes;
   for (size_t i = 0; i < table.hostScriptCount; ++i) hashes.emplace_back(table.hostScripts[i].hash);
   for (size_t i = 0; i < asset->scriptHashCount; ++i) hashes.emplace_back(asset->scriptHashes[i]);
-  auto page = web::preparePage(*bytes, hashes);
+  auto page = web::preparePage(*bytes, hashes, webOrigin);
   r.headers.emplace_back("Content-Security-Policy", page.policy);
   r.headers.emplace_back("Cache-Control", "no-cache");
   r.body = std::move(page.html);

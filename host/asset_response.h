@@ -17,7 +17,9 @@ struct HostResponse {
   std::string header(std::string_view name) const;
 };
 
-HostResponse respondWithAsset(const AssetTable& table, std::string_view rawPath);
+// `webOrigin`, when given, is the website origin the policy lets pages call
+// instead of the build's loopback one.
+HostResponse respondWithAsset(const AssetTable& table, std::string_view rawPath, const std::string& webOrigin = "");
 
 // A plain-text answer (errors of the bridge routes and refused paths).
 HostResponse textResponse(int status, const std::string& text);

@@ -7,7 +7,6 @@
 #include "host/navigation_rules.h"
 
 namespace tb::host {
-namespace {
 
 // A reply kept until a dialog answers; holds its own references.
 struct PendingReply {
@@ -26,8 +25,6 @@ struct PendingReply {
   }
   void error(const std::string& text) { webkit_script_message_reply_return_error_message(reply, text.c_str()); }
 };
-
-}  // namespace
 
 bool openOutside(const std::string& url) {
   if (!isExternalUrl(url)) return false;
@@ -56,6 +53,25 @@ gboolean Bridge::onMessage(WebKitUserContentManager*, JSCValue* message, WebKitS
   return TRUE;
 }
 
+// Answers {keeper} ("keyring", or "memory" when the key lasts only for this
+// run), with {key} (base64, or null) for a get.
+void Bridge::answerVaultKey(const VaultKeyRequest& request, std::shared_ptr<PendingReply> pending) {
+  using Action = VaultKeyRequest::Action;
+  auto stored = [pending](KeyKeeper keeper) { pending->value(Json{{"keeper", keeperName(keeper)}}); };
+  switch (request.action) {
+    case Action::Get:
+      return keys_.get(request.member, [pending](std::optional<std::string> key, KeyKeeper keeper) {
+        pending->value(Json{{"key", key ? Json(*key) : Json()}, {"keeper", keeperName(keeper)}});
+      });
+    case Action::Put:
+      return keys_.put(request.member, request.key, stored);
+    case Action::Remove:
+      return keys_.remove(request.member, stored);
+    case Action::Clear:
+      return keys_.clear(stored);
+  }
+}
+
 Json Bridge::grantPickedFiles(const std::vector<std::string>& paths) {
   Json files = Json::array();
   for (const auto& path : paths) {
@@ -72,6 +88,7 @@ void Bridge::handle(const Json& message, JSCContext* context, WebKitScriptMessag
   if (!request) return pending->error(request.error());
 
   if (auto* external = std::get_if<OpenExternalRequest>(&*request)) return pending->value(openOutside(external->url));
+  if (auto* key = std::get_if<VaultKeyRequest>(&*request)) return answerVaultKey(*key, pending);
 
   if (dialogs_.busy()) return pending->error("이미 파일 창이 열려 있어요.");
   if (std::holds_alternative<PrintRequest>(*request)) {

@@ -3,10 +3,15 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
 #include "host/file_dialogs.h"
 #include "host/file_grants.h"
+#include "host/vault_keyring.h"
 
 namespace tb::host {
+
+struct PendingReply;
 
 inline constexpr const char* kBridgeName = "tallybird";
 
@@ -24,9 +29,11 @@ class Bridge {
   static gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                             gpointer self);
   void handle(const Json& message, JSCContext* context, WebKitScriptMessageReply* reply);
+  void answerVaultKey(const VaultKeyRequest& request, std::shared_ptr<PendingReply> pending);
 
   FileDialogs& dialogs_;
   FileGrants& grants_;
+  VaultKeyring keys_;
   WebKitWebView* view_ = nullptr;
 };
 

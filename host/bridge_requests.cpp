@@ -2,12 +2,40 @@
 
 #include <cctype>
 
+#include "core/cloud/encoding.h"
+
 namespace tb::host {
 namespace {
 
 std::string stringField(const Json& message, const char* key) {
   auto it = message.find(key);
   return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Member ids are the server's UUIDs; anything else never names a keyring item.
+bool isMemberId(const std::string& text) {
+  if (text.empty() || text.size() > 64) return false;
+  for (unsigned char c : text)
+    if (!std::isalnum(c) && c != '-' && c != '_') return false;
+  return true;
+}
+
+Result<BridgeRequest> readVaultKeyRequest(const Json& message) {
+  using Action = VaultKeyRequest::Action;
+  const std::string action = stringField(message, "action");
+  VaultKeyRequest request{Action::Clear, stringField(message, "member"), {}};
+  if (action == "clear") return BridgeRequest{request};
+  if (action == "get") request.action = Action::Get;
+  else if (action == "put") request.action = Action::Put;
+  else if (action == "remove") request.action = Action::Remove;
+  else return fail("알 수 없는 열쇠 요청이에요: " + action);
+  if (!isMemberId(request.member)) return fail("열쇠의 계정 id가 맞지 않아요.");
+  if (request.action == Action::Put) {
+    request.key = stringField(message, "key");
+    auto raw = cloud::fromBase64(request.key);
+    if (!raw || raw->size() != 32) return fail("보관함 열쇠 모양이 맞지 않아요.");
+  }
+  return BridgeRequest{request};
 }
 
 }  // namespace
@@ -21,6 +49,7 @@ Result<BridgeRequest> readBridgeRequest(const Json& message) {
   std::string op = stringField(message, "op");
   if (op == "openFiles") return BridgeRequest{OpenFilesRequest{}};
   if (op == "print") return BridgeRequest{PrintRequest{}};
+  if (op == "vaultKey") return readVaultKeyRequest(message);
   if (op == "openExternal") {
     std::string url = stringField(message, "url");
     if (url.empty()) return fail("열 주소가 없어요.");

@@ -26,7 +26,14 @@ struct OpenExternalRequest {
 };
 // The print layer of the page, through the system's print dialog.
 struct PrintRequest {};
-using BridgeRequest = std::variant<OpenFilesRequest, SaveFileRequest, OpenExternalRequest, PrintRequest>;
+// The member's unlocked vault key in the system keyring: get, put (with the
+// key as base64 of its 32 bytes), remove, or clear (every member's).
+struct VaultKeyRequest {
+  enum class Action { Get, Put, Remove, Clear } action;
+  std::string member;
+  std::string key;
+};
+using BridgeRequest = std::variant<OpenFilesRequest, SaveFileRequest, OpenExternalRequest, PrintRequest, VaultKeyRequest>;
 
 Result<BridgeRequest> readBridgeRequest(const Json& message);
 

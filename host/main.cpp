@@ -13,6 +13,7 @@
 #include "host/file_dialogs.h"
 #include "host/navigation_rules.h"
 #include "host/test_hooks.h"
+#include "host/web_origin.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     if (!parsed) fatal(parsed.error());
     scripted = std::move(parsed).value();
   }
+  auto webOrigin = webOriginFromEnvironment();
+  if (!webOrigin) fatal(webOrigin.error());
+  const std::string origin = webOrigin->value_or("");
 
   // Local storage lives in the application-data folder, so it survives restarts.
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
@@ -84,12 +88,19 @@ int main(int argc, char** argv) {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   FileGrants grants;
   const AssetTable& table = embeddedAssets();
-  registerAppScheme(context, table, grants);
+  registerAppScheme(context, table, grants, origin);
 
   WebKitUserContentManager* contents = webkit_user_content_manager_new();
   for (size_t i = 0; i < table.hostScriptCount; ++i) {
     WebKitUserScript* script =
         webkit_user_script_new(table.hostScripts[i].text, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contents, script);
+    webkit_user_script_unref(script);
+  }
+  if (!origin.empty()) {
+    WebKitUserScript* script =
+        webkit_user_script_new(webOriginScript(origin).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contents, script);
     webkit_user_script_unref(script);

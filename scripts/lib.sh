@@ -19,6 +19,7 @@ TB_APT_PACKAGES=(
   nlohmann-json3-dev libfmt-dev libcpp-httplib-dev
   emscripten
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth fonts-nanum imagemagick xdotool python3-gi gir1.2-gtk-3.0
+  libsecret-1-dev gnome-keyring libsecret-tools dbus
   chromium
   python3 python3-openpyxl python3-pil unzip libreoffice-calc-nogui poppler-utils
   clang libclang-rt-14-dev locales

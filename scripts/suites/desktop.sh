@@ -5,6 +5,9 @@
 # of other addresses (/?start, /tools/bj) reach the interface, a save
 # writes only to the dialog's path, drops reach the page, the lookup order and
 # the policy hold, a print request reaches the host, and a screenshot is kept under build/artifacts/desktop/.
+# Then sign-ins from the window against a `tallybird serve` on loopback: a provider
+# sign-in ending on the site's desktop login page and an e-mailed code, with the
+# vault key in a keyring of this run's own session bus, and once with no keyring.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TB_BUILD_DIR:-$ROOT/build}"
@@ -18,7 +21,8 @@ for bin in tallybird-desktop tallybird-desktop-testsite; do
 done
 mkdir -p "$ART"
 WORK="$(mktemp -d)"
-trap 'sleep 0.5; rm -rf "$WORK" 2>/dev/null || true' EXIT
+STARTED=()  # processes this suite started and stops
+trap 'for p in "${STARTED[@]}"; do kill "$p" 2>/dev/null || true; done; sleep 0.5; rm -rf "$WORK" 2>/dev/null || true' EXIT
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 
 # run_window NAME BINARY READY_EXPR: runs the window with the TB_* variables already
@@ -33,6 +37,9 @@ run_window() {
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     "$0" > "'"$ART/$name.log"'" 2>&1 &
     pid=$!
+    # What the window needs from outside it while it runs (see the sign-in runs).
+    driver=""
+    if [ -n "${TB_SUITE_DRIVER:-}" ]; then '"$PY"' "$TB_SUITE_DRIVER" > "'"$ART/$name-driver.log"'" 2>&1 & driver=$!; fi
     for _ in $(seq 1 '"$((WINDOW_SECONDS * 4))"'); do
       if [ -f "$TB_TEST_REPORT" ] && '"$PY"' -c "import json,os,sys; v=json.load(open(os.environ[\"TB_TEST_REPORT\"]))[\"value\"]; sys.exit(0 if ($TB_READY) else 1)" 2>/dev/null; then
         break
@@ -41,7 +48,7 @@ run_window() {
     done
     sleep 3
     import -window root "'"$ART/$name.png"'"
-    kill "$pid" 2>/dev/null
+    kill "$pid" $driver 2>/dev/null
     wait "$pid" 2>/dev/null || true
   ' "$bin"
   unset TB_TEST_REPORT TB_TEST_EXIT_AFTER_MS TB_READY
@@ -374,3 +381,124 @@ if v != expected:
     sys.exit(1)
 PY
 echo "desktop: real loads of /?start and /tools/bj ok ($ART/addresses.png)"
+
+# 4. Signing in from the window against a `tallybird serve` on loopback with its
+# development mailbox and a stub provider. The window is pointed at that server
+# (TB_WEB_ORIGIN); its page walks the account sheet (desktop_sign_in.js) and the
+# driver (desktop_sign_in_driver.py) plays the system browser and the mailbox.
+CLI="$BUILD/cli/tallybird"
+[ -x "$CLI" ] || { echo "빌드된 tallybird 가 없어요 ($BUILD/cli)" >&2; exit 1; }
+command -v gnome-keyring-daemon > /dev/null && command -v secret-tool > /dev/null \
+  || { echo "gnome-keyring 과 libsecret-tools 가 없어요" >&2; exit 1; }
+node "$ROOT/web/tests/e2e/stubProvider.mjs" > "$WORK/stub.txt" 2> "$ART/stub.log" &
+STARTED+=($!)
+for _ in $(seq 1 100); do [ -s "$WORK/stub.txt" ] && break; sleep 0.1; done
+STUB="$(head -1 "$WORK/stub.txt")"
+PORT="$("$PY" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+SITE="http://127.0.0.1:$PORT"
+TB_PUBLIC_ORIGIN="$SITE" TB_OAUTH_GOOGLE_AUTHORIZE_URL="$STUB/authorize" TB_OAUTH_GOOGLE_TOKEN_URL="$STUB/token" \
+  TB_OAUTH_GOOGLE_USERINFO_URL="$STUB/userinfo" TB_OAUTH_GOOGLE_CLIENT_ID=stub-client \
+  TB_OAUTH_GOOGLE_CLIENT_SECRET=stub-client-secret \
+  "$CLI" serve --port "$PORT" --root "$ROOT/web/dist" --data "$WORK/serve-data" --dev-mailbox > "$ART/serve.log" 2>&1 &
+STARTED+=($!)
+for _ in $(seq 1 100); do "$PY" -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=2)' "$SITE/api/auth/providers" 2>/dev/null && break; sleep 0.2; done
+
+# A session bus of this run with an unlocked keyring of its own (CI has neither).
+mkdir -p "$WORK/runtime" && chmod 700 "$WORK/runtime"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+BUS="$(dbus-daemon --session --fork --print-address=1 --print-pid=1)"
+STARTED+=("$(sed -n 2p <<< "$BUS")")
+export DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<< "$BUS")"
+printf 'desktop-suite' | XDG_DATA_HOME="$WORK/keyring-data" gnome-keyring-daemon --foreground --unlock --components=secrets > "$ART/keyring.log" 2>&1 &
+STARTED+=($!)
+for _ in $(seq 1 100); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null \
+    | grep -q 'boolean true' && break
+  sleep 0.1
+done
+vault_keys() { secret-tool search --all xdg:schema com.tallybird.app.VaultKey 2>/dev/null | grep -c '^secret = ' || true; }
+
+PASSWORD='바탕화면 보관 비밀번호 2027'
+export TB_WEB_ORIGIN="$SITE" TB_SUITE_DRIVER="$ROOT/scripts/suites/desktop_sign_in_driver.py"
+export TB_SITE="$SITE" TB_ROOT="$ROOT" TB_ART="$ART" TB_PROVIDER_EMAIL="desk.provider@crew.kr"
+SIGN_IN_JS="$(cat "$ROOT/scripts/suites/desktop_sign_in.js")"
+plan() { export TB_TEST_EVAL="($SIGN_IN_JS)($1)"; }
+OPENED="$WORK/signin-opened.txt" fake_opener "$WORK/signin-data" "$WORK/signin-config"
+export TB_OPENED="$WORK/signin-opened.txt"
+
+# 4a. Provider sign-in through the desktop login page, then a new vault.
+plan '[{"do": "provider"}, {"do": "create", "password": "'"$PASSWORD"'"}, {"do": "ready"}]'
+XDG_CONFIG_HOME="$WORK/signin-config" WINDOW_SECONDS=120 run_window signin "$BUILD/host/tallybird-desktop" 'v and (v.get("done") or v.get("failed"))'
+MEMBER="$("$PY" -c 'import json,sys; print(json.load(open(sys.argv[1]))["value"].get("member") or "")' "$WORK/signin.json")"
+KEYRING_KEY="$(secret-tool lookup xdg:schema com.tallybird.app.VaultKey member "$MEMBER" 2>/dev/null || true)"
+KEYS_AFTER_SIGN_IN="$(vault_keys)"
+
+# 4b. The next start opens the vault with the key from the keyring, without the
+# password; signing out takes the key away; an e-mailed code signs in again.
+plan '[{"do": "ready"}, {"do": "sign-out"}, {"do": "mail", "email": "desk.mail@crew.kr"}]'
+XDG_CONFIG_HOME="$WORK/signin-config" WINDOW_SECONDS=120 run_window reopen "$BUILD/host/tallybird-desktop" 'v and (v.get("done") or v.get("failed"))' signin
+KEYS_AFTER_SIGN_OUT="$(vault_keys)"
+
+# 4c. No keyring reachable (no session bus): the key lasts for the run only and the window says so.
+plan '[{"do": "mail", "email": "desk.nokeyring@crew.kr"}, {"do": "create", "password": "'"$PASSWORD"'"}, {"do": "ready"}]'
+DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus" WINDOW_SECONDS=120 run_window nokeyring "$BUILD/host/tallybird-desktop" 'v and (v.get("done") or v.get("failed"))'
+unset TB_TEST_EVAL TB_SUITE_DRIVER TB_WEB_ORIGIN
+
+MEMBER="$MEMBER" KEYRING_KEY="$KEYRING_KEY" PASSWORD="$PASSWORD" KEYS_AFTER_SIGN_IN="$KEYS_AFTER_SIGN_IN" \
+  KEYS_AFTER_SIGN_OUT="$KEYS_AFTER_SIGN_OUT" WORK="$WORK" ART="$ART" "$PY" - <<'PY'
+import base64, hashlib, json, os, sqlite3, sys, unicodedata
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+
+work, failures = os.environ["WORK"], []
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+def report(name):
+    return json.load(open(os.path.join(work, name + ".json")))["value"] or {}
+def vault_key(member):
+    """The member's vault key as the password opens it from the server's row."""
+    row = sqlite3.connect(os.path.join(work, "serve-data", "accounts.sqlite")).execute(
+        "SELECT kdf, key_by_pass FROM vaults WHERE user_id = ?", (member,)).fetchone()
+    if not row:
+        return None
+    kdf, box = json.loads(row[0]), base64.b64decode(row[1])
+    password = hashlib.pbkdf2_hmac("sha256", unicodedata.normalize("NFC", os.environ["PASSWORD"]).encode(),
+                                   base64.b64decode(kdf["salt"]), kdf["iter"], 32)
+    return AESGCM(password).decrypt(box[:12], box[12:], None)
+def on_disk(key, home):
+    """Window files under the run's data and cache folders that hold the key in any plain form."""
+    forms = [key, base64.b64encode(key), key.hex().encode()]
+    hits = []
+    for folder in (f"{home}-data", f"{home}-cache"):
+        for dirpath, _, files in os.walk(os.path.join(work, folder)):
+            for f in files:
+                data = open(os.path.join(dirpath, f), "rb").read()
+                if any(form in data for form in forms):
+                    hits.append(os.path.join(dirpath, f))
+    return hits
+
+signin, reopen, nokeyring = report("signin"), report("reopen"), report("nokeyring")
+for name, v in (("signin", signin), ("reopen", reopen), ("nokeyring", nokeyring)):
+    check(v.get("done") and not v.get("failed"), f"{name}: stopped at {v.get('step')!r} (log {v.get('log')}, alert {v.get('alert')!r})")
+check(any("desk.provider@crew.kr" in line for line in signin.get("log", [])), f"provider sign-in: {signin.get('log')}")
+check(signin.get("notice") is None, f"a keyring was there, yet: {signin.get('notice')!r}")
+key = vault_key(os.environ["MEMBER"])
+check(key is not None and base64.b64decode(os.environ["KEYRING_KEY"] or "") == key,
+      "the keyring holds the member's vault key")
+check(os.environ["KEYS_AFTER_SIGN_IN"] == "1", f"keyring items after sign-in: {os.environ['KEYS_AFTER_SIGN_IN']}")
+if key:
+    check(on_disk(key, "signin") == [], f"vault key in clear on disk: {on_disk(key, 'signin')}")
+steps = reopen.get("log", [])
+check(len(steps) >= 2 and steps[0].startswith("ready:") and steps[1] == "signed out",
+      f"reopened without the password, then signed out: {steps}")
+check(os.environ["KEYS_AFTER_SIGN_OUT"] == "0", f"keyring items after sign-out: {os.environ['KEYS_AFTER_SIGN_OUT']}")
+check(any("desk.mail@crew.kr" in line for line in reopen.get("log", [])), f"e-mail sign-in: {reopen.get('log')}")
+check((nokeyring.get("notice") or "").startswith("이 PC의 키링을 쓸 수 없어서"), f"no keyring, notice: {nokeyring.get('notice')!r}")
+lost = vault_key(nokeyring.get("member") or "")
+check(lost is not None and on_disk(lost, "nokeyring") == [], "without a keyring the key stays off the disk")
+check("키링을 쓸 수 없어" in open(os.path.join(os.environ["ART"], "nokeyring.log"), encoding="utf-8").read(), "the host says why")
+for f in failures:
+    print("desktop (sign-in):", f, file=sys.stderr)
+sys.exit(1 if failures else 0)
+PY
+echo "desktop: sign-in through the desktop login page and by mailed code, vault key in the keyring ok ($ART/signin.png, $ART/desktop-login.png)"

@@ -161,6 +161,24 @@ std::string textField(const Json& body, const char* name, size_t maxChars) {
   return value;
 }
 
+// The callback is reached by the member's browser, so a sign-in it cannot
+// trust ends on a page the member can read, with nothing to follow.
+void answerRefusedSignIn(httplib::Response& res, int status, const std::string& reason) {
+  std::string shown;
+  for (char ch : reason) shown += ch == '<' ? std::string("&lt;") : ch == '&' ? std::string("&amp;") : std::string(1, ch);
+  res.status = status;
+  res.set_header("Cache-Control", "no-store");
+  res.set_header("Referrer-Policy", "no-referrer");
+  res.set_header("Content-Security-Policy", "default-src 'none'; frame-ancestors 'none'");
+  res.set_content(
+      "<!doctype html><html lang=\"ko\"><head><meta charset=\"utf-8\"><meta name=\"robots\" content=\"noindex\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>로그인하지 못했어요 · Tallybird</title></head>"
+      "<body><main><h1>로그인하지 못했어요</h1><p role=\"alert\">로그인 요청을 확인하지 못했어요. 이미 쓴 요청이거나, 10분이 "
+      "지났거나, 주소가 바뀌었어요. 처음부터 다시 로그인해 주세요. 원래 오류: " +
+          shown + "</p><p><a href=\"/login\">로그인 화면으로</a></p></main></body></html>",
+      "text/html; charset=utf-8");
+}
+
 void installOAuthRoutes(httplib::Server& http, AccountsService& s) {
   http.Post("/api/auth/oauth/start", route(s, false, [&s](const Caller&, const httplib::Request& req, const Json& body) {
               RequestBody read(body);
@@ -178,9 +196,9 @@ void installOAuthRoutes(httplib::Server& http, AccountsService& s) {
       res.set_header("Cache-Control", "no-store");
       res.set_redirect(s.oauth->finish(query), 302);
     } catch (const ApiError& e) {
-      answerError(res, e.status, e.code, e.what());
+      answerRefusedSignIn(res, e.status, e.what());
     } catch (const std::exception&) {
-      answerError(res, 500, "internal", "the server failed");
+      answerRefusedSignIn(res, 500, "the server failed");
     }
   });
   http.Post("/api/auth/exchange", route(s, false, [&s](const Caller&, const httplib::Request&, const Json& body) {

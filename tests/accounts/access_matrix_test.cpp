@@ -172,9 +172,7 @@ TEST_P(AccessMatrix, EveryRemoteFunctionAndCaller) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccessMatrix,
-                         ::testing::ValuesIn(tb::testing::postgresAvailable()
-                                                 ? std::vector<std::string>{"sqlite", "postgres"}
-                                                 : std::vector<std::string>{"sqlite"}),
+                         ::testing::ValuesIn(tb::testing::testEngines()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -13,6 +13,10 @@ bool postgresAvailable() {
   return url && *url;
 }
 
+std::vector<std::string> testEngines() {
+  return postgresAvailable() ? std::vector<std::string>{"sqlite", "postgres"} : std::vector<std::string>{"sqlite"};
+}
+
 std::unique_ptr<accounts::Database> openTestDatabase(const std::string& engine, const fs::path& dir) {
   if (engine == "postgres") {
     auto db = accounts::openPostgres(std::getenv("TB_TEST_DATABASE_URL"));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/accounts/backend.h"
 #include "server/accounts/iso_time.h"
@@ -17,6 +18,8 @@ namespace tb::testing {
 // TB_TEST_DATABASE_URL names a throw-away database (scripts/suites start one).
 std::unique_ptr<accounts::Database> openTestDatabase(const std::string& engine, const std::filesystem::path& dir);
 bool postgresAvailable();
+// The engines the storage tests run on: SQLite, and PostgreSQL when one is given.
+std::vector<std::string> testEngines();
 
 class TestBackend {
  public:

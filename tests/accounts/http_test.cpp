@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "core/cloud/encoding.h"
 #include "server/accounts/accounts_routes.h"
 #include "server/accounts/limits.h"
+#include "backend_support.h"
 #include "site_support.h"
 
 using tb::Json;
@@ -228,9 +230,15 @@ TEST(AccountsHttp, MalformedRequestsGetAClearErrorAndChangeNothing) {
   EXPECT_EQ(stored[0]["ciphertext"], "original");
 }
 
-TEST(AccountsHttp, BoundedLoadOfConcurrentSignInsAndWritesLosesNothing) {
+class Load : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Load, BoundedLoadOfConcurrentSignInsAndWritesLosesNothing) {
   tb::accounts::AccountsSettings settings;
   settings.devMailbox = true;
+  if (GetParam() == "postgres") {
+    settings.databaseUrl = std::getenv("TB_TEST_DATABASE_URL");
+    tb::testing::openTestDatabase("postgres", {});  // from empty tables
+  }
   Site site(settings);
   constexpr int kMembers = 16, kWrites = 40;
   const auto started = std::chrono::steady_clock::now();
@@ -305,10 +313,13 @@ TEST(AccountsHttp, BoundedLoadOfConcurrentSignInsAndWritesLosesNothing) {
     lostConnections += unanswered[i];
   }
   const auto ms = [](auto a, auto b) { return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count(); };
-  std::cout << "[figures] " << kMembers << " concurrent sign-ins in " << ms(started, signedIn) << " ms; " << requests
+  std::cout << "[figures] " << GetParam() << ": " << kMembers << " concurrent sign-ins in " << ms(started, signedIn) << " ms; " << requests
             << " vault requests from " << kMembers * 2 << " writers in " << ms(signedIn, done) << " ms ("
             << (requests * 1000 / std::max<int64_t>(1, ms(signedIn, done))) << " per second); " << lostConnections
             << " connections dropped before an answer; no acknowledged write lost\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Load, ::testing::ValuesIn(tb::testing::testEngines()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -422,9 +422,7 @@ TEST_P(OAuthStore, ParallelExchangesOfOneCodeHaveOneWinner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OAuthStore,
-                         ::testing::ValuesIn(tb::testing::postgresAvailable()
-                                                 ? std::vector<std::string>{"sqlite", "postgres"}
-                                                 : std::vector<std::string>{"sqlite"}),
+                         ::testing::ValuesIn(tb::testing::testEngines()),
                          [](const auto& info) { return info.param; });
 
 TEST(OAuthSignIn, SettingsThatWouldLeakSecretsOrCannotWorkAreRefused) {

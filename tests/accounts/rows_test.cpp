@@ -282,9 +282,7 @@ TEST_P(Rows, DeletingAnAccountTakesItsRowsAndAnEmptyTeam) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Rows,
-                         ::testing::ValuesIn(tb::testing::postgresAvailable()
-                                                 ? std::vector<std::string>{"sqlite", "postgres"}
-                                                 : std::vector<std::string>{"sqlite"}),
+                         ::testing::ValuesIn(tb::testing::testEngines()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

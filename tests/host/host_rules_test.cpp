@@ -1,11 +1,14 @@
-// The host's small rules: navigation, one-time grants, scripted dialogs and
-// the page's bridge requests.
+// The host's small rules: navigation, one-time grants, scripted dialogs, the
+// page's bridge requests and the web origin given at start.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "host/bridge_requests.h"
 #include "host/file_grants.h"
 #include "host/navigation_rules.h"
 #include "host/scripted_dialogs.h"
+#include "host/web_origin.h"
 
 using namespace tb::host;
 
@@ -97,6 +100,52 @@ TEST(BridgeRequests, ReadsTheFourOperations) {
   for (const auto& bad : {tb::Json{{"op", "readFile"}, {"path", "/etc/passwd"}}, tb::Json{{"op", "openExternal"}},
                           tb::Json("openFiles"), tb::Json()})
     EXPECT_FALSE(readBridgeRequest(bad).ok()) << bad.dump();
+}
+
+TEST(BridgeRequests, VaultKeyRequestsNameAMemberAndCarryExactlyOneKey) {
+  using Action = VaultKeyRequest::Action;
+  const std::string validKey = std::string(43, 'A') + "=";  // 32 zero bytes
+  const std::string member = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  auto put = readBridgeRequest({{"op", "vaultKey"}, {"action", "put"}, {"member", member}, {"key", validKey}});
+  ASSERT_TRUE(put.ok()) << put.error();
+  EXPECT_EQ(std::get<VaultKeyRequest>(*put).action, Action::Put);
+  EXPECT_EQ(std::get<VaultKeyRequest>(*put).key, validKey);
+  auto clear = readBridgeRequest({{"op", "vaultKey"}, {"action", "clear"}});
+  ASSERT_TRUE(clear.ok());
+  EXPECT_EQ(std::get<VaultKeyRequest>(*clear).action, Action::Clear);
+
+  struct Case {
+    const char* name;
+    tb::Json message;
+  } refused[] = {
+      {"unknown action", {{"op", "vaultKey"}, {"action", "list"}}},
+      {"get without a member", {{"op", "vaultKey"}, {"action", "get"}}},
+      {"member with a path", {{"op", "vaultKey"}, {"action", "remove"}, {"member", "../u1"}}},
+      {"member too long", {{"op", "vaultKey"}, {"action", "get"}, {"member", std::string(65, 'a')}}},
+      {"put without a key", {{"op", "vaultKey"}, {"action", "put"}, {"member", member}}},
+      {"a 16-byte key", {{"op", "vaultKey"}, {"action", "put"}, {"member", member}, {"key", "AAAAAAAAAAAAAAAAAAAAAA=="}}},
+      {"not base64", {{"op", "vaultKey"}, {"action", "put"}, {"member", member}, {"key", std::string(44, '*')}}},
+  };
+  for (const auto& c : refused) EXPECT_FALSE(readBridgeRequest(c.message).ok()) << c.name;
+}
+
+TEST(WebOrigin, OnlyALoopbackOriginWithAPortMayStandInForTheBuildsOne) {
+  unsetenv("TB_WEB_ORIGIN");
+  ASSERT_TRUE(webOriginFromEnvironment().ok());
+  EXPECT_FALSE(webOriginFromEnvironment()->has_value());
+  for (const char* taken : {"http://127.0.0.1:43117", "http://localhost:8787", "http://[::1]:9"}) {
+    setenv("TB_WEB_ORIGIN", taken, 1);
+    auto origin = webOriginFromEnvironment();
+    ASSERT_TRUE(origin.ok()) << taken;
+    EXPECT_EQ(origin->value_or(""), taken);
+  }
+  // Another machine, another scheme, a path or a quote that would leave the page script's string.
+  for (const char* refused : {"https://tallybird.example", "http://10.0.0.2:8787", "http://127.0.0.1", "http://127.0.0.1:8787/",
+                              "http://127.0.0.1:8787/x", "http://127.0.0.1.evil.example:80", "http://127.0.0.1:80'});alert(1)//"}) {
+    setenv("TB_WEB_ORIGIN", refused, 1);
+    EXPECT_FALSE(webOriginFromEnvironment().ok()) << refused;
+  }
+  unsetenv("TB_WEB_ORIGIN");
 }
 
 TEST(BridgeRequests, OpenDialogAndCaseInsensitiveFilter) {

@@ -24,7 +24,7 @@ import { CloudContext, VaultContext } from '../cloud/cloudContext';
 import { failText } from '../cloud/failText';
 import { createShareLinks, ShareLinksContext } from '../cloud/shareLinks';
 import { createVaultController, vaultBadge } from '../cloud/vaultController';
-import { indexedDbKeyStore } from '../cloud/vaultKeyStore';
+import { hostKeyStore, indexedDbKeyStore } from '../cloud/vaultKeyStore';
 import { takeLoginReturn } from '../cloud/loginReturn';
 import { visitMembers } from '../cloud/memberStore';
 import { AuthPage } from '../cloud/screens/AuthPage';
@@ -118,7 +118,7 @@ export function Shell() {
         cloud,
         request: (path, body) => auth.request(path, body),
         members: visitMembers(),
-        keys: indexedDbKeyStore(),
+        keys: detectKind() === 'desktop' ? hostKeyStore() : indexedDbKeyStore(),
         books: {
           text: () => JSON.stringify(ctx.snapshot.state),
           apply: (text) => ctx.replaceStateText(text),

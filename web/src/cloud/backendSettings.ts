@@ -3,8 +3,12 @@
 import { detectKind } from '../platform/kind';
 
 const DEFAULT_WEB_ORIGIN = 'http://127.0.0.1:8787';
+// The desktop host may name another port on this machine when it starts.
+const HOST_ORIGIN = /^http:\/\/(127\.0\.0\.1|localhost|\[::1\]):\d{1,5}$/;
 
 export function webOrigin(): string {
+  const fromHost = (globalThis as { tallybirdHost?: { webOrigin?: unknown } }).tallybirdHost?.webOrigin;
+  if (typeof fromHost === 'string' && HOST_ORIGIN.test(fromHost) && detectKind() === 'desktop') return fromHost;
   const configured = (import.meta.env?.VITE_TB_WEB_ORIGIN as string | undefined) ?? '';
   return configured.replace(/\/+$/, '') || DEFAULT_WEB_ORIGIN;
 }

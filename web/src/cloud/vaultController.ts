@@ -2,7 +2,8 @@
 // record, makes, opens, recovers and deletes the vault, and keeps the books
 // saved sealed through the autosaver. The core fixes the record's formats
 // and texts; WebCrypto does the sealing. The vault key never leaves
-// WebCrypto: it is a non-extractable key, kept on this machine in IndexedDB.
+// WebCrypto: it is a non-extractable key, kept on this machine in IndexedDB
+// (in the desktop window: the system keyring, through the host).
 import { call, callValue } from '../core/core';
 import { BackendError } from './authClient';
 import { createAutosaver, type Autosaver, type SaverStatus, type UpdateResult } from './autosaver';
@@ -19,6 +20,8 @@ export const VAULT_ITERATIONS = 600000;
 export const ACCOUNT_CHANGED = '로그인한 계정이 바뀌었어요';
 export const SIGNED_OUT = '로그인이 풀렸어요. 다시 로그인해 주세요';
 const DAMAGED = '보관함 내용을 열지 못했어요(망가졌을 수 있어요).';
+export const KEY_FOR_VISIT =
+  '이 PC의 키링을 쓸 수 없어서 보관함 열쇠를 이 창을 닫을 때까지만 기억해요. 다음에 열 때는 보관 비밀번호를 다시 넣어 주세요.';
 const BACKUP_BASE = 'tallybird:vault-backup';
 // The discarded side of a conflict stays offered this long.
 const BACKUP_LIFE_MS = 7 * 24 * 3600 * 1000;
@@ -314,10 +317,11 @@ export function createVaultController(deps: VaultDeps) {
     const previous = account;
     account = next ? { id: next.id, email: next.email } : null;
     forget();
-    // The key stays only with the account that opened it.
-    if (previous) void keys.remove(previous.id);
+    // The key stays only with the account that opened it; signing out takes every account's.
+    const signedOut = !next && (s.phase === 'signed-out' || s.phase === 'off');
+    if (signedOut) void keys.clear();
+    else if (previous) void keys.remove(previous.id);
     if (!next) {
-      if (s.phase === 'signed-out' || s.phase === 'off') void keys.clear();
       set({ phase: mirror(s), recoveryKey: null, notice: null, backup: null });
       return;
     }
@@ -340,6 +344,12 @@ export function createVaultController(deps: VaultDeps) {
 
   function freshKdf(): KdfDescriptor {
     return { alg: 'PBKDF2-SHA256', iter: iterations, salt: toBase64(randomBytes(16)) };
+  }
+
+  // Keeps the key on this machine, and says so when it will not outlast the visit.
+  async function keep(id: string, key: CryptoKey, raw: Uint8Array): Promise<void> {
+    if ((await keys.put(id, key, raw)) || account?.id !== id) return;
+    set({ notice: state.notice ? `${state.notice} ${KEY_FOR_VISIT}` : KEY_FOR_VISIT });
   }
 
   /** Runs an operation for the current account; the account changing midway is its own answer. */
@@ -368,36 +378,39 @@ export function createVaultController(deps: VaultDeps) {
         const { forms, longEnough, warning } = passwordForms(password);
         if (!longEnough) return warning ?? '';
         const raw = randomBytes(32);
-        const key = await aesKey(raw);
-        const kdf = freshKdf();
-        const recovery = callValue<string>('cloud.recoveryKey', { random: toBase64(randomBytes(20)) });
-        const normalised = callValue<string>('cloud.normaliseCode', { typed: recovery });
-        await books.settled();
-        const body = {
-          format: 1,
-          kdf,
-          key_by_pass: await sealBytes(await passwordKey(forms[0], kdf), raw),
-          key_by_recovery: await sealBytes(await digestKey(normalised), raw),
-          ciphertext: await sealText(key, localBundle()),
-        };
-        raw.fill(0);
-        still(id);
-        let rows: VaultRow[];
         try {
-          rows = await deps.request<VaultRow[]>('/api/db/vaults/insert', body);
-        } catch (e) {
+          const key = await aesKey(raw);
+          const kdf = freshKdf();
+          const recovery = callValue<string>('cloud.recoveryKey', { random: toBase64(randomBytes(20)) });
+          const normalised = callValue<string>('cloud.normaliseCode', { typed: recovery });
+          await books.settled();
+          const body = {
+            format: 1,
+            kdf,
+            key_by_pass: await sealBytes(await passwordKey(forms[0], kdf), raw),
+            key_by_recovery: await sealBytes(await digestKey(normalised), raw),
+            ciphertext: await sealText(key, localBundle()),
+          };
           still(id);
-          if (e instanceof BackendError && e.code === '23505') {
-            await load();
-            return '다른 기기에서 이미 보관함을 만들었어요. 그때 정한 보관 비밀번호로 열어 주세요';
+          let rows: VaultRow[];
+          try {
+            rows = await deps.request<VaultRow[]>('/api/db/vaults/insert', body);
+          } catch (e) {
+            still(id);
+            if (e instanceof BackendError && e.code === '23505') {
+              await load();
+              return '다른 기기에서 이미 보관함을 만들었어요. 그때 정한 보관 비밀번호로 열어 주세요';
+            }
+            return failText('보관함을 만들지 못했어요.', messageOf(e));
           }
-          return failText('보관함을 만들지 못했어요.', messageOf(e));
+          still(id);
+          set({ recoveryKey: recovery });
+          await openWith(id, key, rows[0], true);
+          await keep(id, key, raw);
+          return null;
+        } finally {
+          raw.fill(0);
         }
-        still(id);
-        set({ recoveryKey: recovery });
-        await openWith(id, key, rows[0], true);
-        await keys.put(id, key);
-        return null;
       });
     },
 
@@ -414,11 +427,14 @@ export function createVaultController(deps: VaultDeps) {
         }
         still(id);
         if (!raw) return '보관 비밀번호가 맞지 않아요';
-        const key = await aesKey(raw);
-        raw.fill(0);
-        await openWith(id, key, row, false);
-        await keys.put(id, key);
-        return null;
+        try {
+          const key = await aesKey(raw);
+          await openWith(id, key, row, false);
+          await keep(id, key, raw);
+          return null;
+        } finally {
+          raw.fill(0);
+        }
       });
     },
 
@@ -432,31 +448,34 @@ export function createVaultController(deps: VaultDeps) {
         const raw = await unwrapRaw(await digestKey(normalised), row.key_by_recovery);
         still(id);
         if (!raw) return '복구 키가 맞지 않아요';
-        const kdf = freshKdf();
-        const keyByPass = await sealBytes(await passwordKey(forms[0], kdf), raw);
-        const key = await aesKey(raw);
-        raw.fill(0);
-        let updated: VaultRow | null;
         try {
-          updated = await updateRecord({ rev: row.rev, kdf, key_by_pass: keyByPass });
-        } catch (e) {
+          const kdf = freshKdf();
+          const keyByPass = await sealBytes(await passwordKey(forms[0], kdf), raw);
+          const key = await aesKey(raw);
+          let updated: VaultRow | null;
+          try {
+            updated = await updateRecord({ rev: row.rev, kdf, key_by_pass: keyByPass });
+          } catch (e) {
+            still(id);
+            return failText('보관 비밀번호를 바꾸지 못했어요.', messageOf(e));
+          }
           still(id);
-          return failText('보관 비밀번호를 바꾸지 못했어요.', messageOf(e));
+          if (!updated) {
+            await load();
+            return '다른 기기에서 방금 바뀌었어요. 다시 해 주세요';
+          }
+          record = updated;
+          try {
+            await openWith(id, key, updated, false);
+            await keep(id, key, raw);
+          } catch (e) {
+            if (e instanceof AccountChanged) throw e;
+            return failText('보관 비밀번호는 새로 바뀌었어요. 다만 보관함 내용을 열지 못했어요.', messageOf(e));
+          }
+          return null;
+        } finally {
+          raw.fill(0);
         }
-        still(id);
-        if (!updated) {
-          await load();
-          return '다른 기기에서 방금 바뀌었어요. 다시 해 주세요';
-        }
-        record = updated;
-        try {
-          await openWith(id, key, updated, false);
-          await keys.put(id, key);
-        } catch (e) {
-          if (e instanceof AccountChanged) throw e;
-          return failText('보관 비밀번호는 새로 바뀌었어요. 다만 보관함 내용을 열지 못했어요.', messageOf(e));
-        }
-        return null;
       });
     },
 

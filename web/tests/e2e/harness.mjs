@@ -3,6 +3,7 @@
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -14,9 +15,12 @@ export const artifacts = join(root, 'build/artifacts');
 export const cli = process.env.TB_CLI ?? join(root, 'build/cli/tallybird');
 export const WAIT_MS = 15_000;
 
-function startServer(h, serveArgs) {
+function startServer(h, serveArgs, port, env) {
   return new Promise((resolvePromise, reject) => {
-    h.server = spawn(cli, ['serve', '--port', '0', '--root', join(root, 'web/dist'), ...serveArgs], { stdio: ['ignore', 'pipe', 'pipe'] });
+    h.server = spawn(cli, ['serve', '--port', String(port), '--root', join(root, 'web/dist'), ...serveArgs], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+      env: { ...process.env, ...env },
+    });
     let out = '';
     h.server.stdout.on('data', (chunk) => {
       out += chunk;
@@ -30,7 +34,8 @@ function startServer(h, serveArgs) {
 
 /**
  * Registers the server and browser for this file; the returned object fills in before the tests run.
- * `serve.args` are added to `tallybird serve`; `serve.dataDir` gives the server a fresh data folder.
+ * `serve.args` are added to `tallybird serve`; `serve.dataDir` gives the server a fresh data folder;
+ * `serve.env(origin)` gives settings that need the server's own origin (a free port is then chosen first).
  */
 export function useHarness(options = {}, serve = {}) {
   const h = {
@@ -60,7 +65,8 @@ export function useHarness(options = {}, serve = {}) {
       data = mkdtempSync(join(tmpdir(), 'tb-serve-'));
       serveArgs.push('--data', data);
     }
-    h.baseUrl = await startServer(h, serveArgs);
+    const port = serve.env ? await freePort() : 0;
+    h.baseUrl = await startServer(h, serveArgs, port, serve.env ? await serve.env(`http://127.0.0.1:${port}`) : {});
     profile = mkdtempSync(join(tmpdir(), 'tb-chromium-'));
     h.context = await chromium.launchPersistentContext(profile, {
       executablePath: '/usr/bin/chromium',
@@ -79,6 +85,18 @@ export function useHarness(options = {}, serve = {}) {
     if (data) rmSync(data, { recursive: true, force: true });
   });
   return h;
+}
+
+/** A port nobody listens on now (for a server that must know its origin before it starts). */
+function freePort() {
+  return new Promise((resolvePromise, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolvePromise(port));
+    });
+  });
 }
 
 /**

@@ -7,7 +7,9 @@ import type { CloudController, CloudState, Saver } from '../../src/cloud/cloudCo
 import { createMemberStore } from '../../src/cloud/memberStore';
 import { changedKey, dirtyKey } from '../../src/cloud/syncMarks';
 import { createVaultController, type Books, type VaultController, type VaultRow } from '../../src/cloud/vaultController';
-import { memoryKeyStore, type VaultKeyStore } from '../../src/cloud/vaultKeyStore';
+import { KEY_FOR_VISIT } from '../../src/cloud/vaultController';
+import { hostKeyStore, memoryKeyStore, type VaultKeyStore } from '../../src/cloud/vaultKeyStore';
+import { openText, sealText, aesKey, fromBase64 } from '../../src/cloud/webCrypto';
 import { loadTestCore } from './coreSetup';
 
 const PASSWORD = '보관 비밀번호 2026';
@@ -160,8 +162,8 @@ beforeEach(() => {
   server = vaultServer();
 });
 
-async function made(): Promise<{ a: ReturnType<typeof machine>; recoveryKey: string }> {
-  const a = machine(server, { payout: '{"rate":55}' });
+async function made(keys?: VaultKeyStore): Promise<{ a: ReturnType<typeof machine>; recoveryKey: string }> {
+  const a = machine(server, { payout: '{"rate":55}', keys });
   await until(a.vault, 'new');
   expect(await a.vault.create(PASSWORD)).toBeNull();
   const recoveryKey = a.vault.state.recoveryKey!;
@@ -268,7 +270,7 @@ describe('recovering and resetting', () => {
 describe('keys leave with the account', () => {
   it('signing out clears every stored key; another account drops the previous one', async () => {
     const { a } = await made();
-    await a.keys.put('u2', (await a.keys.get('u1'))!);
+    await a.keys.put('u2', (await a.keys.get('u1'))!, new Uint8Array(32));
     a.cloud.set({ phase: 'ready', account: { id: 'u3', email: 'c@crew.kr' } });
     expect(await a.keys.get('u1')).toBeNull();
     expect(await a.keys.get('u2')).not.toBeNull();
@@ -276,6 +278,66 @@ describe('keys leave with the account', () => {
     await Promise.resolve();
     expect(await a.keys.get('u2')).toBeNull();
     expect(a.vault.state.phase.kind).toBe('signed-out');
+  });
+});
+
+describe('the desktop window keeps the key in the system keyring', () => {
+  /** The host's keyring as the bridge answers it; `reachable` false: the host keeps keys for the run only. */
+  function hostKeyring(reachable: boolean) {
+    const items = new Map<string, string>();
+    const asked: Record<string, unknown>[] = [];
+    const keeper = reachable ? 'keyring' : 'memory';
+    const post = async (msg: Record<string, unknown>) => {
+      asked.push(msg);
+      const member = msg.member as string;
+      if (msg.action === 'put') items.set(member, msg.key as string);
+      if (msg.action === 'get') return { key: items.get(member) ?? null, keeper };
+      if (msg.action === 'remove') items.delete(member);
+      if (msg.action === 'clear') items.clear();
+      return { keeper };
+    };
+    return { items, asked, store: hostKeyStore(post) };
+  }
+
+  it('hands the host the key bytes and gets back a key that opens the vault, never one the page can export', async () => {
+    const host = hostKeyring(true);
+    const { a } = await made(host.store);
+    const sent = host.items.get('u1')!;
+    expect(fromBase64(sent)?.length).toBe(32);
+    // The bytes the host holds are the vault key itself: they open the stored ciphertext.
+    const opened = await openText(await aesKey(fromBase64(sent)!), server.row!.ciphertext);
+    expect(opened).not.toBeNull();
+    const back = await host.store.get('u1');
+    expect(back?.extractable).toBe(false);
+    expect(await openText(back!, await sealText(await aesKey(fromBase64(sent)!), 'x'))).toBe('x');
+    expect(a.vault.state.notice).toBeNull();
+
+    // The next start opens without the password; sign-out clears the keyring item.
+    const again = machine(server, { keys: host.store, storage: a.storage, payout: a.payout });
+    await until(again.vault, 'ready');
+    again.cloud.set({ phase: 'signed-out', account: null });
+    await Promise.resolve();
+    await Promise.resolve();
+    expect(host.items.size).toBe(0);
+    expect(host.asked.map((m) => m.action)).toContain('clear');
+  });
+
+  it.each([
+    ['nothing stored', null],
+    ['not base64', '***'],
+    ['16 bytes', btoa('x'.repeat(16))],
+  ])('a host answer with %s opens nothing and the vault asks for its password', async (_, stored) => {
+    const store = hostKeyStore(async () => ({ key: stored, keeper: 'keyring' }));
+    expect(await store.get('u1')).toBeNull();
+  });
+
+  it('without a keyring the key lasts for the visit, and the window says so', async () => {
+    const { a } = await made(hostKeyring(false).store);
+    expect(a.vault.state.notice).toBe(KEY_FOR_VISIT);
+    const b = machine(server, { keys: memoryKeyStore(false), payout: '' });
+    await until(b.vault, 'locked');
+    expect(await b.vault.unlock(PASSWORD)).toBeNull();
+    expect(b.vault.state.notice).toBe(KEY_FOR_VISIT);
   });
 });
 
