@@ -211,6 +211,7 @@ Json bjSectionOf(const OverviewInputs& in, const ViewUnit& vu) {
               {"narrowed", narrowed ? countText(k) + "명 " : std::string()},
               {"netTotalLabel", "실이체 합계"},
               {"netTotal", format::won(net)},
+              {"netTotalKrw", net},
               {"search", searchable ? Json{{"placeholder", "BJ 이름 찾기 (" + countText(n) + "명)"}} : Json(nullptr)},
               {"empty", empty},
               {"columns", Json{{"amount", vu.view == "unit" ? unit + " 개수" : vu.view == "pct" ? "후원 비중" : "후원 금액"},
