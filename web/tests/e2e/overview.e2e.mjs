@@ -54,6 +54,10 @@ test('worked season: hero, checks and their targets, baseline after a rate edit,
   await hero.getByRole('heading', { name: '예시 시즌 회사 이익' }).waitFor();
   assert.equal(await hero.locator('.big').textContent(), '1,035,067원');
   assert.equal(await hero.locator('.beside').textContent(), '이익률 29.57%');
+  // The platform's mark stands in front of its summary in the input list (decorative; the name follows).
+  const platformSummary = page.locator('[data-step=platform] .input-summary');
+  assert.equal(await platformSummary.locator('.platform-mark[aria-hidden=true]').textContent(), 'P');
+  assert.equal(await platformSummary.textContent(), 'P팬더티비');
   const figures = await hero.locator('.hero-figure').evaluateAll((els) => els.map((e) => [e.querySelector('dt').textContent, e.querySelector('.figure-value').textContent]));
   assert.deepEqual(figures, [
     ['매출 (총 후원)', '5,000,000원'],
