@@ -97,9 +97,16 @@ Json rateField(const engine::PayoutRow& row, const engine::PayeeRule* rule, cons
 Json agencyChoice(const engine::PayoutRow& row, const engine::PayeeRule* rule, const engine::SettlementConfig& c) {
   if (c.agencies.empty() || row.isUnassigned) return nullptr;
   Json options = Json::array({Json{{"value", ""}, {"label", "개인"}}});
+  const std::string own = rule ? engine::trimmed(rule->agency) : std::string();
+  // An agency missing from the season is paid as an individual (the checks say
+  // so): the select shows that instead of an empty choice.
+  std::string value;
   for (const auto& a : c.agencies)
-    if (!engine::isBlank(a.name)) options.push_back(Json{{"value", a.name}, {"label", a.name}});
-  return Json{{"value", rule ? engine::trimmed(rule->agency) : std::string()}, {"options", options}};
+    if (!engine::isBlank(a.name)) {
+      options.push_back(Json{{"value", a.name}, {"label", a.name}});
+      if (!own.empty() && engine::trimmed(a.name) == own) value = a.name;
+    }
+  return Json{{"value", value}, {"options", options}};
 }
 
 // The tax select; a row paid through its agency follows the agency's mode.

@@ -135,6 +135,19 @@ test('worked season: hero, checks and their targets, baseline after a rate edit,
   await page.close();
 });
 
+test('the pay date reminder in the checks list leads to the season finalize card', async () => {
+  const { page, problems } = await h.openPage('/app');
+  const now = new Date();
+  const today = `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
+  await overviewOf(page, { ...workedState(), config: { ...workedState().config, payDate: today } }, season);
+  const reminder = page.locator('.check-entry').filter({ has: page.locator('.check-type', { hasText: '정산 예정일' }) });
+  await reminder.getByRole('button', { name: '확정하러 가기' }).click();
+  await page.waitForFunction(() => document.activeElement?.closest('.final-card') != null);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), '이 시즌 확정');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('two rounds of 15 BJs: round and performer chips, the search from 15 rows, the table on a wide window', async () => {
   const names = Array.from({ length: 15 }, (_, i) => (i === 0 ? '<b>별</b> 하나' : `비제이${i + 1}`));
   const round = (n) => ({

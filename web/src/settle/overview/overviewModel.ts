@@ -6,7 +6,7 @@ export type ViewUnit = 'won' | 'unit' | 'pct';
 
 export interface CheckAct {
   label: string;
-  kind: 'step' | 'sheet' | 'performer' | 'clearCarryOver' | 'keepCarryOver';
+  kind: 'step' | 'sheet' | 'performer' | 'finalCard' | 'clearCarryOver' | 'keepCarryOver';
   target: string;
 }
 
