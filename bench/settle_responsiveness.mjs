@@ -1,10 +1,12 @@
 // The settle screen's responsiveness in Chromium against `tallybird serve`:
 // the longest main-thread task (Long Tasks API) while the bench season's 8
 // round files are imported and while its ZIP is made, and what the page's own
-// (main-thread) instance of the module costs to start. Then the per-keystroke
-// recompute: one rule edit through session.edit on the kept season, in the
-// module under Node (the code the worker runs), median of 60.
-//   node bench/settle_responsiveness.mjs [csv|xlsx]
+// (main-thread) instance of the module costs to start; then a BJ's rate typed
+// into the overview's table 20 times, from the input to the row's new amount.
+// Then the per-keystroke recompute alone: one rule edit through session.edit
+// on the kept season, in the module under Node (the code the worker runs),
+// median of 60.
+//   [TB_CPU_SLOWDOWN=4] node bench/settle_responsiveness.mjs [csv|xlsx]
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join, dirname, resolve } from 'node:path';
