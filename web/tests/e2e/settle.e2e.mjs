@@ -234,6 +234,29 @@ test('the percent field takes keystrokes by its rules, and deleting an agency wi
   await page.close();
 });
 
+test('donations without a BJ past the first page come from the core as they are shown, and an assignment keeps them', async () => {
+  const { page, problems } = await h.openPage('/app');
+  const lines = ['2026-10-03 20:00:00,starfan(별팬),100,하늘,100,100,'];
+  for (let i = 0; i < 60; i++) lines.push(`2026-10-03 21:${String(i).padStart(2, '0')}:00,fan${i}(팬${i}),${10 + i},,${10 + i},${10 + i},`);
+  await overviewWithFiles(page, csv('주인없음.csv', HEADER + lines.join('\n') + '\n'));
+  const row = page.locator('[data-step=unassigned]');
+  if ((await row.locator('.input-head').getAttribute('aria-expanded')) !== 'true') await row.locator('.input-head').click();
+  const entries = row.locator('.unassigned-row');
+  await entries.first().waitFor();
+  assert.equal(await entries.count(), 50);
+  await row.getByRole('button', { name: '10건 더 보기 (남은 10건)' }).click();
+  await page.waitForFunction(() => document.querySelectorAll('[data-step=unassigned] .unassigned-row').length === 60);
+  await page.waitForFunction(() => document.activeElement === document.querySelectorAll('[data-step=unassigned] .unassigned-row select')[50]);
+  // The last one, read from the second page: 69 hearts of 100 won.
+  assert.equal(await entries.nth(59).locator('.unassigned-amount').textContent(), '6,900원');
+  await entries.nth(55).locator('select').selectOption('하늘');
+  await page.waitForFunction(() => /^60건 중 1건 BJ 지정/.test(document.querySelector('[data-step=unassigned] .input-summary')?.textContent ?? ''));
+  assert.equal(await entries.count(), 60);
+  assert.equal(await entries.nth(55).locator('select').inputValue(), '하늘');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test("a signed-in member's answers come back after a reload; without a member nothing is kept", async () => {
   const { page } = await h.openPage('/app');
   await signIn(page, null);
