@@ -386,6 +386,8 @@ export interface SettleSnapshot {
   busy: boolean;
   exportProgress: { k: number; n: number } | null;
   message: string | null;
+  /** What the saved bundle holds that the marks say it should not (a recipient marked under another period). */
+  exportWarnings: string[];
   /** The last single-file save (a streamer's or a recipient's page): whose, how it went, what to say. */
   share: SaveStatus | null;
   /** What is being printed, from the button press until the print dialog closes. */
@@ -426,6 +428,8 @@ export interface StreamerSheetModel {
   netPay: number;
   netText: string;
   heroLine: string;
+  /** Hands "{name} " to the assistant as its draft. */
+  assistant: { label: string; draft: string };
   calculation: SheetLine[];
   calculationNote: string | null;
   company: SheetLine[];
@@ -468,6 +472,8 @@ export interface SettleContext {
   transferSheet(recipient: { kind: string; name: string }): Promise<TransferSheetModel | string>;
   /** The account paste sheet for a pasted text, or the Korean refusal. */
   accountPaste(text: string): Promise<AccountPasteModel | string>;
+  /** Saves the calendar file of the next pay date through the bridge: saved, cancelled, or the failure. */
+  saveCalendar(): Promise<'saved' | 'cancelled' | { error: string }>;
   /** Saves the bank workbook of the transfers that came back; the outcome goes to the message line. */
   saveRetransfer(): Promise<void>;
   /** Saves the streamer's own page (no agency fee, company share or other streamers). */

@@ -58,6 +58,11 @@ export interface SettleDeps {
   onLoaded?: () => void;
 }
 
+/** The calendar's stamp of the moment the file was made: "YYYYMMDDTHHMMSSZ" in UTC. */
+export function calendarStamp(now: Date): string {
+  return now.toISOString().replace(/[-:]/g, '').replace(/\.\d{3}/, '');
+}
+
 /** Workbooks and text files alike travel as byte slices of one input; the core decodes text. */
 function packFiles(files: PickedFile[]): { described: unknown[]; input?: Uint8Array } {
   const encoder = new TextEncoder();
@@ -107,6 +112,7 @@ export function createSettleContext(
     busy: false,
     exportProgress: null,
     message: null,
+    exportWarnings: [],
     share: null,
     printTarget: null,
   };
@@ -313,7 +319,7 @@ export function createSettleContext(
 
     async transfers(): Promise<TransferListModel | null> {
       if (session === null) return null;
-      const reply = await client.call<TransferListModel>('session.transfers', { session, desktop: deps.placeWord() === '이 PC' });
+      const reply = await client.call<TransferListModel>('session.transfers', { session, today: deps.today(), desktop: deps.placeWord() === '이 PC' });
       return reply.ok ? reply.value : null;
     },
 
@@ -327,6 +333,18 @@ export function createSettleContext(
       if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
       const reply = await client.call<AccountPasteModel>('sheets.accountPaste', { session, text });
       return reply.ok ? reply.value : reply.error;
+    },
+
+    async saveCalendar(): Promise<'saved' | 'cancelled' | { error: string }> {
+      if (session === null) return { error: '불러온 파일이 없어요. 파일을 다시 올려 주세요.' };
+      try {
+        const reply = await client.call<{ name: string }>('session.calendar', { session, today: deps.today(), now: calendarStamp(new Date()) });
+        if (!reply.ok) return { error: reply.error };
+        const saved = await (await deps.platform()).saveFile(reply.value.name, reply.bytes ?? new Uint8Array(), FILE_KINDS.calendar);
+        return saved ? 'saved' : 'cancelled';
+      } catch (e) {
+        return { error: errorText(e) };
+      }
     },
 
     async saveRetransfer(): Promise<void> {
@@ -382,13 +400,13 @@ export function createSettleContext(
         set({ message: `받을 파일을 만들지 않았어요. ${blocker}` });
         return;
       }
-      set({ busy: true, message: null, exportProgress: { k: 0, n: 0 } });
+      set({ busy: true, message: null, exportWarnings: [], exportProgress: { k: 0, n: 0 } });
       let last = 0;
       try {
         // The document settings go into every workbook: the watermark by its id, the signature as PNG bytes.
         const settings = docSettings.read();
         const signature = signatureBytes(usedSignature(settings));
-        const reply = await client.call<{ fileName: string; files: number }>(
+        const reply = await client.call<{ fileName: string; files: number; warnings?: string[] }>(
           'session.export',
           {
             session,
@@ -409,7 +427,7 @@ export function createSettleContext(
         if (!reply.ok) throw new Error(reply.error);
         if (!reply.bytes) throw new Error('ZIP이 비어 있어요');
         const saved = await (await deps.platform()).saveZip(reply.value.fileName, reply.bytes);
-        set({ message: saved ? `${reply.value.files}개 파일을 저장했어요` : '저장을 취소했어요' });
+        set({ message: saved ? `${reply.value.files}개 파일을 저장했어요` : '저장을 취소했어요', exportWarnings: saved ? (reply.value.warnings ?? []) : [] });
       } catch (e) {
         set({ message: `저장하지 못했어요. 원래 오류: ${errorText(e)}` });
       } finally {

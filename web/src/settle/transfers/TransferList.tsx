@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
 import { AccountPasteSheet } from './AccountPasteSheet';
+import { PayDateCard, WithholdingCard } from './PayCards';
 import { TransferSheet } from './TransferSheet';
 import type { CoreEdit, TransferAction, TransferLine, TransferListModel } from './transferModel';
 import './transfers.css';
@@ -122,7 +123,13 @@ function Line({ line, ctx, snap, send, openSheet, printAgency }: {
             );
           if (a.edit)
             return (
-              <button key={a.id} type="button" onClick={() => send(a.edit!)}>
+              <button
+                key={a.id}
+                type="button"
+                // A name that does not contain the label ("다시 보냈어요") is given whole.
+                aria-label={a.accessibleName && !a.accessibleName.includes(a.label) ? a.accessibleName : undefined}
+                onClick={() => send(a.edit!)}
+              >
                 <SpokenLabel label={a.label} name={a.accessibleName} />
               </button>
             );
@@ -146,14 +153,40 @@ function Line({ line, ctx, snap, send, openSheet, printAgency }: {
   );
 }
 
+function toListHeading() {
+  const heading = document.getElementById('transfers-title');
+  heading?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  heading?.focus({ preventScroll: true });
+}
+
 function FinalCard({ final, send }: { final: NonNullable<TransferListModel['final']>; send: (edit: CoreEdit) => void }) {
   const [confirming, setConfirming] = useState<string | null>(null);
+  // Finalized by this card during the visit: until something changes, the card says what to do next.
+  const [justFinalized, setJustFinalized] = useState(false);
+  const done = justFinalized && final.finalized && !final.changes?.length ? final.justFinalized : undefined;
+  const press = (b: (typeof final.buttons)[number]) => {
+    setJustFinalized(b.id === 'finalize');
+    if (b.edit) send(b.edit);
+  };
   return (
     <section class="final-card" aria-labelledby="final-title">
       <h3 id="final-title">
         {final.heading} {final.side && <span class="muted">{final.side}</span>}
       </h3>
-      <p>{final.text}</p>
+      {done ? (
+        <div class="final-done" role="status">
+          <p>
+            {done.text} {done.next}
+          </p>
+          {done.toList && (
+            <button type="button" onClick={() => toListHeading()}>
+              {done.toList}
+            </button>
+          )}
+        </div>
+      ) : (
+        <p>{final.text}</p>
+      )}
       {final.changes && final.changes.length > 0 && (
         <ul class="final-changes">
           {final.changes.map((c) => (
@@ -166,7 +199,7 @@ function FinalCard({ final, send }: { final: NonNullable<TransferListModel['fina
           confirming === b.id && b.confirm ? (
             <span key={b.id} class="inline-confirm" role="group" aria-label={b.confirm.text}>
               <span>{b.confirm.text}</span>{' '}
-              <button type="button" class="danger" onClick={() => (setConfirming(null), b.edit && send(b.edit))}>
+              <button type="button" class="danger" onClick={() => (setConfirming(null), press(b))}>
                 {b.confirm.label}
               </button>{' '}
               <button type="button" onClick={() => setConfirming(null)}>
@@ -174,7 +207,7 @@ function FinalCard({ final, send }: { final: NonNullable<TransferListModel['fina
               </button>
             </span>
           ) : (
-            <button key={b.id} type="button" class={b.id === 'finalize' ? 'primary' : ''} onClick={() => (b.confirm ? setConfirming(b.id) : b.edit && send(b.edit))}>
+            <button key={b.id} type="button" class={b.id === 'finalize' ? 'primary' : ''} onClick={() => (b.confirm ? setConfirming(b.id) : press(b))}>
               {b.label}
             </button>
           ),
@@ -196,7 +229,9 @@ export function TransferList({ ctx, snap }: Props) {
   return (
     <section class="card transfer-list" aria-labelledby="transfers-title">
       <header class="transfer-top">
-        <h2 id="transfers-title">{model.heading}</h2>
+        <h2 id="transfers-title" tabIndex={-1}>
+          {model.heading}
+        </h2>
         <span class="transfer-total">{model.total}</span>
       </header>
       {model.accounts && (
@@ -243,6 +278,8 @@ export function TransferList({ ctx, snap }: Props) {
           {refusal}
         </p>
       )}
+      {model.withholding && <WithholdingCard card={model.withholding} />}
+      {model.payDate && <PayDateCard card={model.payDate} ctx={ctx} snap={snap} />}
       {model.final && <FinalCard final={model.final} send={send} />}
       {sheetOf && <TransferSheet ctx={ctx} line={sheetOf} onClose={() => setSheetOf(null)} />}
       {pasting && <AccountPasteSheet ctx={ctx} onClose={() => setPasting(false)} />}
