@@ -142,7 +142,7 @@ test('the pay date reminder in the checks list leads to the season finalize card
   await overviewOf(page, { ...workedState(), config: { ...workedState().config, payDate: today } }, season);
   const reminder = page.locator('.check-entry').filter({ has: page.locator('.check-type', { hasText: '정산 예정일' }) });
   await reminder.getByRole('button', { name: '확정하러 가기' }).click();
-  await page.waitForFunction(() => document.activeElement?.closest('.final-card') != null);
+  await page.waitForFunction(() => document.activeElement?.closest('section')?.querySelector('#final-title') != null);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), '이 시즌 확정');
   assert.deepEqual(problems, []);
   await page.close();

@@ -32,7 +32,7 @@ function focusPerformerChip(name: string): void {
 
 // The season finalize card of the transfer list: its first button takes the focus.
 function focusFinalCard(): void {
-  focusInView(document.querySelector<HTMLElement>('.final-card button'));
+  focusInView(document.getElementById('final-title')?.closest('section')?.querySelector<HTMLElement>('button'));
 }
 
 /** The overview split in the parts the frame places around its other cards. */
