@@ -1,10 +1,12 @@
 // The settle screen's responsiveness in Chromium against `tallybird serve`:
 // the longest main-thread task (Long Tasks API) while the bench season's 8
 // round files are imported and while its ZIP is made, and what the page's own
-// (main-thread) instance of the module costs to start. Then the per-keystroke
-// recompute: one rule edit through session.edit on the kept season, in the
-// module under Node (the code the worker runs), median of 60.
-//   node bench/settle_responsiveness.mjs [csv|xlsx]
+// (main-thread) instance of the module costs to start; then a BJ's rate typed
+// into the overview's table 20 times, from the input to the row's new amount.
+// Then the per-keystroke recompute alone: one rule edit through session.edit
+// on the kept season, in the module under Node (the code the worker runs),
+// median of 60.
+//   [TB_CPU_SLOWDOWN=4] node bench/settle_responsiveness.mjs [csv|xlsx]
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join, dirname, resolve } from 'node:path';
@@ -37,8 +39,13 @@ function serve() {
 async function inBrowser() {
   const { url, p } = await serve();
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
-  const page = await browser.newPage({ acceptDownloads: true });
+  // Wide enough for the BJ table, whose rate fields the edit figure types into.
+  const page = await browser.newPage({ acceptDownloads: true, viewport: { width: 1600, height: 1000 } });
   page.setDefaultTimeout(600_000);
+  // TB_CPU_SLOWDOWN=4 runs the page as on a CPU four times slower (Chromium's
+  // throttling), for a figure that a fast machine does not hide.
+  const slowdown = Number(process.env.TB_CPU_SLOWDOWN ?? 1);
+  if (slowdown > 1) await (await page.context().newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: slowdown });
   await page.addInitScript(() => {
     window.__longest = 0;
     new PerformanceObserver((list) => {
@@ -68,9 +75,44 @@ async function inBrowser() {
   const exportMs = Date.now() - t1;
   const exportLongest = await page.evaluate(() => window.__longest);
   const message = await page.locator('.export-message').textContent();
+  const edits = await editsInPage(page);
   await browser.close();
   p.kill();
-  return { mainCore, importMs, importLongest, exportMs, exportLongest, message };
+  return { mainCore, importMs, importLongest, exportMs, exportLongest, message, edits };
+}
+
+// A BJ's own rate typed into the overview's table, 20 times: from the input
+// event to the row's transfer amount showing the new figure (worker round trips
+// for the edit and the overview, and the redraw), and the longest task meanwhile.
+async function editsInPage(page) {
+  await page.locator('.bj-table input').first().waitFor();
+  await page.evaluate(() => (window.__longest = 0));
+  const times = [];
+  for (let i = 0; i < 20; i++) {
+    times.push(
+      await page.evaluate(
+        (rate) =>
+          new Promise((resolve, reject) => {
+            const field = document.querySelector('.bj-table input');
+            const row = field.closest('tr');
+            const before = row.querySelector('td:last-child strong').textContent;
+            const started = performance.now();
+            const seen = new MutationObserver(() => {
+              if (row.querySelector('td:last-child strong').textContent === before) return;
+              seen.disconnect();
+              resolve(performance.now() - started);
+            });
+            seen.observe(row, { subtree: true, childList: true, characterData: true });
+            setTimeout(() => reject(new Error('the row did not change')), 30_000);
+            field.value = String(rate);
+            field.dispatchEvent(new Event('input', { bubbles: true }));
+          }),
+        41 + i,
+      ),
+    );
+    await page.waitForTimeout(50);
+  }
+  return { median: median(times), max: Math.max(...times), longestTask: await page.evaluate(() => window.__longest) };
 }
 
 async function keystrokes() {
@@ -95,4 +137,4 @@ async function keystrokes() {
 
 const page = await inBrowser();
 const keys = await keystrokes();
-console.log(JSON.stringify({ kind, files: files.length, ...page, keystroke: keys }, null, 1));
+console.log(JSON.stringify({ kind, files: files.length, cpuSlowdown: Number(process.env.TB_CPU_SLOWDOWN ?? 1), ...page, keystroke: keys }, null, 1));

@@ -185,7 +185,7 @@ std::vector<CheckEntry> checkList(const CheckListInputs& in) {
                    {{"비우기", "clearCarryOver", ""}, {"같은 시즌", "keepCarryOver", ""}}});
   }
   if (in.payStatus && in.payStatus->due)
-    out.push_back({"pay-date", in.payStatus->tone, "정산 예정일", "", in.payStatus->text, 0, {}});
+    out.push_back({"pay-date", in.payStatus->tone, "정산 예정일", "", in.payStatus->text, 0, {{"확정하러 가기", "finalCard", ""}}});
   int64_t unset = 0;
   for (const auto& row : r.rows)
     if (row.rateFrom == "unset" && row.basis == "amount") ++unset;

@@ -16,7 +16,8 @@
 namespace tb::analysis {
 
 // kind: "step" (target = step id), "sheet" (target = BJ name), "performer"
-// (target = the name whose chip takes focus), "clearCarryOver", "keepCarryOver".
+// (target = the name whose chip takes focus), "finalCard" (the season finalize
+// card comes into view), "clearCarryOver", "keepCarryOver".
 struct CheckAct {
   std::string label, kind, target;
 };

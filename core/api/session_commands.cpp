@@ -7,6 +7,7 @@
 #include "core/api/settled_season.h"
 #include "core/engine/accounts.h"
 #include "core/engine/pay_schedule.h"
+#include "core/import/reply_json.h"
 #include "core/format/korean.h"
 #include "core/outputs/export_progress.h"
 #include "core/outputs/file_names.h"
@@ -58,7 +59,22 @@ std::string objectText(std::initializer_list<std::pair<const char*, std::string>
   return out + "}";
 }
 
-std::string computedText(const Session& s) { return s.derived.computed ? s.derived.computedJson : "null"; }
+// With "unassignedPage": n the interpretation goes out without its row notes
+// and with only the first n donations without a BJ (the page draws them a few
+// at a time and asks for the next with session.unassigned), plus their total:
+// a season's lists are megabytes the page would otherwise copy on every choice.
+std::string computedText(const Session& s, const Json& args) {
+  if (!s.derived.computed) return "null";
+  auto page = args.find("unassignedPage");
+  if (page == args.end() || !page->is_number_unsigned()) return s.derived.computedJson;
+  const auto& all = s.derived.computed->unassigned;
+  std::string first;
+  import::writeUnassigned(first, all, 0, page->get<size_t>());
+  std::string out = s.derived.pagedJson;
+  out.replace(s.derived.pagedSpots.unassigned, 2, first);
+  out.insert(out.size() - 1, ",\"unassignedTotal\":" + std::to_string(all.size()));
+  return out;
+}
 
 Result<Reply> sessionOpen(const Json& args, std::span<const uint8_t> input) {
   std::vector<import::PickedFile> picked;
@@ -75,7 +91,7 @@ Result<Reply> sessionOpen(const Json& args, std::span<const uint8_t> input) {
   Reply reply;
   reply.valueJson = objectText({{"session", std::to_string(id)},
                                 {"imported", s.files ? s.files->reportJson : "null"},
-                                {"computed", computedText(s)},
+                                {"computed", computedText(s, args)},
                                 {"state", engine::toJson(s.inputs.state).dump()},
                                 {"autoPlatform", autoPlatformJson(s).dump()},
                                 {"view", session::viewOf(s).dump()}});
@@ -89,7 +105,24 @@ Result<Reply> sessionChoose(const Json& args, std::span<const uint8_t>) {
   session.inputs.choices = session::choicesFromJson(args.value("choices", Json::object()), session.inputs.choices);
   session::refresh(session);
   Reply reply;
-  reply.valueJson = objectText({{"computed", computedText(session)}, {"view", session::viewOf(session).dump()}});
+  reply.valueJson = objectText({{"computed", computedText(session, args)}, {"view", session::viewOf(session).dump()}});
+  return reply;
+}
+
+// A page of the donations without a BJ: {"total", "entries"}.
+Result<Reply> sessionUnassigned(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  const auto& computed = (*s)->derived.computed;
+  if (!computed) return fail("파일을 계산하지 못해 주인 없는 후원을 보여 드릴 수 없어요.");
+  auto count = [&](const char* key, size_t fallback) {
+    auto it = args.find(key);
+    return it != args.end() && it->is_number_unsigned() ? it->get<size_t>() : fallback;
+  };
+  std::string entries;
+  import::writeUnassigned(entries, computed->unassigned, count("offset", 0), count("limit", 50));
+  Reply reply;
+  reply.valueJson = objectText({{"total", std::to_string(computed->unassigned.size())}, {"entries", entries}});
   return reply;
 }
 
@@ -273,6 +306,7 @@ Result<Reply> sessionClose(const Json& args, std::span<const uint8_t>) {
 void addSessionCommands(std::vector<Command>& out) {
   out.push_back({"session.open", sessionOpen});
   out.push_back({"session.choose", sessionChoose});
+  out.push_back({"session.unassigned", sessionUnassigned});
   out.push_back({"session.edit", sessionEdit});
   out.push_back({"session.view", sessionView});
   out.push_back({"session.export", sessionExport});

@@ -1,5 +1,6 @@
 #include "core/import/reply_json.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/append_int.h"
@@ -237,6 +238,16 @@ void writeJsonString(std::string& out, std::string_view s) {
   }
   out.append(s.data() + run, s.size() - run);
   out += '"';
+}
+
+void writeUnassigned(std::string& out, const std::vector<UnassignedEntry>& all, size_t first, size_t count) {
+  out += '[';
+  const size_t end = first < all.size() ? first + std::min(count, all.size() - first) : first;
+  for (size_t i = first; i < end; ++i) {
+    if (i != first) out += ',';
+    write(out, all[i]);
+  }
+  out += ']';
 }
 
 void writeJson(std::string& out, const ImportResult& r) {

@@ -30,6 +30,10 @@ using TextSink = std::function<void(std::string_view)>;
 void writeJson(std::string& out, const FileInterpretation& fi, ListSpots* spots = nullptr,
                const TextSink* sink = nullptr);
 
+// Donations without a BJ from `first`, at most `count` of them, as a JSON list
+// written as the whole reply writes it.
+void writeUnassigned(std::string& out, const std::vector<UnassignedEntry>& all, size_t first, size_t count);
+
 // One JSON string as the JSON library writes it (UTF-8 kept, controls
 // escaped); text that is not UTF-8 fails the same way the library does.
 void writeJsonString(std::string& out, std::string_view text);

@@ -97,9 +97,16 @@ Json rateField(const engine::PayoutRow& row, const engine::PayeeRule* rule, cons
 Json agencyChoice(const engine::PayoutRow& row, const engine::PayeeRule* rule, const engine::SettlementConfig& c) {
   if (c.agencies.empty() || row.isUnassigned) return nullptr;
   Json options = Json::array({Json{{"value", ""}, {"label", "개인"}}});
+  const std::string own = rule ? engine::trimmed(rule->agency) : std::string();
+  // An agency missing from the season is paid as an individual (the checks say
+  // so): the select shows that instead of an empty choice.
+  std::string value;
   for (const auto& a : c.agencies)
-    if (!engine::isBlank(a.name)) options.push_back(Json{{"value", a.name}, {"label", a.name}});
-  return Json{{"value", rule ? engine::trimmed(rule->agency) : std::string()}, {"options", options}};
+    if (!engine::isBlank(a.name)) {
+      options.push_back(Json{{"value", a.name}, {"label", a.name}});
+      if (!own.empty() && engine::trimmed(a.name) == own) value = a.name;
+    }
+  return Json{{"value", value}, {"options", options}};
 }
 
 // The tax select; a row paid through its agency follows the agency's mode.
@@ -211,6 +218,7 @@ Json bjSectionOf(const OverviewInputs& in, const ViewUnit& vu) {
               {"narrowed", narrowed ? countText(k) + "명 " : std::string()},
               {"netTotalLabel", "실이체 합계"},
               {"netTotal", format::won(net)},
+              {"netTotalKrw", net},
               {"search", searchable ? Json{{"placeholder", "BJ 이름 찾기 (" + countText(n) + "명)"}} : Json(nullptr)},
               {"empty", empty},
               {"columns", Json{{"amount", vu.view == "unit" ? unit + " 개수" : vu.view == "pct" ? "후원 비중" : "후원 금액"},

@@ -13,9 +13,14 @@
 namespace tb::overview {
 namespace {
 
-Json figure(std::string label, std::string value, std::string hint, Json delta = nullptr) {
-  return Json{{"label", std::move(label)}, {"value", std::move(value)}, {"hint", std::move(hint)}, {"delta", std::move(delta)}};
+// `krw` is the won the value shows when it is written as money (the page counts
+// between two of them); null in the other view units.
+Json figure(std::string label, std::string value, Json krw, std::string hint, Json delta = nullptr) {
+  return Json{{"label", std::move(label)}, {"value", std::move(value)}, {"krw", std::move(krw)},
+              {"hint", std::move(hint)},   {"delta", std::move(delta)}};
 }
+
+Json wonOf(const ViewUnit& vu, int64_t krw) { return vu.isWon() ? Json(krw) : Json(nullptr); }
 
 int64_t payOf(const engine::Summary& s) { return s.payoutPreTaxTotal + s.agencyFeeTotal; }
 
@@ -63,7 +68,7 @@ Json revenueFigure(const OverviewInputs& in, const ViewUnit& vu) {
   if (in.unitKrw > 1 && vu.view != "unit") hint.push_back("후원하트 " + countText(s.revenueUnits) + "개");
   if (s.unownedKrw != 0) hint.push_back("주인 없는 후원 " + format::won(s.unownedKrw) + " 포함");
   const std::string value = vu.view == "pct" ? "100%" : vu.units(s.revenueUnits, s.revenueGrossKrw);
-  return figure("매출 (총 후원)", value, joined(hint, " · "));
+  return figure("매출 (총 후원)", value, wonOf(vu, s.revenueGrossKrw), joined(hint, " · "));
 }
 
 // The won value in front of a hint while the view is not won.
@@ -80,6 +85,7 @@ Json profitHero(const OverviewInputs& in, const ViewUnit& vu) {
   const auto& s = in.result->summary;
   const std::optional<double>& margin = s.marginPct;
   std::string big, beside;
+  const Json bigKrw = wonOf(vu, s.profitKrw);
   if (vu.view == "pct") {
     big = s.companyReceiptKrw > 0 ? ViewUnit::share(s.profitKrw, s.companyReceiptKrw) : std::string(kNoShare);
     beside = "회사 수령액 대비 · 이익 " + format::won(s.profitKrw);
@@ -102,18 +108,18 @@ Json profitHero(const OverviewInputs& in, const ViewUnit& vu) {
 
   Json figures = Json::array();
   figures.push_back(revenueFigure(in, vu));
-  figures.push_back(figure("회사 수령액", vu.money(s.companyReceiptKrw), withWon(vu, s.companyReceiptKrw, exchangeHint(s)),
-                           deltaOf(in, &engine::BaselineDelta::companyReceiptKrw)));
-  figures.push_back(figure(payLabel(s), vu.money(payOf(s)), joined(payHint, " · "), payDelta));
-  figures.push_back(figure("운영 지출", vu.money(s.expenseTotal),
+  figures.push_back(figure("회사 수령액", vu.money(s.companyReceiptKrw), wonOf(vu, s.companyReceiptKrw),
+                           withWon(vu, s.companyReceiptKrw, exchangeHint(s)), deltaOf(in, &engine::BaselineDelta::companyReceiptKrw)));
+  figures.push_back(figure(payLabel(s), vu.money(payOf(s)), wonOf(vu, payOf(s)), joined(payHint, " · "), payDelta));
+  figures.push_back(figure("운영 지출", vu.money(s.expenseTotal), wonOf(vu, s.expenseTotal),
                            withWon(vu, s.expenseTotal, countText(int64_t(s.expenses.size())) + "건"),
                            deltaOf(in, &engine::BaselineDelta::expenseTotal)));
   Json notes = Json::array();
   if (vu.view == "pct") notes.push_back("아래 %는 매출(총 후원) 대비, 위 이익률은 회사 수령액 대비예요");
   if (s.vatTotal != 0) notes.push_back("부가세 " + format::won(s.vatTotal) + "은 이체에만 더하고 이익에는 넣지 않았어요");
   return Json{{"mode", "profit"},   {"title", seasonTitle(*in.result) + " 회사 이익"},
-              {"big", big},         {"beside", beside},
-              {"delta", delta},     {"bar", barOf(s)},
+              {"big", big},         {"bigKrw", bigKrw},
+              {"beside", beside},   {"delta", delta},     {"bar", barOf(s)},
               {"figures", figures}, {"notes", notes}};
 }
 
@@ -122,13 +128,14 @@ Json staffHero(const OverviewInputs& in) {
   const ViewUnit won;
   Json figures = Json::array();
   figures.push_back(revenueFigure(in, won));
-  figures.push_back(figure("회사 수령액", format::won(s.companyReceiptKrw), exchangeHint(s)));
-  figures.push_back(figure("실제 이체 합계", format::won(s.netTransferTotal),
+  figures.push_back(figure("회사 수령액", format::won(s.companyReceiptKrw), s.companyReceiptKrw, exchangeHint(s)));
+  figures.push_back(figure("실제 이체 합계", format::won(s.netTransferTotal), s.netTransferTotal,
                            s.withholdingTotal != 0 ? "원천징수 " + format::won(s.withholdingTotal) + " 뺀 금액"
                                                    : countText(payeeCount(*in.result)) + "명"));
   return Json{{"mode", "staff"},
               {"title", seasonTitle(*in.result) + " 지급"},
               {"big", format::won(payOf(s))},
+              {"bigKrw", payOf(s)},
               {"chip", payLabel(s)},
               {"figures", figures},
               {"notes", Json::array({"실무자 계정이라 운영 지출 · 회사 이익은 대표 · 관리자만 봐요"})}};
@@ -137,9 +144,9 @@ Json staffHero(const OverviewInputs& in) {
 Json unsetHero(const OverviewInputs& in) {
   const auto& s = in.result->summary;
   Json figures = Json::array();
-  figures.push_back(figure("매출 (총 후원)", format::won(s.revenueGrossKrw),
+  figures.push_back(figure("매출 (총 후원)", format::won(s.revenueGrossKrw), s.revenueGrossKrw,
                            in.unitKrw > 1 ? "후원하트 " + countText(s.revenueUnits) + "개" : std::string()));
-  figures.push_back(figure("회사 수령액", format::won(s.companyReceiptKrw), ""));
+  figures.push_back(figure("회사 수령액", format::won(s.companyReceiptKrw), s.companyReceiptKrw, ""));
   return Json{{"mode", "unset"},
               {"title", seasonTitle(*in.result) + " 회사 이익"},
               {"line", "지급률을 정하면 BJ 지급과 회사 이익을 계산해요"},

@@ -31,6 +31,7 @@ std::string interpretationKey(const SessionInputs& in) {
 void interpret(const LoadedFiles& files, const SessionInputs& in, Derived& d) {
   d.computed.reset();
   d.computedJson.clear();
+  d.pagedJson.clear();
   d.computeError.reset();
   d.prepared.reset();
   const import::InterpretOptions options = interpretOptions(in.choices, in.state, files.imported.representatives);
@@ -45,6 +46,7 @@ void interpret(const LoadedFiles& files, const SessionInputs& in, Derived& d) {
   auto rows = std::move(fi.rows);
   fi.rows = {};
   import::writeJson(d.computedJson, fi);
+  import::writeJson(d.pagedJson, fi, &d.pagedSpots);
   fi.rows = std::move(rows);
   auto computed = std::make_shared<const import::FileInterpretation>(std::move(fi));
   auto whole = computed;

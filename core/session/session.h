@@ -13,6 +13,7 @@
 #include "core/engine/settle_session.h"
 #include "core/engine/state_ops.h"
 #include "core/import/read_file.h"
+#include "core/import/reply_json.h"
 #include "core/import/round_ranks.h"
 #include "core/session/choices.h"
 #include "core/session/steps.h"
@@ -46,6 +47,10 @@ struct SessionInputs {
 struct Derived {
   std::shared_ptr<const import::FileInterpretation> computed;  // as read; null when interpreting failed
   std::string computedJson;                                    // compact: without the rows
+  // The same without the unassigned donations and the row notes, each left as
+  // "[]" at its spot: the page asks for those lists a page at a time.
+  std::string pagedJson;
+  import::ListSpots pagedSpots;
   std::optional<std::string> computeError;
   std::shared_ptr<const engine::PreparedFile> prepared;        // with the operator's rank labels
   engine::SettleOutput settled;

@@ -143,10 +143,17 @@ TEST(CheckList, OwnRowsForUnsetRatesMissingAccountsAndTheRest) {
   in.carryOver = CheckListInputs::CarryOver{"", 3};
   in.companyUnset = true;
   in.heldKeys = {"나래"};
-  const auto entries = checkList(in);
+  in.payStatus = tb::engine::PayStatus{"정산 예정일이 2일 남았어요", "warn", true};
+  auto entries = checkList(in);
   std::vector<std::string> types;
   for (const auto& e : entries) types.push_back(e.type);
-  EXPECT_EQ(types, (std::vector<std::string>{"지난 시즌 값", "지급률 미정", "환전율 미정", "계좌 없음", "엔터 미등록"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"지난 시즌 값", "정산 예정일", "지급률 미정", "환전율 미정", "계좌 없음", "엔터 미등록"}));
+  // The reminder leads to the season finalize card.
+  EXPECT_EQ(entries[1].tone, "warn");
+  ASSERT_EQ(entries[1].acts.size(), 1u);
+  EXPECT_EQ(entries[1].acts[0].label, "확정하러 가기");
+  EXPECT_EQ(entries[1].acts[0].kind, "finalCard");
+  entries.erase(entries.begin() + 1);
   EXPECT_EQ(entries[0].text, "지난 정산의 지원금 · 공제 · 지출 3줄이 그대로 들어가 있어요. 새 시즌이면 비워 주세요.");
   EXPECT_EQ(entries[0].acts[0].kind, "clearCarryOver");
   EXPECT_EQ(entries[1].text, "기본 지급률을 아직 정하지 않아 2명을 0%로 계산했어요");

@@ -46,6 +46,28 @@ const Json& rowNamed(const Json& o, const std::string& name) {
   return none;
 }
 
+// A BJ whose rule names an agency the season does not have is paid as an
+// individual: the table's select says "개인", not an empty choice.
+TEST(OverviewModel, AgencySelectOfAnUnregisteredAgencyShowsIndividual) {
+  SettlementResult r;
+  r.rows = {paid("가람", 100000, 50000), paid("나래", 100000, 50000)};
+  tb::engine::AgencyRecord agency;
+  agency.name = "달엔터";
+  r.config.agencies = {agency};
+  tb::engine::PayoutState state;
+  state.rules["가람"].agency = "없는엔터";
+  state.rules["나래"].agency = "달엔터";
+  tb::overview::OverviewInputs in;
+  in.result = &r;
+  in.state = &state;
+  in.unitKrw = 100;
+  in.view = "won";
+  const Json o = tb::overview::overviewOf(in);
+  EXPECT_EQ(rowNamed(o, "가람")["agencyChoice"]["value"], "");
+  EXPECT_EQ(rowNamed(o, "나래")["agencyChoice"]["value"], "달엔터");
+  EXPECT_EQ(rowNamed(o, "나래")["agencyChoice"]["options"].size(), 2u);
+}
+
 // An MC-only row has no donations: its share of its own amount is "–", not a division by zero.
 TEST(OverviewModel, PercentViewOfARowWithoutDonations) {
   SettlementResult r;

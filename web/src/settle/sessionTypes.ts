@@ -233,7 +233,10 @@ export interface Computed {
   roundDates?: Record<string, string>;
   roundBjs?: Record<string, string[]>;
   fileRanks?: Record<string, Record<string, string>>;
+  /** The first page of the donations without a BJ; the rest come from `unassignedPage`. */
   unassigned?: UnassignedEntry[];
+  /** How many there are in all (absent: `unassigned` holds every one). */
+  unassignedTotal?: number;
   performers?: string[];
   excluded?: string[];
   streamDonate?: { detected?: string; used?: string } | null;
@@ -465,6 +468,8 @@ export interface SettleContext {
   edit<K extends EditOp>(op: K, args: EditArgs[K]): Promise<string | null>;
   /** New session choices (merged over the current ones); null = applied, else the failure text. */
   choose(choices: SessionChoices): Promise<string | null>;
+  /** Donations without a BJ from `offset`, at most `limit`; a Korean text when they cannot be read. */
+  unassignedPage(offset: number, limit: number): Promise<UnassignedEntry[] | string>;
   /** Opens the file picker and imports what was chosen. */
   openFile(): Promise<void>;
   /** Imports files obtained some other way (a drop, files handed over); null or none = nothing chosen. */

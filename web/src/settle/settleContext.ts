@@ -19,6 +19,7 @@ import type {
   SettleContext,
   SettleSnapshot,
   StreamerSheetModel,
+  UnassignedEntry,
 } from './sessionTypes';
 import type { AccountPasteModel, TransferListModel, TransferSheetModel } from './transfers/transferModel';
 import type { OverviewModel, OverviewRequest } from './overview/overviewModel';
@@ -27,6 +28,9 @@ import { printArgs, type PrintModel, type PrintTarget } from './print/printModel
 import { storageFailureText } from './storageTexts';
 
 export const PAYOUT_KEY = 'tallybird:payout:v1';
+// Donations without a BJ come with the interpretation a page at a time: a
+// season can hold tens of thousands, megabytes the page would copy whole.
+export const UNASSIGNED_PAGE = 50;
 // The export bar's figure changes at most this often while files are made.
 const PROGRESS_EVERY_MS = 100;
 
@@ -134,7 +138,7 @@ export function createSettleContext(
   }
 
   async function open(files: unknown[], input: Uint8Array | undefined, state: PayoutState | null): Promise<OpenReply> {
-    const reply = await client.call<OpenReply>('session.open', { files, state, choices: {} }, input, (k, n) =>
+    const reply = await client.call<OpenReply>('session.open', { files, state, choices: {}, unassignedPage: UNASSIGNED_PAGE }, input, (k, n) =>
       set({ importProgress: { k, n } }),
     );
     if (!reply.ok) throw new Error(reply.error);
@@ -285,11 +289,17 @@ export function createSettleContext(
       const merged = { ...snap.choices, ...choices };
       const reply = await client.call<{ computed: Computed; view: SessionView; computeError?: string | null }>(
         'session.choose',
-        { session, choices: merged },
+        { session, choices: merged, unassignedPage: UNASSIGNED_PAGE },
       );
       if (!reply.ok) return reply.error;
       set({ choices: merged, computed: reply.value.computed, computeError: reply.value.computeError ?? null, view: reply.value.view });
       return null;
+    },
+
+    async unassignedPage(offset: number, limit: number): Promise<UnassignedEntry[] | string> {
+      if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
+      const reply = await client.call<{ total: number; entries: UnassignedEntry[] }>('session.unassigned', { session, offset, limit });
+      return reply.ok ? reply.value.entries : reply.error;
     },
 
     async streamerSheet(name: string): Promise<StreamerSheetModel | string> {

@@ -54,6 +54,10 @@ test('worked season: hero, checks and their targets, baseline after a rate edit,
   await hero.getByRole('heading', { name: '예시 시즌 회사 이익' }).waitFor();
   assert.equal(await hero.locator('.big').textContent(), '1,035,067원');
   assert.equal(await hero.locator('.beside').textContent(), '이익률 29.57%');
+  // The platform's mark stands in front of its summary in the input list (decorative; the name follows).
+  const platformSummary = page.locator('[data-step=platform] .input-summary');
+  assert.equal(await platformSummary.locator('.platform-mark[aria-hidden=true]').textContent(), 'P');
+  assert.equal(await platformSummary.textContent(), 'P팬더티비');
   const figures = await hero.locator('.hero-figure').evaluateAll((els) => els.map((e) => [e.querySelector('dt').textContent, e.querySelector('.figure-value').textContent]));
   assert.deepEqual(figures, [
     ['매출 (총 후원)', '5,000,000원'],
@@ -127,6 +131,19 @@ test('worked season: hero, checks and their targets, baseline after a rate edit,
   // Every recipient, 마루 who owes money back included.
   assert.match(copied, /\n\[이체 10곳 · 2,665,353원\]\n/);
   assert.match(copied, /\n- 달엔터 [\d,]+원 \(엔터 · 솔, 이슬\)/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the pay date reminder in the checks list leads to the season finalize card', async () => {
+  const { page, problems } = await h.openPage('/app');
+  const now = new Date();
+  const today = `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
+  await overviewOf(page, { ...workedState(), config: { ...workedState().config, payDate: today } }, season);
+  const reminder = page.locator('.check-entry').filter({ has: page.locator('.check-type', { hasText: '정산 예정일' }) });
+  await reminder.getByRole('button', { name: '확정하러 가기' }).click();
+  await page.waitForFunction(() => document.activeElement?.closest('section')?.querySelector('#final-title') != null);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), '이 시즌 확정');
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { artifacts, checkAxe, cli, focusLandsOn, pickFiles, plantMember, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
+import { artifacts, checkAxe, cli, focusLandsOn, overviewWithFiles, pickFiles, plantMember, platformButton, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const fixtures = join(root, 'tests/fixtures');
@@ -177,6 +177,83 @@ test('"나중에 할게요" moves on without answering; the skipped step still a
   const season = page.locator('[data-step=season]');
   await season.waitFor();
   assert.match(await season.locator('.input-head').textContent(), /확인 필요/);
+  await page.close();
+});
+
+test('the percent field takes keystrokes by its rules, and deleting an agency with members asks first', async () => {
+  const { page, problems } = await h.openPage('/app');
+  await overviewWithFiles(page, donations);
+  const row = (step) => page.locator(`[data-step=${step}]`);
+  const openRow = async (step) => {
+    if ((await row(step).locator('.input-head').getAttribute('aria-expanded')) !== 'true') await row(step).locator('.input-head').click();
+  };
+  await openRow('rate');
+  const rate = page.getByRole('textbox', { name: '기본 지급률 (%)' });
+  // Full-width digits arrive in one piece (pasted, or from an input method).
+  await rate.fill('６０');
+  assert.equal(await rate.inputValue(), '60');
+  // Each case: what is typed into the field as it stands, then the text it shows.
+  for (const [keys, shown] of [
+    ['End 5', '5'], // 60 was there before typing: 605 is the typed 5, not 100
+    ['clear 150', '100'], // typed digit by digit: capped, not cut to its last digit
+    ['clear 12,345', '12.34'],
+    ['clear 007', '7'],
+    ['clear 1.2.3', '1.23'],
+    ['clear 5a%', '5'],
+  ]) {
+    const [how, text] = keys.split(' ');
+    // Back into the field, as a person clicking it again.
+    await rate.blur();
+    await rate.focus();
+    if (how === 'clear') await rate.fill('');
+    if (how === 'End') await rate.press('End');
+    await rate.pressSequentially(text, { delay: 40 });
+    assert.equal(await rate.inputValue(), shown, `typing ${keys}`);
+  }
+  await page.waitForFunction(() => document.querySelector('[data-step=rate] .input-summary')?.textContent === '5%');
+
+  await openRow('agency');
+  await row('agency').getByRole('button', { name: '엔터 추가' }).click();
+  const name = row('agency').getByPlaceholder('엔터 이름').last();
+  await name.fill('달엔터');
+  await name.press('Enter');
+  for (const bj of ['하늘', '바다']) {
+    const chip = row('agency').getByRole('group', { name: '달엔터 소속 BJ' }).getByRole('button', { name: bj, exact: true });
+    await chip.click();
+    await page.waitForFunction((b) => [...document.querySelectorAll('[data-step=agency] .chip[aria-pressed=true]')].some((c) => c.textContent === b), bj);
+  }
+  await page.waitForFunction(() => /^달엔터 /.test(document.querySelector('[data-step=agency] .input-summary')?.textContent ?? ''));
+  await row('agency').getByRole('button', { name: '엔터 달엔터 삭제' }).click();
+  const asking = row('agency').getByText(/^「달엔터」를 지우면 소속 BJ 2명\((하늘 · 바다|바다 · 하늘)\)이 개인 지급으로 돌아가요$/);
+  await asking.waitFor();
+  assert.match(await row('agency').locator('.input-summary').textContent(), /^달엔터 /, 'nothing deleted before the answer');
+  await checkAxe(page, 'agency delete confirmation');
+  await row('agency').getByRole('button', { name: '엔터 지우기' }).click();
+  await page.waitForFunction(() => document.querySelector('[data-step=agency] .input-summary')?.textContent === '없음 · 모두 개인 지급');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('donations without a BJ past the first page come from the core as they are shown, and an assignment keeps them', async () => {
+  const { page, problems } = await h.openPage('/app');
+  const lines = ['2026-10-03 20:00:00,starfan(별팬),100,하늘,100,100,'];
+  for (let i = 0; i < 60; i++) lines.push(`2026-10-03 21:${String(i).padStart(2, '0')}:00,fan${i}(팬${i}),${10 + i},,${10 + i},${10 + i},`);
+  await overviewWithFiles(page, csv('주인없음.csv', HEADER + lines.join('\n') + '\n'));
+  const row = page.locator('[data-step=unassigned]');
+  if ((await row.locator('.input-head').getAttribute('aria-expanded')) !== 'true') await row.locator('.input-head').click();
+  const entries = row.locator('.unassigned-row');
+  await entries.first().waitFor();
+  assert.equal(await entries.count(), 50);
+  await row.getByRole('button', { name: '10건 더 보기 (남은 10건)' }).click();
+  await page.waitForFunction(() => document.querySelectorAll('[data-step=unassigned] .unassigned-row').length === 60);
+  await page.waitForFunction(() => document.activeElement === document.querySelectorAll('[data-step=unassigned] .unassigned-row select')[50]);
+  // The last one, read from the second page: 69 hearts of 100 won.
+  assert.equal(await entries.nth(59).locator('.unassigned-amount').textContent(), '6,900원');
+  await entries.nth(55).locator('select').selectOption('하늘');
+  await page.waitForFunction(() => /^60건 중 1건 BJ 지정/.test(document.querySelector('[data-step=unassigned] .input-summary')?.textContent ?? ''));
+  assert.equal(await entries.count(), 60);
+  assert.equal(await entries.nth(55).locator('select').inputValue(), '하늘');
+  assert.deepEqual(problems, []);
   await page.close();
 });
 

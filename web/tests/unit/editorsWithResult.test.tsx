@@ -2,11 +2,13 @@
 // season with agencies, P2P sites, an MC and rank prizes): figures come from the
 // result, and axe finds nothing serious.
 import { beforeAll, describe, expect, it } from 'vitest';
+import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import axe from 'axe-core';
 import { callValue } from '../../src/core/core';
 import { format } from '../../src/core/format';
 import { stepEditors } from '../../src/settle/editors';
+import { unitKrwOf } from '../../src/settle/editors/editorKit';
 import type { SettleSnapshot, StepId } from '../../src/settle/sessionTypes';
 import { recordingContext } from './editorFixture';
 import { useMountPoint } from './mountPoint';
@@ -26,6 +28,8 @@ async function mount(id: Exclude<StepId, 'file'>, shown: SettleSnapshot = snap) 
   return recorded;
 }
 
+// Lets answers already on their way arrive and the screen redraw.
+const settleAll = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
 const control = <T extends HTMLElement>(label: string) => view.root.querySelector(`[aria-label="${label}"]`) as T;
 const buttonNamed = (text: string) => [...view.root.querySelectorAll('button')].find((b) => b.textContent === text)!;
 const radio = (legend: string, value: string) =>
@@ -103,6 +107,52 @@ describe('editors over a settled season', () => {
     expect(view.root.querySelectorAll('.unassigned-row')).toHaveLength(120);
     expect(more()).toBeUndefined();
     expect(document.activeElement).toBe(view.root.querySelectorAll('.unassigned-row select')[100]);
+  });
+
+  it('a season\'s later pages of unassigned donations are asked of the core, and asked again after a choice', async () => {
+    const all = Array.from({ length: 120 }, (_, i) => ({ key: `u${i}`, amount: 10 + i, source: '' }));
+    const asked: [number, number][] = [];
+    const { ctx } = recordingContext();
+    ctx.unassignedPage = async (offset, limit) => {
+      asked.push([offset, limit]);
+      return all.slice(offset, offset + limit);
+    };
+    const Editor = stepEditors.unassigned;
+    const paged = (computed: object) => ({ ...snap, computed: { ...snap.computed!, ...computed } }) as SettleSnapshot;
+    const first = paged({ unassigned: all.slice(0, 50), unassignedTotal: 120 });
+    await view.mount(<Editor ctx={ctx} snap={first} done={() => {}} />);
+    const more = () => [...view.root.querySelectorAll('button')].find((b) => b.textContent?.includes('더 보기'));
+    const amounts = () => [...view.root.querySelectorAll('.unassigned-amount')].map((e) => e.textContent);
+    expect(more()?.textContent).toBe('50건 더 보기 (남은 70건)');
+    // A second press while the page is on its way asks nothing more.
+    await act(() => {
+      more()!.click();
+      more()!.click();
+    });
+    await settleAll();
+    await act(() => more()!.click());
+    await settleAll();
+    expect(asked).toEqual([[50, 50], [100, 20]]);
+    expect(amounts()).toEqual(all.map((e) => format.unitsWon(e.amount, unitKrwOf(snap))));
+    expect(more()).toBeUndefined();
+    expect(document.activeElement).toBe(view.root.querySelectorAll('.unassigned-row select')[100]);
+    // A choice comes back with a new interpretation: the pages already shown are read again.
+    await act(() => render(<Editor ctx={ctx} snap={paged({ unassigned: all.slice(0, 50), unassignedTotal: 120 })} done={() => {}} />, view.root));
+    await settleAll();
+    expect(asked.at(-1)).toEqual([50, 70]);
+    expect(view.root.querySelectorAll('.unassigned-row')).toHaveLength(120);
+  });
+
+  it('a page the core cannot give is said in Korean and nothing more is drawn', async () => {
+    const { ctx } = recordingContext();
+    ctx.unassignedPage = async () => '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
+    const Editor = stepEditors.unassigned;
+    const all = Array.from({ length: 60 }, (_, i) => ({ key: `u${i}`, amount: 10 + i, source: '' }));
+    await view.mount(<Editor ctx={ctx} snap={{ ...snap, computed: { ...snap.computed!, unassigned: all.slice(0, 50), unassignedTotal: 60 } }} done={() => {}} />);
+    await act(() => [...view.root.querySelectorAll('button')].find((b) => b.textContent?.includes('더 보기'))!.click());
+    await settleAll();
+    expect(view.root.querySelectorAll('.unassigned-row')).toHaveLength(50);
+    expect(view.root.textContent).toContain('불러온 파일이 없어요. 파일을 다시 올려 주세요.');
   });
 
   const settled = () => snap;

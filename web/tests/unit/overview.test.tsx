@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { BjSection } from '../../src/settle/overview/BjSection';
@@ -6,6 +6,10 @@ import { ChecksCard } from '../../src/settle/overview/ChecksCard';
 import { ChoiceChips } from '../../src/settle/overview/ChoiceChips';
 import type { BjRow, BjSection as Section, ChipGroup, OverviewModel } from '../../src/settle/overview/overviewModel';
 import { readViewUnit, VIEW_KEY } from '../../src/settle/overview/viewUnitStore';
+import { loadTestCore } from './coreSetup';
+
+// The counting frames are written by the core's won format.
+beforeAll(() => loadTestCore());
 
 let root: HTMLElement;
 afterEach(() => {
@@ -101,6 +105,7 @@ describe('BJ section', () => {
     narrowed: '',
     netTotalLabel: '실이체 합계',
     netTotal: '96,700원',
+    netTotalKrw: 96700,
     search: search ? { placeholder: 'BJ 이름 찾기 (15명)' } : null,
     empty: '',
     columns: { amount: '후원 금액', net: '실이체액', netSub: '회사 몫' },
@@ -156,6 +161,7 @@ describe('BJ table', () => {
       narrowed: '',
       netTotalLabel: '실이체 합계',
       netTotal: '1원',
+      netTotalKrw: 1,
       search: null,
       empty: '',
       columns: { amount: '후원 금액', net: '실이체액', netSub: '회사 몫' },
@@ -195,5 +201,72 @@ describe('view unit', () => {
       else localStorage.setItem(VIEW_KEY, stored);
       expect(readViewUnit()).toBe(view);
     }
+  });
+});
+
+describe('BJ section motion and marks', () => {
+  const frames: FrameRequestCallback[] = [];
+  const runFrame = (at: number) => act(() => frames.splice(0).forEach((f) => f(at)));
+  const reducedMotion = (reduce: boolean) =>
+    vi.stubGlobal('matchMedia', (query: string) => ({
+      matches: reduce && query.includes('reduce'),
+      media: query,
+      addEventListener() {},
+      removeEventListener() {},
+    }));
+  afterEach(() => vi.unstubAllGlobals());
+
+  const withTotal = (krw: number, text: string): Section => ({
+    heading: 'BJ별 지급 1명',
+    narrowed: '',
+    netTotalLabel: '실이체 합계',
+    netTotal: text,
+    netTotalKrw: krw,
+    search: null,
+    empty: '',
+    columns: { amount: '후원 금액', net: '실이체액', netSub: '회사 몫' },
+    rows: [],
+    totals: { label: '합계', amount: '', base: '', adjust: '', net: '', company: '' },
+    tableFooter: '',
+    listFooter: '',
+  });
+  const draw = (s: Section) => act(() => render(<BjSection section={s} setRule={() => {}} query="" setQuery={() => {}} openSheet={() => {}} />, root));
+  const total = () => root.querySelector('.card-head strong')!.textContent;
+
+  it.each([
+    [false, ['100,000원', '187,500원', '200,000원']],
+    [true, ['100,000원', '200,000원', '200,000원']],
+  ])('a changed total counts from the old won to the new (reduced motion %s: jumps)', async (reduce, seen) => {
+    reducedMotion(reduce);
+    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
+    vi.stubGlobal('cancelAnimationFrame', () => {});
+    frames.length = 0;
+    await mount(<BjSection section={withTotal(100000, '100,000원')} setRule={() => {}} query="" setQuery={() => {}} openSheet={() => {}} />);
+    const shown = [total()];
+    await draw(withTotal(200000, '200,000원'));
+    await runFrame(1000);
+    // Half way through the 360 ms: 1 − (1 − 0.5)³ = 87.5 % of the way.
+    await runFrame(1180);
+    shown.push(total());
+    await runFrame(1360);
+    shown.push(total());
+    expect(shown).toEqual(seen);
+  });
+
+  it('a name just reported as changed is marked on its row until the mark ends', async () => {
+    vi.useFakeTimers();
+    const { reveal, REVEAL_HIGHLIGHT_MS } = await import('../../src/app/reveal');
+    const s = { ...withTotal(0, '0원'), rows: [] as BjRow[] };
+    s.rows = [{ ...({} as BjRow), name: '가람', badges: [], listBadges: [], negative: false, amount: { main: '', sub: '' }, net: { main: '', sub: '', company: '', delta: null }, rateField: null, agencyChoice: null, taxChoice: null, base: '', rate: '', agency: '', tax: '', adjust: '', sub: '', note: '', netNote: '' }];
+    await mount(<BjSection section={s} setRule={() => {}} query="" setQuery={() => {}} openSheet={() => {}} />);
+    const row = () => root.querySelector('[data-row="가람"]')!;
+    expect(row().classList.contains('recent')).toBe(false);
+    await act(() => void reveal('가람'));
+    expect(row().classList.contains('recent')).toBe(true);
+    await act(() => {
+      vi.advanceTimersByTime(REVEAL_HIGHLIGHT_MS);
+    });
+    expect(row().classList.contains('recent')).toBe(false);
+    vi.useRealTimers();
   });
 });

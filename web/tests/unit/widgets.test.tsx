@@ -35,6 +35,18 @@ describe('percent field', () => {
     expect(field.value).toBe('100');
   });
 
+  it('a number typed digit by digit past 100 is capped, not cut to its last digit; after focus the shown number can be typed over again', async () => {
+    const onChange = vi.fn();
+    await mount(<PercentField label="환전율" value={60} onChange={onChange} />);
+    const field = input('환전율 (%)');
+    for (const text of ['', '1', '15', '150']) await type(field, text);
+    expect(field.value).toBe('100');
+    expect(onChange).toHaveBeenLastCalledWith(100);
+    await act(() => void field.dispatchEvent(new FocusEvent('focus')));
+    await type(field, '1005');
+    expect(field.value).toBe('5');
+  });
+
   it('calls the clear handler for an empty text, and yields 0 without one', async () => {
     const onChange = vi.fn();
     const onClear = vi.fn();
@@ -64,6 +76,37 @@ describe('percent field', () => {
     expect(input('나 (%)').value).toBe('');
     expect(input('나 (%)').placeholder).toBe('-');
     expect(input('나 (%)').disabled).toBe(true);
+  });
+
+  it('keeps what was typed while the answers to earlier keystrokes arrive late, and still follows a change made elsewhere', async () => {
+    let answer!: (v: number | null) => void;
+    const sent: (number | null)[] = [];
+    function Host() {
+      const [v, setV] = useState<number | null>(null);
+      answer = setV;
+      return <PercentField label="가" value={v} onChange={(n) => sent.push(n)} onClear={() => sent.push(null)} />;
+    }
+    await mount(<Host />);
+    const field = input('가 (%)');
+    await type(field, '6');
+    await type(field, '60');
+    await type(field, '60.');
+    expect(sent).toEqual([6, 60]);
+    // The first keystroke's answer comes back after the other two were typed.
+    await act(() => answer(6));
+    expect(field.value).toBe('60.');
+    await act(() => answer(60));
+    expect(field.value).toBe('60.');
+    // Another control sets 30: the field shows it.
+    await act(() => answer(30));
+    expect(field.value).toBe('30');
+    await type(field, '');
+    await type(field, '7');
+    await act(() => answer(null));
+    expect(field.value).toBe('7');
+    await act(() => answer(7));
+    await act(() => answer(45));
+    expect(field.value).toBe('45');
   });
 
   it('follows a value changed elsewhere', async () => {

@@ -3,13 +3,11 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { callValue } from '../../core/core';
 import { format } from '../../core/format';
+import { UNASSIGNED_PAGE } from '../settleContext';
 import type { UnassignedEntry } from '../sessionTypes';
 import { Refusal, unitKrwOf, useEdit, type EditorProps } from './editorKit';
 
 const TIME_CHARS = 16;
-// A season can hold tens of thousands of donations without a BJ: the list
-// draws them a page at a time so the input list stays light to redraw.
-export const UNASSIGNED_PAGE = 50;
 
 export function entryLine(e: UnassignedEntry): string {
   return [e.round, e.time?.slice(0, TIME_CHARS), e.nick ? `후원자 ${e.nick}` : '']
@@ -25,11 +23,32 @@ export function withOwner(assignments: Record<string, string> | undefined, key: 
 
 export function UnassignedEditor({ ctx, snap }: EditorProps) {
   const { refusal, setRefusal } = useEdit(ctx);
-  const entries = snap.computed?.unassigned ?? [];
+  const first = snap.computed?.unassigned ?? [];
+  const total = snap.computed?.unassignedTotal ?? first.length;
   const unitKrw = unitKrwOf(snap);
   const [shown, setShown] = useState(UNASSIGNED_PAGE);
+  // A season can hold tens of thousands: drawn a page at a time so the input
+  // list stays light to redraw; the pages after the first are asked of the
+  // core when shown, and read again when the interpretation changes.
+  const [later, setLater] = useState<UnassignedEntry[]>([]);
+  const laterCount = useRef(0);
+  laterCount.current = later.length;
+  useEffect(() => {
+    const n = laterCount.current;
+    if (!n) return;
+    let live = true;
+    void ctx.unassignedPage(first.length, n).then((got) => {
+      if (!live) return;
+      if (typeof got === 'string') setRefusal(got);
+      else setLater(got);
+    });
+    return () => {
+      live = false;
+    };
+  }, [snap.computed]);
+  const entries = useMemo(() => (later.length ? [...first, ...later] : first), [first, later]);
   const visible = useMemo(() => entries.slice(0, shown), [entries, shown]);
-  const left = entries.length - visible.length;
+  const left = Math.max(0, total - visible.length);
   // After "더 보기" the first newly drawn owner select takes the focus (the button may be gone).
   const list = useRef<HTMLUListElement>(null);
   const focusFrom = useRef<number | null>(null);
@@ -37,7 +56,7 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
     if (focusFrom.current === null) return;
     list.current?.querySelectorAll('select')[focusFrom.current]?.focus();
     focusFrom.current = null;
-  }, [shown]);
+  }, [shown, entries.length]);
   // One core call per drawn donation: worked out again only when they or the unit change.
   const figures = useMemo(
     () =>
@@ -50,6 +69,25 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
   if (!entries.length) return null;
   const owners = (snap.computed?.result.groups ?? []).filter((g) => !g.isUnassigned).map((g) => g.name);
   const assignments = snap.choices.assignments;
+
+  const reading = useRef(false);
+  async function showMore() {
+    if (reading.current) return;
+    const want = Math.min(total, shown + UNASSIGNED_PAGE);
+    if (entries.length < want) {
+      reading.current = true;
+      const got = await ctx.unassignedPage(entries.length, want - entries.length).finally(() => {
+        reading.current = false;
+      });
+      if (typeof got === 'string') {
+        setRefusal(got);
+        return;
+      }
+      setLater((l) => [...l, ...got]);
+    }
+    focusFrom.current = shown;
+    setShown(shown + UNASSIGNED_PAGE);
+  }
 
   async function assign(key: string, owner: string) {
     setRefusal(await ctx.choose({ assignments: withOwner(assignments, key, owner) }));
@@ -83,10 +121,7 @@ export function UnassignedEditor({ ctx, snap }: EditorProps) {
         })}
       </ul>
       {left > 0 && (
-        <button type="button" class="link" onClick={() => {
-            focusFrom.current = shown;
-            setShown(shown + UNASSIGNED_PAGE);
-          }}>
+        <button type="button" class="link" onClick={() => void showMore()}>
           {`${format.count(Math.min(left, UNASSIGNED_PAGE))}건 더 보기 (남은 ${format.count(left)}건)`}
         </button>
       )}

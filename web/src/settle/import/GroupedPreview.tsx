@@ -1,10 +1,13 @@
 // The grouped preview shown while payout calculation is off.
+import { ROW_MARKER } from '../../app/reveal';
+import { useRevealed } from '../../app/useRevealed';
 import { format } from '../../core/format';
 import type { Computed } from '../sessionTypes';
 
 export function GroupedPreview({ computed }: { computed: Computed }) {
   const groups = computed.result.groups;
   const totals = computed.result.totals;
+  const recent = useRevealed();
   return (
     <section class="card grouped-preview" aria-labelledby="grouped-title">
       <h2 id="grouped-title">
@@ -22,7 +25,7 @@ export function GroupedPreview({ computed }: { computed: Computed }) {
           </thead>
           <tbody>
             {groups.map((g) => (
-              <tr key={g.name} data-row={g.name}>
+              <tr key={g.name} class={recent(g.name) ? 'recent' : undefined} {...{ [ROW_MARKER]: g.name }}>
                 <th scope="row">
                   {g.name}
                   {g.isRepresentative && <span class="badge">대표</span>}

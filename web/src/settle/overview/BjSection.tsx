@@ -1,7 +1,10 @@
 // What each BJ gets: a table on wide windows (while it fits), a list
 // elsewhere; a search from 15 rows. Each name opens the BJ's sheet.
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { ROW_MARKER } from '../../app/reveal';
+import { useRevealed } from '../../app/useRevealed';
 import type { PayeeRule } from '../sessionTypes';
+import { MoneyText } from '../widgets/MoneyText';
 import { PercentField } from '../widgets/PercentField';
 import type { Badge, BjRow, BjSection as Section, SelectChoice } from './overviewModel';
 
@@ -19,6 +22,12 @@ function useMedia(query: string): boolean {
     return () => m.removeEventListener('change', on);
   }, [query]);
   return matches;
+}
+
+// Negative rows and names that just changed are marked.
+function rowClass(row: BjRow, recent: (name: string) => boolean): string | undefined {
+  const classes = [row.negative && 'negative', recent(row.name) && 'recent'].filter(Boolean);
+  return classes.length ? classes.join(' ') : undefined;
 }
 
 function Badges({ badges }: { badges: Badge[] }) {
@@ -70,6 +79,7 @@ function RateCell({ row, setRule }: { row: BjRow; setRule: SetRule }) {
 
 function Table({ section, openSheet, setRule }: { section: Section; openSheet: (name: string) => void; setRule: SetRule }) {
   const t = section.totals;
+  const recent = useRevealed();
   return (
     <table class="bj-table">
       <thead>
@@ -89,7 +99,7 @@ function Table({ section, openSheet, setRule }: { section: Section; openSheet: (
       </thead>
       <tbody>
         {section.rows.map((r) => (
-          <tr key={r.name} class={r.negative ? 'negative' : undefined}>
+          <tr key={r.name} class={rowClass(r, recent)} {...{ [ROW_MARKER]: r.name }}>
             <th scope="row">
               <NameButton row={r} openSheet={openSheet} />
               <Badges badges={r.badges} />
@@ -146,10 +156,11 @@ function Table({ section, openSheet, setRule }: { section: Section; openSheet: (
 }
 
 function List({ section, openSheet }: { section: Section; openSheet: (name: string) => void }) {
+  const recent = useRevealed();
   return (
     <ul class="bj-list">
       {section.rows.map((r) => (
-        <li key={r.name} class={r.negative ? 'negative' : undefined}>
+        <li key={r.name} class={rowClass(r, recent)} {...{ [ROW_MARKER]: r.name }}>
           <div class="bj-list-head">
             <NameButton row={r} openSheet={openSheet} />
             <Badges badges={r.listBadges} />
@@ -200,7 +211,10 @@ export function BjSection({ section, setRule, query, setQuery, openSheet }: Prop
         <h2 id="bj-title">{section.heading}</h2>
         <span>
           {section.narrowed}
-          {section.netTotalLabel} <strong>{section.netTotal}</strong>
+          {section.netTotalLabel}{' '}
+          <strong>
+            <MoneyText text={section.netTotal} krw={section.netTotalKrw} />
+          </strong>
         </span>
       </div>
       {section.search && (

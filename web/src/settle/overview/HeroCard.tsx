@@ -1,5 +1,6 @@
 // The hero: the company's profit in the chosen view unit (or, for staff, the
 // payout), the bar splitting the company receipt, and the four figures.
+import { MoneyText } from '../widgets/MoneyText';
 import { Segmented } from '../widgets/Segmented';
 import type { Figure, Hero, OverviewModel, ViewUnit } from './overviewModel';
 
@@ -9,7 +10,9 @@ function Figures({ figures }: { figures: Figure[] }) {
       {figures.map((f) => (
         <div class="hero-figure" key={f.label}>
           <dt>{f.label}</dt>
-          <dd class="figure-value">{f.value}</dd>
+          <dd class="figure-value">
+            <MoneyText text={f.value} krw={f.krw} />
+          </dd>
           {f.hint && <dd class="figure-hint">{f.hint}</dd>}
           {f.delta && <dd class="figure-delta">{f.delta}</dd>}
         </div>
@@ -37,7 +40,9 @@ export function HeroCard({ hero, model, setView, openRate }: Props) {
       {hero.line && <p>{hero.line}</p>}
       {hero.big !== undefined && (
         <p class="hero-big">
-          <span class="big">{hero.big}</span>
+          <span class="big">
+            <MoneyText text={hero.big} krw={hero.bigKrw} />
+          </span>
           {hero.chip && <span class="badge">{hero.chip}</span>}
           {hero.beside && <span class="beside">{hero.beside}</span>}
           {hero.delta && <span class="delta">{hero.delta}</span>}

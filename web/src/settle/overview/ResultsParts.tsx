@@ -1,5 +1,6 @@
 // The results overview's cards, drawn from the core's overview of the
 // session, in the places the overview frame gives them.
+import { prefersReducedMotion } from '../../site/reducedMotion';
 import type { SettleContext, SettleSnapshot, StepId } from '../sessionTypes';
 import { BaselineCard } from './BaselineCard';
 import { BjSection } from './BjSection';
@@ -18,13 +19,20 @@ export interface ResultsProps {
   openSheet?: (name: string) => void;
 }
 
+function focusInView(el: HTMLElement | null | undefined): void {
+  el?.scrollIntoView({ behavior: prefersReducedMotion() ? 'auto' : 'smooth', block: 'center' });
+  el?.focus({ preventScroll: true });
+}
+
 function focusPerformerChip(name: string): void {
   for (const slot of document.querySelectorAll<HTMLElement>('[data-chips="performers"] [data-chip]')) {
-    if (slot.dataset.chip !== name) continue;
-    const chip = slot.querySelector('button');
-    chip?.scrollIntoView({ behavior: 'smooth', block: 'center' });
-    chip?.focus({ preventScroll: true });
+    if (slot.dataset.chip === name) focusInView(slot.querySelector('button'));
   }
+}
+
+// The season finalize card of the transfer list: its first button takes the focus.
+function focusFinalCard(): void {
+  focusInView(document.getElementById('final-title')?.closest('section')?.querySelector<HTMLElement>('button'));
 }
 
 /** The overview split in the parts the frame places around its other cards. */
@@ -36,6 +44,7 @@ export function useResultsParts({ ctx, snap, openStep, openSheet }: ResultsProps
     if (a.kind === 'step') openStep(a.target as StepId);
     else if (a.kind === 'sheet') sheet(a.target);
     else if (a.kind === 'performer') focusPerformerChip(a.target);
+    else if (a.kind === 'finalCard') focusFinalCard();
     else void ctx.edit(a.kind, {});
   };
   return {

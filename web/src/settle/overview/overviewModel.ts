@@ -6,7 +6,7 @@ export type ViewUnit = 'won' | 'unit' | 'pct';
 
 export interface CheckAct {
   label: string;
-  kind: 'step' | 'sheet' | 'performer' | 'clearCarryOver' | 'keepCarryOver';
+  kind: 'step' | 'sheet' | 'performer' | 'finalCard' | 'clearCarryOver' | 'keepCarryOver';
   target: string;
 }
 
@@ -22,6 +22,8 @@ export interface CheckEntry {
 export interface Figure {
   label: string;
   value: string;
+  /** The won the value shows when it is written as money; null in the other view units. */
+  krw: number | null;
   hint: string;
   delta: string | null;
 }
@@ -38,6 +40,7 @@ export interface Hero {
   title: string;
   line?: string;
   big?: string;
+  bigKrw?: number | null;
   beside?: string;
   chip?: string;
   delta?: string | null;
@@ -107,6 +110,7 @@ export interface BjSection {
   narrowed: string;
   netTotalLabel: string;
   netTotal: string;
+  netTotalKrw: number;
   search: { placeholder: string } | null;
   empty: string;
   columns: { amount: string; net: string; netSub: string };
