@@ -83,6 +83,14 @@ void addCloudCommands(std::vector<Command>& out) {
                                  {"wrongPassword", "비밀번호가 맞지 않아요"}};
                    return Reply{std::move(reply), {}};
                  }});
+  // {name, text} → {count, label}: what a chosen file says it holds, before its password.
+  out.push_back({"cloud.settingsFileChosen", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   const auto name = a.value("name", std::string());
+                   auto count = cloud::announcedWorkspaces(name, a.value("text", std::string()));
+                   if (!count) return fail(count.error());
+                   Json reply = {{"count", *count}, {"label", name + " · 작업공간 " + std::to_string(*count) + "개"}};
+                   return Reply{std::move(reply), {}};
+                 }});
   // {plain} → the opened bundle text, once it reads as a bundle.
   out.push_back({"cloud.openedSettings", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
                    auto bundle = cloud::checkOpenedBundle(a.value("plain", std::string()));

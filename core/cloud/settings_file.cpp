@@ -62,6 +62,14 @@ Result<SettingsFile> readSettingsFile(std::string_view text) {
   return out;
 }
 
+Result<int64_t> announcedWorkspaces(std::string_view fileName, std::string_view text) {
+  const Json file = Json::parse(text, nullptr, false);
+  const auto count = file.is_object() ? file.find("workspaces") : file.end();
+  if (!file.is_object() || !isText(file, "app", "tallybird") || count == file.end() || !count->is_number())
+    return fail(std::string(fileName) + ": " + std::string(kNotSettings));
+  return count->is_number_integer() ? count->get<int64_t>() : static_cast<int64_t>(count->get<double>());
+}
+
 Result<int64_t> bundleWorkspaceCount(std::string_view bundleText) {
   auto books = parseWorkspaceBundle(bundleText);
   if (!books) return fail(books.error());

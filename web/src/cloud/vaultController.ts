@@ -49,12 +49,12 @@ export interface VaultState {
   backup: VaultBackup | null;
 }
 
-/** The member's settlement books as the vault sees them. */
+/** The member's settlement books as the vault sees them: every workspace in one bundle. */
 export interface Books {
-  /** The payout state text of the book. */
+  /** The workspace bundle of the books. */
   text(): string;
-  /** Replaces the book's payout state (empty text: the default state). */
-  apply(payoutText: string): Promise<void>;
+  /** Replaces every workspace with a bundle's (already read by the core). */
+  apply(bundle: string): Promise<void>;
   /** Called after every edit the operator makes. */
   onEdit(listener: () => void): () => void;
   /** Settles once the window has loaded the member's own books. */
@@ -101,10 +101,6 @@ class AccountChanged extends Error {}
 export function vaultBadge(s: VaultState): AccountBadge | null {
   const p = s.phase;
   return accountBadge(p.kind, p.kind === 'ready' ? p.status : null, s.recoveryKey !== null);
-}
-
-export function bundleOf(payoutText: string): string {
-  return callValue<string>('cloud.vaultBundle', { payout: payoutText });
 }
 
 export function createVaultController(deps: VaultDeps) {
@@ -194,13 +190,13 @@ export function createVaultController(deps: VaultDeps) {
   }
 
   function localBundle(): string {
-    return bundleOf(books.text());
+    return books.text();
   }
 
-  async function applyServer(payout: string): Promise<void> {
+  async function applyServer(bundle: string): Promise<void> {
     applying = true;
     try {
-      await books.apply(payout);
+      await books.apply(bundle);
     } finally {
       applying = false;
     }
@@ -246,20 +242,20 @@ export function createVaultController(deps: VaultDeps) {
     const plain = await openText(key, row.ciphertext);
     still(id);
     if (plain === null) throw new Error('암호문을 풀지 못했어요');
-    const opened = call<{ bundle: string; payout: string }>('cloud.openedVault', { format: row.format, plain });
+    const opened = call<{ bundle: string }>('cloud.openedVault', { format: row.format, plain });
     if (!opened.ok) throw new Error(opened.error);
     await books.settled();
     still(id);
     vaultKey = key;
     record = row;
     set({ backup: readBackup() });
-    const serverText = bundleOf(opened.value.payout);
+    const serverText = opened.value.bundle;
     const localText = localBundle();
     const marks = readSyncMarks(storage, id);
     const decision = syncDecision({ ...marks, localText, serverText, serverRev: row.rev, force });
     let lastSaved = serverText;
     if (decision === 'take-server') {
-      await applyServer(opened.value.payout);
+      await applyServer(opened.value.bundle);
       still(id);
       clearSyncMarks(storage, id);
       // The core may write the state back in its own form: that is no change.
@@ -545,10 +541,10 @@ export function createVaultController(deps: VaultDeps) {
       return guarded('보관본을 되돌리지 못했어요.', async () => {
         const backup = state.backup;
         if (!backup) return null;
-        const opened = call<{ payout: string }>('cloud.openedVault', { format: 1, plain: backup.bundle });
+        const opened = call<{ bundle: string }>('cloud.openedVault', { format: 1, plain: backup.bundle });
         if (!opened.ok) return opened.error;
         const before = localBundle();
-        await books.apply(opened.value.payout);
+        await books.apply(opened.value.bundle);
         if (state.phase.kind === 'ready') saver?.push(localBundle());
         keepBackup(backup.side === 'server' ? 'local' : 'server', before);
         return null;

@@ -8,6 +8,7 @@ import { createMemberStore } from '../../src/cloud/memberStore';
 import { changedKey, dirtyKey } from '../../src/cloud/syncMarks';
 import { createVaultController, type Books, type VaultController, type VaultRow } from '../../src/cloud/vaultController';
 import { memoryKeyStore, type VaultKeyStore } from '../../src/cloud/vaultKeyStore';
+import { createWorkspaceStore } from '../../src/cloud/workspaceStore';
 import { loadTestCore } from './coreSetup';
 
 const PASSWORD = '보관 비밀번호 2026';
@@ -110,16 +111,29 @@ function machine(server: ReturnType<typeof vaultServer>, opts: { keys?: VaultKey
   const keys = opts.keys ?? memoryKeyStore();
   let payout = opts.payout ?? '{"rate":1}';
   const editListeners = new Set<() => void>();
-  const books: Books = {
-    text: () => payout,
-    apply: async (t) => {
-      payout = t;
+  const members = createMemberStore(storage, 'u1');
+  const workspaces = createWorkspaceStore({
+    members,
+    payout: {
+      text: () => payout,
+      replace: async (t) => {
+        payout = t;
+      },
     },
-    onEdit: (l) => (editListeners.add(l), () => editListeners.delete(l)),
+  });
+  const books: Books = {
+    ...workspaces.bundled(),
+    onEdit: (l) => {
+      editListeners.add(l);
+      const off = workspaces.onChange(l);
+      return () => {
+        editListeners.delete(l);
+        off();
+      };
+    },
     settled: async () => undefined,
   };
   const cloud = fakeCloud();
-  const members = createMemberStore(storage, 'u1');
   const vault = createVaultController({
     cloud: cloud as unknown as CloudController,
     request: (p, b) => server.request(p, b),
@@ -134,6 +148,7 @@ function machine(server: ReturnType<typeof vaultServer>, opts: { keys?: VaultKey
     cloud,
     keys,
     storage,
+    workspaces,
     get payout() {
       return payout;
     },
@@ -280,6 +295,33 @@ describe('keys leave with the account', () => {
 });
 
 describe('two machines', () => {
+  it('carries every workspace: opened elsewhere, edited and saved, none is lost', async () => {
+    const { a } = await made();
+    await a.workspaces.add('B팀');
+    a.edit('{"rate":20}');
+    await a.workspaces.rename('main', '본사');
+    expect(await a.vault.flush()).toBe(true);
+
+    const b = machine(server, { payout: '' });
+    await until(b.vault, 'locked');
+    expect(await b.vault.unlock(PASSWORD)).toBeNull();
+    expect(b.workspaces.meta.list.map((w) => w.name)).toEqual(['본사', 'B팀']);
+    expect(b.workspaces.active.name).toBe('B팀');
+    expect(b.payout).toBe('{"rate":20}');
+    b.edit('{"rate":21}');
+    expect(await b.vault.flush()).toBe(true);
+    await b.workspaces.switchTo('main');
+    expect(b.payout).toBe('{"rate":55}');
+    expect(await b.vault.flush()).toBe(true);
+
+    const a2 = machine(server, { keys: a.keys, payout: '' });
+    await until(a2.vault, 'ready');
+    expect(a2.workspaces.meta.list.map((w) => w.name)).toEqual(['본사', 'B팀']);
+    expect(a2.payout).toBe('{"rate":55}');
+    await a2.workspaces.switchTo(a2.workspaces.meta.list[1].id);
+    expect(a2.payout).toBe('{"rate":21}');
+  });
+
   it('A writes 7→8, B meets a conflict, "keep mine" writes 9 and keeps the server side as a backup', async () => {
     const { a } = await made();
     server.row = { ...server.row!, rev: 7 };
