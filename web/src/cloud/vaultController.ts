@@ -19,6 +19,8 @@ export const VAULT_ITERATIONS = 600000;
 export const ACCOUNT_CHANGED = '로그인한 계정이 바뀌었어요';
 export const SIGNED_OUT = '로그인이 풀렸어요. 다시 로그인해 주세요';
 const DAMAGED = '보관함 내용을 열지 못했어요(망가졌을 수 있어요).';
+export const TEAM_HAS_MEMBERS =
+  '팀에 다른 사람이 남아 있어 지우지 않았어요. 보관함을 연 뒤 「팀」에서 팀을 먼저 지우고 계정을 지워 주세요.';
 const BACKUP_BASE = 'tallybird:vault-backup';
 // The discarded side of a conflict stays offered this long.
 const BACKUP_LIFE_MS = 7 * 24 * 3600 * 1000;
@@ -467,6 +469,33 @@ export function createVaultController(deps: VaultDeps) {
         if (account?.id === id) setPhase({ kind: 'new', email: email() });
         return null;
       });
+    },
+
+    /**
+     * Deletes the account on the server, then forgets it here: no saver, no
+     * vault key of this machine, the member's keys purged, signed out.
+     */
+    async deleteAccount(): Promise<string | null> {
+      const id = account?.id;
+      if (!id) return SIGNED_OUT;
+      try {
+        await deps.request('/api/rpc/delete_my_account', {});
+      } catch (e) {
+        if (account?.id !== id) return ACCOUNT_CHANGED;
+        if (messageOf(e).includes('TEAM_HAS_MEMBERS')) return TEAM_HAS_MEMBERS;
+        return failText('계정을 지우지 못했어요.', messageOf(e));
+      }
+      stopSaver();
+      vaultKey = null;
+      record = null;
+      clearSyncMarks(storage, id);
+      try {
+        await keys.clear();
+        await cloud.signOut({ purge: true, force: true });
+      } catch (e) {
+        return failText('계정은 지웠어요. 이 기기의 로그인 정리만 못 했으니 창을 새로 고쳐 주세요.', messageOf(e));
+      }
+      return null;
     },
 
     ackRecoveryKey(): void {

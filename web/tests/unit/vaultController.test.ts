@@ -50,6 +50,8 @@ function vaultServer() {
     },
     failNext: null as Error | null,
     writes: 0,
+    ownsTeamWithMembers: false,
+    accountDeleted: false,
     async request<T>(path: string, body: any): Promise<T> {
       await Promise.resolve();
       if (server.failNext) {
@@ -76,6 +78,12 @@ function vaultServer() {
         row = null;
         return [] as T;
       }
+      if (op === 'delete_my_account') {
+        if (server.ownsTeamWithMembers) throw new BackendError('TEAM_HAS_MEMBERS: the account owns a team with other members', 'P0001', 409);
+        row = null;
+        server.accountDeleted = true;
+        return true as T;
+      }
       throw new Error(`no route ${path}`);
     },
   };
@@ -101,6 +109,12 @@ function fakeCloud(account = { id: 'u1', email: 'a@crew.kr' }) {
     set(next: CloudState) {
       state = next;
       for (const l of listeners) l(state);
+    },
+    signedOutWith: null as { purge?: boolean; force?: boolean } | null,
+    async signOut(options: { purge?: boolean; force?: boolean }) {
+      this.signedOutWith = options;
+      this.set({ phase: 'signed-out', account: null });
+      return { done: true };
     },
   };
 }
@@ -404,5 +418,28 @@ describe('two machines', () => {
     await until(b.vault, 'locked');
     expect(await b.vault.unlock(PASSWORD)).toBeNull();
     expect(b.payout).toBe('{"rate":33}');
+  });
+});
+
+describe('deleting the account', () => {
+  it('is refused in words while the account owns a team with others, and nothing here is forgotten', async () => {
+    const { a } = await made();
+    server.ownsTeamWithMembers = true;
+    expect(await a.vault.deleteAccount()).toBe(
+      '팀에 다른 사람이 남아 있어 지우지 않았어요. 보관함을 연 뒤 「팀」에서 팀을 먼저 지우고 계정을 지워 주세요.',
+    );
+    expect(server.row).not.toBeNull();
+    expect(await a.keys.get('u1')).not.toBeNull();
+    expect(a.cloud.signedOutWith).toBeNull();
+    expect(a.vault.state.phase.kind).toBe('ready');
+  });
+
+  it('deletes on the server, then clears every vault key here and signs out purging the member', async () => {
+    const { a } = await made();
+    expect(await a.vault.deleteAccount()).toBeNull();
+    expect(server.accountDeleted).toBe(true);
+    expect(await a.keys.get('u1')).toBeNull();
+    expect(a.cloud.signedOutWith).toEqual({ purge: true, force: true });
+    expect(a.vault.state.phase.kind).toBe('signed-out');
   });
 });
