@@ -64,9 +64,13 @@ Result<SettingsFile> readSettingsFile(std::string_view text) {
 
 Result<int64_t> announcedWorkspaces(std::string_view fileName, std::string_view text) {
   const Json file = Json::parse(text, nullptr, false);
+  const std::string named = std::string(fileName) + ": ";
+  // One of our files cut short says so, rather than that it is another program's.
+  if (file.is_discarded())
+    if (auto read = readSettingsFile(text); !read && read.error() != kNotSettings) return fail(named + read.error());
   const auto count = file.is_object() ? file.find("workspaces") : file.end();
   if (!file.is_object() || !isText(file, "app", "tallybird") || count == file.end() || !count->is_number())
-    return fail(std::string(fileName) + ": " + std::string(kNotSettings));
+    return fail(named + std::string(kNotSettings));
   return count->is_number_integer() ? count->get<int64_t>() : static_cast<int64_t>(count->get<double>());
 }
 

@@ -32,7 +32,7 @@ Result<SettingsFile> readSettingsFile(std::string_view text);
 
 // The workspace count a chosen file announces, before any password: JSON
 // whose app is "tallybird" and whose workspaces is a number; otherwise
-// "{file name}: Tallybird 설정 파일이 아니에요".
+// "{file name}: Tallybird 설정 파일이 아니에요" (one of ours cut short says so).
 Result<int64_t> announcedWorkspaces(std::string_view fileName, std::string_view text);
 
 // The number of workspaces a bundle text holds (a version 1 bundle holds one).

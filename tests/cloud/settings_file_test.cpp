@@ -183,6 +183,7 @@ TEST(SettingsFile, AChosenFileSaysHowManyWorkspacesBeforeItsPassword) {
       {R"({"app":"other","workspaces":3})", "a.json: Tallybird 설정 파일이 아니에요"},
       {R"([1,2])", "a.json: Tallybird 설정 파일이 아니에요"},
       {"not json", "a.json: Tallybird 설정 파일이 아니에요"},
+      {R"({"app":"tallybird","type":"settings","v":1,"workspa)", "a.json: 파일을 읽지 못했어요. 원래 오류: 파일이 중간에 끊겼어요"},
   };
   for (const auto& c : cases) {
     auto count = cloud::announcedWorkspaces("a.json", c.text);
