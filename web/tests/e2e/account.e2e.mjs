@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { checkAxe, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
-import { codeSignIn } from './mailbox.mjs';
+import { badgeSays, codeSignIn, openAccount } from './accountSteps.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const EMAIL = 'account.e2e@crew.kr';
@@ -21,17 +21,6 @@ before(async () => {
 after(async () => {
   await other?.close();
 });
-
-async function badgeSays(page, text) {
-  await page.waitForFunction((t) => document.querySelector('[data-testid="account-badge"]')?.textContent === t, text, { timeout: WAIT_MS });
-}
-
-async function openAccount(page, title) {
-  await page.locator('.top-bar .account').click();
-  const sheet = page.getByRole('dialog', { name: title });
-  await sheet.waitFor();
-  return sheet;
-}
 
 /** What a page's local storage holds: the session's member and access token, and every key. */
 function storageOf(page) {

@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { checkAxe, platformButton, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
-import { codeSignIn } from './mailbox.mjs';
+import { badgeSays, codeSignIn, openAccount } from './accountSteps.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const EMAIL = 'vault.e2e@crew.kr';
@@ -24,17 +24,6 @@ after(async () => {
 });
 
 const badge = (page) => page.getByTestId('account-badge');
-
-async function badgeSays(page, text) {
-  await page.waitForFunction((t) => document.querySelector('[data-testid="account-badge"]')?.textContent === t, text, { timeout: WAIT_MS });
-}
-
-async function openAccount(page, title) {
-  await page.locator('.top-bar .account').click();
-  const sheet = page.getByRole('dialog', { name: title });
-  await sheet.waitFor();
-  return sheet;
-}
 
 async function closeSheet(page) {
   await page.keyboard.press('Escape');

@@ -10,6 +10,7 @@ import { createVaultController, type Books, type VaultController, type VaultRow 
 import { memoryKeyStore, type VaultKeyStore } from '../../src/cloud/vaultKeyStore';
 import { createWorkspaceStore } from '../../src/cloud/workspaceStore';
 import { loadTestCore } from './coreSetup';
+import { memoryPayout } from './memoryPayout';
 
 const PASSWORD = '보관 비밀번호 2026';
 const NEW_PASSWORD = '새 보관 비밀번호 2027';
@@ -123,18 +124,10 @@ function fakeCloud(account = { id: 'u1', email: 'a@crew.kr' }) {
 function machine(server: ReturnType<typeof vaultServer>, opts: { keys?: VaultKeyStore; storage?: MemoryStorage; payout?: string } = {}) {
   const storage = opts.storage ?? new MemoryStorage();
   const keys = opts.keys ?? memoryKeyStore();
-  let payout = opts.payout ?? '{"rate":1}';
+  const payout = memoryPayout(opts.payout ?? '{"rate":1}');
   const editListeners = new Set<() => void>();
   const members = createMemberStore(storage, 'u1');
-  const workspaces = createWorkspaceStore({
-    members,
-    payout: {
-      text: () => payout,
-      replace: async (t) => {
-        payout = t;
-      },
-    },
-  });
+  const workspaces = createWorkspaceStore({ members, payout });
   const books: Books = {
     ...workspaces.bundled(),
     onEdit: (l) => {
@@ -164,10 +157,10 @@ function machine(server: ReturnType<typeof vaultServer>, opts: { keys?: VaultKey
     storage,
     workspaces,
     get payout() {
-      return payout;
+      return payout.value;
     },
     edit(next: string) {
-      payout = next;
+      payout.value = next;
       for (const l of editListeners) l();
     },
   };

@@ -4,37 +4,33 @@ import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { createMemberStore, type MemberStore } from '../../src/cloud/memberStore';
 import { createWorkspaceStore, WORKSPACES_KEY } from '../../src/cloud/workspaceStore';
 import { loadTestCore } from './coreSetup';
+import { memoryPayout } from './memoryPayout';
 
 beforeAll(() => loadTestCore());
 beforeEach(() => localStorage.clear());
 
 /** The store beside a stand-in settle context that follows the member as the shell's does. */
 function windowFor(members: MemberStore) {
-  let payout = '';
+  const payout = memoryPayout('');
   const workspaces = createWorkspaceStore({
     members,
-    payout: {
-      text: () => payout,
-      replace: async (t) => {
-        payout = t;
-      },
-    },
+    payout,
     now: () => 1767225600000,
     random: () => 0.5,
   });
   return {
     workspaces,
     get payout() {
-      return payout;
+      return payout.value;
     },
     set payout(t: string) {
-      payout = t;
+      payout.value = t;
     },
     async signIn(id: string | null) {
       const result = members.switchMember(id);
-      if (result === 'reset') payout = '';
-      if (result === 'load') payout = members.readScoped('tallybird:payout:v1') ?? '';
-      if (result === 'keep' || result === 'load') members.writeScoped('tallybird:payout:v1', payout);
+      if (result === 'reset') payout.value = '';
+      if (result === 'load') payout.value = members.readScoped('tallybird:payout:v1') ?? '';
+      if (result === 'keep' || result === 'load') members.writeScoped('tallybird:payout:v1', payout.value);
       await workspaces.memberSwitched(result);
     },
     names: () => workspaces.meta.list.map((w) => w.name),

@@ -1,5 +1,6 @@
-// Signing in by e-mail code through the development mailbox, for the files
-// whose subject needs a real account on the server.
+// Steps of the files whose subject needs a real account on the server:
+// signing in by e-mail code through the development mailbox, the account
+// sheet and the top bar's account badge.
 import { WAIT_MS } from './harness.mjs';
 
 // The server sends one code a minute per address.
@@ -36,4 +37,17 @@ export function codeSignIn(h, email) {
     await page.waitForURL(/\/my$/, { timeout: WAIT_MS });
     await page.goto(`${h.baseUrl}/app`);
   };
+}
+
+/** Waits until the top bar's account badge reads the text. */
+export async function badgeSays(page, text) {
+  await page.waitForFunction((t) => document.querySelector('[data-testid="account-badge"]')?.textContent === t, text, { timeout: WAIT_MS });
+}
+
+/** Opens the account sheet from the top bar and waits for it under its title. */
+export async function openAccount(page, title) {
+  await page.locator('.top-bar .account').click();
+  const sheet = page.getByRole('dialog', { name: title });
+  await sheet.waitFor();
+  return sheet;
 }
