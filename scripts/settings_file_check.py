@@ -5,6 +5,10 @@ file sealed here opens with `tallybird settings open`, the Hangul password
 typed decomposed on one side and composed on the other.
 
   settings_file_check.py PATH_TO_TALLYBIRD
+
+For other tests, the same independent side alone (password in
+TALLYBIRD_PASSWORD): `open FILE` prints the bundle of a settings file, and
+`seal` writes the settings file of the bundle on standard input.
 """
 import base64
 import hashlib
@@ -81,5 +85,17 @@ def main():
     return 0
 
 
+def independent(mode, args):
+    password = os.environ["TALLYBIRD_PASSWORD"]
+    if mode == "open":
+        bundle, _ = open_file(Path(args[0]).read_text(encoding="utf-8"), password)
+        print(bundle)
+    else:
+        print(seal_file(sys.stdin.read().rstrip("\n"), password))
+    return 0
+
+
 if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1] in ("open", "seal"):
+        sys.exit(independent(sys.argv[1], sys.argv[2:]))
     sys.exit(main())

@@ -34,18 +34,16 @@ void addVaultCommands(std::vector<Command>& out) {
                    if (!kdf) return fail(kdf.error());
                    return Reply{cloud::kdfJson(*kdf), {}};
                  }});
-  // {payout} → the bundle text the vault seals.
-  out.push_back({"cloud.vaultBundle", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
-                   return Reply{Json(cloud::singleBookBundle(a.value("payout", std::string()))), {}};
-                 }});
-  // {format, plain} → {bundle, payout}: the opened content, checked.
+  // {format, plain} → {bundle, meta, payout}: the opened content, checked, with
+  // the bundle in this build's own form so it compares with the page's books.
   out.push_back({"cloud.openedVault", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
-                   if (auto ok = cloud::checkVaultFormat(a.contains("format") ? a["format"] : Json()); !ok)
-                     return fail(ok.error());
-                   const auto plain = a.value("plain", std::string());
-                   auto payout = cloud::activePayoutOf(plain);
-                   if (!payout) return fail(payout.error());
-                   return Reply{Json{{"bundle", plain}, {"payout", std::move(payout.value())}}, {}};
+                   auto books = cloud::openedVaultBooks(a.contains("format") ? a["format"] : Json(),
+                                                        a.value("plain", std::string()));
+                   if (!books) return fail(books.error());
+                   return Reply{Json{{"bundle", cloud::workspaceBundleText(*books)},
+                                     {"meta", cloud::workspaceMetaJson(books->meta)},
+                                     {"payout", books->payout}},
+                                {}};
                  }});
 }
 
@@ -83,6 +81,14 @@ void addCloudCommands(std::vector<Command>& out) {
                                  {"kdf", cloud::kdfJson(file->kdf)},
                                  {"ciphertext", file->ciphertext},
                                  {"wrongPassword", "비밀번호가 맞지 않아요"}};
+                   return Reply{std::move(reply), {}};
+                 }});
+  // {name, text} → {count, label}: what a chosen file says it holds, before its password.
+  out.push_back({"cloud.settingsFileChosen", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   const auto name = a.value("name", std::string());
+                   auto count = cloud::announcedWorkspaces(name, a.value("text", std::string()));
+                   if (!count) return fail(count.error());
+                   Json reply = {{"count", *count}, {"label", name + " · 작업공간 " + std::to_string(*count) + "개"}};
                    return Reply{std::move(reply), {}};
                  }});
   // {plain} → the opened bundle text, once it reads as a bundle.

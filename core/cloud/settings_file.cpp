@@ -5,6 +5,7 @@
 #include "core/cloud/encoding.h"
 #include "core/cloud/fail_text.h"
 #include "core/cloud/password.h"
+#include "core/cloud/workspaces.h"
 
 namespace tb::cloud {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::string_view kNotSettings = "Tallybird 설정 파일이 아니에요";
 constexpr std::string_view kCannotRead = "파일을 읽지 못했어요.";
 constexpr std::string_view kWrongPassword = "비밀번호가 맞지 않아요";
-constexpr std::string_view kBundleUnreadable = "보관함 내용을 읽지 못했어요";
 
 bool isText(const Json& o, const char* field, std::string_view value) {
   auto it = o.find(field);
@@ -62,20 +62,22 @@ Result<SettingsFile> readSettingsFile(std::string_view text) {
   return out;
 }
 
+Result<int64_t> announcedWorkspaces(std::string_view fileName, std::string_view text) {
+  const Json file = Json::parse(text, nullptr, false);
+  const std::string named = std::string(fileName) + ": ";
+  // One of our files cut short says so, rather than that it is another program's.
+  if (file.is_discarded())
+    if (auto read = readSettingsFile(text); !read && read.error() != kNotSettings) return fail(named + read.error());
+  const auto count = file.is_object() ? file.find("workspaces") : file.end();
+  if (!file.is_object() || !isText(file, "app", "tallybird") || count == file.end() || !count->is_number())
+    return fail(named + std::string(kNotSettings));
+  return count->is_number_integer() ? count->get<int64_t>() : static_cast<int64_t>(count->get<double>());
+}
+
 Result<int64_t> bundleWorkspaceCount(std::string_view bundleText) {
-  Json bundle;
-  try {
-    bundle = Json::parse(bundleText);
-  } catch (const Json::parse_error&) {
-    return fail(std::string(kBundleUnreadable));
-  }
-  const auto v = bundle.is_object() ? bundle.find("v") : bundle.end();
-  const bool hasV = bundle.is_object() && v != bundle.end();
-  if (hasV && *v == 1 && bundle.contains("payout") && bundle["payout"].is_string()) return int64_t{1};
-  if (hasV && (*v == 2 || *v == 3 || *v == 4) && bundle.contains("list") && bundle["list"].is_array())
-    return static_cast<int64_t>(bundle["list"].size());
-  const std::string version = !hasV ? "undefined" : v->is_string() ? v->get<std::string>() : v->dump();
-  return fail("이 버전이 읽지 못하는 보관함 내용이에요 (v" + version + "). 앱을 새 버전으로 바꿔 주세요");
+  auto books = parseWorkspaceBundle(bundleText);
+  if (!books) return fail(books.error());
+  return static_cast<int64_t>(books->meta.list.size());
 }
 
 Result<std::string> checkOpenedBundle(std::string plain) {

@@ -30,6 +30,11 @@ std::string settingsFileText(const PasswordSealed& sealed, std::string_view made
 // file, cut short, an unacceptable descriptor, a damaged ciphertext.
 Result<SettingsFile> readSettingsFile(std::string_view text);
 
+// The workspace count a chosen file announces, before any password: JSON
+// whose app is "tallybird" and whose workspaces is a number; otherwise
+// "{file name}: Tallybird 설정 파일이 아니에요" (one of ours cut short says so).
+Result<int64_t> announcedWorkspaces(std::string_view fileName, std::string_view text);
+
 // The number of workspaces a bundle text holds (a version 1 bundle holds one).
 Result<int64_t> bundleWorkspaceCount(std::string_view bundleText);
 

@@ -170,3 +170,25 @@ TEST(SettingsFile, APasswordNeedsTenCharactersNotTenBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsFile, AChosenFileSaysHowManyWorkspacesBeforeItsPassword) {
+  struct Case {
+    const char* text;
+    std::string expected;  // the count, or the error
+  } cases[] = {
+      {R"({"app":"tallybird","type":"settings","workspaces":3})", "3"},
+      {R"({"app":"tallybird","workspaces":"3"})", "a.json: Tallybird 설정 파일이 아니에요"},
+      {R"({"app":"other","workspaces":3})", "a.json: Tallybird 설정 파일이 아니에요"},
+      {R"([1,2])", "a.json: Tallybird 설정 파일이 아니에요"},
+      {"not json", "a.json: Tallybird 설정 파일이 아니에요"},
+      {R"({"app":"tallybird","type":"settings","v":1,"workspa)", "a.json: 파일을 읽지 못했어요. 원래 오류: 파일이 중간에 끊겼어요"},
+  };
+  for (const auto& c : cases) {
+    auto count = cloud::announcedWorkspaces("a.json", c.text);
+    EXPECT_EQ(count ? std::to_string(*count) : count.error(), c.expected) << c.text;
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
-// The vault's content: one book in, the active book's state out, and every
-// bundle the reader must refuse, in the words the operator sees.
+// The vault's content: every workspace of a bundle comes out, the active
+// one's state apart, and every bundle the reader must refuse, in the words
+// the operator sees.
 #include <gtest/gtest.h>
 
 #include "core/base/json.h"
@@ -8,15 +9,6 @@
 namespace cloud = tb::cloud;
 
 namespace {
-
-TEST(VaultBundle, OneBookRoundTrips) {
-  const std::string state = R"({"enabled":true,"config":{"rate":"55"}})";
-  const auto bundle = cloud::singleBookBundle(state);
-  EXPECT_EQ(tb::Json::parse(bundle)["list"][0]["name"], "기본");
-  auto back = cloud::activePayoutOf(bundle);
-  ASSERT_TRUE(back.ok()) << back.error();
-  EXPECT_EQ(*back, state);
-}
 
 TEST(VaultBundle, ReadsTheActiveBook) {
   struct Case {
@@ -30,10 +22,21 @@ TEST(VaultBundle, ReadsTheActiveBook) {
       {"an active book never opened reads as default", R"({"v":4,"active":"b","list":[{"id":"a","name":"A"},{"id":"b","name":"B"}],"states":{"a":"A1"}})", ""},
   };
   for (const auto& c : cases) {
-    auto got = cloud::activePayoutOf(c.bundle);
+    auto got = cloud::openedVaultBooks(2, c.bundle);
     ASSERT_TRUE(got.ok()) << c.name << ": " << got.error();
-    EXPECT_EQ(*got, c.payout) << c.name;
+    EXPECT_EQ(got->payout, c.payout) << c.name;
   }
+}
+
+// The data loss this guards against: a vault with several books opened and
+// saved again must keep every one, not only the active one.
+TEST(VaultBundle, SeveralBooksSurviveOpeningAndSavingAgain) {
+  const std::string plain =
+      R"({"v":2,"active":"b","list":[{"id":"a","name":"A팀"},{"id":"b","name":"B팀"},{"id":"c","name":"C팀"}],)"
+      R"("states":{"a":"A1","b":"B1","c":"C1"}})";
+  auto books = cloud::openedVaultBooks(1, plain);
+  ASSERT_TRUE(books.ok()) << books.error();
+  EXPECT_EQ(cloud::workspaceBundleText(*books), plain);
 }
 
 TEST(VaultBundle, RefusesWhatItCannotRead) {
@@ -52,7 +55,7 @@ TEST(VaultBundle, RefusesWhatItCannotRead) {
       {R"({"v":1,"payout":7})", newer + "1). 앱을 새 버전으로 바꿔 주세요"},
   };
   for (const auto& c : cases) {
-    auto got = cloud::activePayoutOf(c.bundle);
+    auto got = cloud::openedVaultBooks(1, c.bundle);
     ASSERT_FALSE(got.ok()) << c.bundle;
     EXPECT_EQ(got.error(), c.error) << c.bundle;
   }
@@ -65,6 +68,7 @@ TEST(VaultBundle, RecordFormats) {
   ASSERT_FALSE(three.ok());
   EXPECT_EQ(three.error(), "이 버전이 읽지 못하는 보관함 형식이에요 (형식 3). 앱을 새 버전으로 바꿔 주세요");
   EXPECT_FALSE(cloud::checkVaultFormat(tb::Json()).ok());
+  EXPECT_FALSE(cloud::openedVaultBooks(3, R"({"v":1,"payout":""})").ok());
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ export type SheetId = 'account' | 'workspace';
 interface SheetComponentProps {
   open: boolean;
   onClose: () => void;
-  workspaceName: string;
 }
 type SheetComponent = ComponentType<SheetComponentProps>;
 
@@ -60,7 +59,7 @@ export function SheetSlot(props: { code: OnDemand<SheetComponent>; name: string 
 
   if (component) {
     const Sheet = component;
-    return <Sheet open={open} onClose={props.onClose} workspaceName={props.workspaceName} />;
+    return <Sheet open={open} onClose={props.onClose} />;
   }
   if (!open) return null;
   return (
@@ -88,7 +87,7 @@ export function SheetSlot(props: { code: OnDemand<SheetComponent>; name: string 
 }
 
 /** Every sheet opened at least once in this visit, the open one shown. */
-export function Sheets(props: { open: SheetId | null; onClose: () => void; workspaceName: string }) {
+export function Sheets(props: { open: SheetId | null; onClose: () => void }) {
   const [mounted, setMounted] = useState<SheetId[]>([]);
   useEffect(() => {
     if (props.open && !mounted.includes(props.open)) setMounted([...mounted, props.open]);
@@ -103,7 +102,6 @@ export function Sheets(props: { open: SheetId | null; onClose: () => void; works
           name={SHEET_NAMES[id]}
           open={props.open === id}
           onClose={props.onClose}
-          workspaceName={props.workspaceName}
         />
       ))}
     </>

@@ -27,6 +27,8 @@ import { createVaultController, vaultBadge } from '../cloud/vaultController';
 import { hostKeyStore, indexedDbKeyStore } from '../cloud/vaultKeyStore';
 import { takeLoginReturn } from '../cloud/loginReturn';
 import { visitMembers } from '../cloud/memberStore';
+import { WorkspaceContext, useWorkspaces } from '../cloud/workspaceContext';
+import { createWorkspaceStore } from '../cloud/workspaceStore';
 import { AuthPage } from '../cloud/screens/AuthPage';
 import { coreClient } from '../core/coreClient';
 import { errorText, format } from '../core/format';
@@ -39,9 +41,6 @@ import { AppFooter, SiteFooter } from '../site/SiteFooter';
 import { SiteHeader } from '../site/SiteHeader';
 
 const SettleScreen = lazyScreen(() => import('../settle/SettleScreen').then((m) => m.SettleScreen));
-
-// Workspaces come later: the visit has the one default workspace.
-const DEFAULT_WORKSPACE = { id: 'main', name: '기본' };
 
 function SkipLink() {
   return (
@@ -95,6 +94,14 @@ export function Shell() {
       }),
     [],
   );
+  const workspaces = useMemo(
+    () =>
+      createWorkspaceStore({
+        members: visitMembers(),
+        payout: { text: () => JSON.stringify(ctx.snapshot.state), replace: (text) => ctx.replaceStateText(text) },
+      }),
+    [ctx],
+  );
   const auth = useMemo(() => createAuthClient({ base: backendBase() }), []);
   const cloud = useMemo(
     () =>
@@ -120,13 +127,19 @@ export function Shell() {
         members: visitMembers(),
         keys: detectKind() === 'desktop' ? hostKeyStore() : indexedDbKeyStore(),
         books: {
-          text: () => JSON.stringify(ctx.snapshot.state),
-          apply: (text) => ctx.replaceStateText(text),
-          onEdit: (listener) => ctx.onEdit(listener),
+          ...workspaces.bundled(),
+          onEdit: (listener) => {
+            const offSettings = ctx.onEdit(listener);
+            const offWorkspaces = workspaces.onChange(listener);
+            return () => {
+              offSettings();
+              offWorkspaces();
+            };
+          },
           settled: () => Promise.all([started.current, switching.current]).then(() => undefined),
         },
       }),
-    [cloud, ctx, auth],
+    [cloud, ctx, auth, workspaces],
   );
   const shareLinks = useMemo(
     () =>
@@ -151,7 +164,10 @@ export function Shell() {
       const result = visitMembers().switchMember(state.phase === 'ready' ? (state.account?.id ?? null) : null);
       if (result !== 'none') {
         const previous = switching.current;
-        switching.current = previous.then(() => ctx.memberSwitched(result)).catch(() => undefined);
+        switching.current = previous
+          .then(() => ctx.memberSwitched(result))
+          .then(() => workspaces.memberSwitched(result))
+          .catch(() => undefined);
       }
       if (state.phase !== 'ready') return;
       const back = takeLoginReturn();
@@ -177,6 +193,9 @@ export function Shell() {
   const inApp = route.kind === 'app';
   const cloudState = useCloudState(cloud);
   const vaultState = useVaultState(vault);
+  // The meta's state redraws the shell when the active workspace changes.
+  useWorkspaces(workspaces);
+  const activeWorkspace = workspaces.active;
 
   const tabRef = useRef(tab);
   tabRef.current = tab;
@@ -259,6 +278,7 @@ export function Shell() {
     <CloudContext.Provider value={cloud}>
       <VaultContext.Provider value={vault}>
         <ShareLinksContext.Provider value={shareLinks}>
+        <WorkspaceContext.Provider value={workspaces}>
       <SkipLink />
       <OfflineNotice />
       {inApp ? (
@@ -271,7 +291,7 @@ export function Shell() {
               goHome();
               navigate(paths.home());
             }}
-            workspaceName={DEFAULT_WORKSPACE.name}
+            workspaceName={activeWorkspace.name}
             onWorkspace={() => setSheet('workspace')}
             onAccount={() => setSheet('account')}
             fileLabel={label || null}
@@ -285,7 +305,7 @@ export function Shell() {
                 (startError ? (
                   <Placeholder title="정산" text={`정산 화면을 열지 못했어요. 새로 고쳐 주세요. 원래 오류: ${startError}`} />
                 ) : (
-                  <SettleScreen key={DEFAULT_WORKSPACE.id} ctx={ctx} />
+                  <SettleScreen key={activeWorkspace.id} ctx={ctx} />
                 ))}
               {tab === 'advanced' && <Placeholder title="고급 분석" text="고급 분석은 아직 준비 중이에요." />}
               {tab === 'ai' && <AssistantPlaceholder />}
@@ -318,8 +338,9 @@ export function Shell() {
           onCancel={() => setIncoming(null)}
         />
       )}
-      <Sheets open={sheet} onClose={() => setSheet(null)} workspaceName={DEFAULT_WORKSPACE.name} />
+      <Sheets open={sheet} onClose={() => setSheet(null)} />
       <SharePrompt />
+        </WorkspaceContext.Provider>
         </ShareLinksContext.Provider>
       </VaultContext.Provider>
     </CloudContext.Provider>

@@ -22,6 +22,8 @@ export const SIGNED_OUT = '로그인이 풀렸어요. 다시 로그인해 주세
 const DAMAGED = '보관함 내용을 열지 못했어요(망가졌을 수 있어요).';
 export const KEY_FOR_VISIT =
   '이 PC의 키링을 쓸 수 없어서 보관함 열쇠를 이 창을 닫을 때까지만 기억해요. 다음에 열 때는 보관 비밀번호를 다시 넣어 주세요.';
+export const TEAM_HAS_MEMBERS =
+  '팀에 다른 사람이 남아 있어 지우지 않았어요. 보관함을 연 뒤 「팀」에서 팀을 먼저 지우고 계정을 지워 주세요.';
 const BACKUP_BASE = 'tallybird:vault-backup';
 // The discarded side of a conflict stays offered this long.
 const BACKUP_LIFE_MS = 7 * 24 * 3600 * 1000;
@@ -52,12 +54,12 @@ export interface VaultState {
   backup: VaultBackup | null;
 }
 
-/** The member's settlement books as the vault sees them. */
+/** The member's settlement books as the vault sees them: every workspace in one bundle. */
 export interface Books {
-  /** The payout state text of the book. */
+  /** The workspace bundle of the books. */
   text(): string;
-  /** Replaces the book's payout state (empty text: the default state). */
-  apply(payoutText: string): Promise<void>;
+  /** Replaces every workspace with a bundle's (already read by the core). */
+  apply(bundle: string): Promise<void>;
   /** Called after every edit the operator makes. */
   onEdit(listener: () => void): () => void;
   /** Settles once the window has loaded the member's own books. */
@@ -104,10 +106,6 @@ class AccountChanged extends Error {}
 export function vaultBadge(s: VaultState): AccountBadge | null {
   const p = s.phase;
   return accountBadge(p.kind, p.kind === 'ready' ? p.status : null, s.recoveryKey !== null);
-}
-
-export function bundleOf(payoutText: string): string {
-  return callValue<string>('cloud.vaultBundle', { payout: payoutText });
 }
 
 export function createVaultController(deps: VaultDeps) {
@@ -197,13 +195,13 @@ export function createVaultController(deps: VaultDeps) {
   }
 
   function localBundle(): string {
-    return bundleOf(books.text());
+    return books.text();
   }
 
-  async function applyServer(payout: string): Promise<void> {
+  async function applyServer(bundle: string): Promise<void> {
     applying = true;
     try {
-      await books.apply(payout);
+      await books.apply(bundle);
     } finally {
       applying = false;
     }
@@ -249,20 +247,20 @@ export function createVaultController(deps: VaultDeps) {
     const plain = await openText(key, row.ciphertext);
     still(id);
     if (plain === null) throw new Error('암호문을 풀지 못했어요');
-    const opened = call<{ bundle: string; payout: string }>('cloud.openedVault', { format: row.format, plain });
+    const opened = call<{ bundle: string }>('cloud.openedVault', { format: row.format, plain });
     if (!opened.ok) throw new Error(opened.error);
     await books.settled();
     still(id);
     vaultKey = key;
     record = row;
     set({ backup: readBackup() });
-    const serverText = bundleOf(opened.value.payout);
+    const serverText = opened.value.bundle;
     const localText = localBundle();
     const marks = readSyncMarks(storage, id);
     const decision = syncDecision({ ...marks, localText, serverText, serverRev: row.rev, force });
     let lastSaved = serverText;
     if (decision === 'take-server') {
-      await applyServer(opened.value.payout);
+      await applyServer(opened.value.bundle);
       still(id);
       clearSyncMarks(storage, id);
       // The core may write the state back in its own form: that is no change.
@@ -492,6 +490,33 @@ export function createVaultController(deps: VaultDeps) {
       });
     },
 
+    /**
+     * Deletes the account on the server, then forgets it here: no saver, no
+     * vault key of this machine, the member's keys purged, signed out.
+     */
+    async deleteAccount(): Promise<string | null> {
+      const id = account?.id;
+      if (!id) return SIGNED_OUT;
+      try {
+        await deps.request('/api/rpc/delete_my_account', {});
+      } catch (e) {
+        if (account?.id !== id) return ACCOUNT_CHANGED;
+        if (messageOf(e).includes('TEAM_HAS_MEMBERS')) return TEAM_HAS_MEMBERS;
+        return failText('계정을 지우지 못했어요.', messageOf(e));
+      }
+      stopSaver();
+      vaultKey = null;
+      record = null;
+      clearSyncMarks(storage, id);
+      try {
+        await keys.clear();
+        await cloud.signOut({ purge: true, force: true });
+      } catch (e) {
+        return failText('계정은 지웠어요. 이 기기의 로그인 정리만 못 했으니 창을 새로 고쳐 주세요.', messageOf(e));
+      }
+      return null;
+    },
+
     ackRecoveryKey(): void {
       set({ recoveryKey: null });
     },
@@ -564,10 +589,10 @@ export function createVaultController(deps: VaultDeps) {
       return guarded('보관본을 되돌리지 못했어요.', async () => {
         const backup = state.backup;
         if (!backup) return null;
-        const opened = call<{ payout: string }>('cloud.openedVault', { format: 1, plain: backup.bundle });
+        const opened = call<{ bundle: string }>('cloud.openedVault', { format: 1, plain: backup.bundle });
         if (!opened.ok) return opened.error;
         const before = localBundle();
-        await books.apply(opened.value.payout);
+        await books.apply(opened.value.bundle);
         if (state.phase.kind === 'ready') saver?.push(localBundle());
         keepBackup(backup.side === 'server' ? 'local' : 'server', before);
         return null;

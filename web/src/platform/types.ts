@@ -25,6 +25,7 @@ export const FILE_KINDS = {
   webPage: { name: '웹 페이지', extensions: ['html'], mime: 'text/html' },
   excel: { name: '엑셀', extensions: ['xlsx'], mime: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' },
   calendar: { name: '캘린더 일정', extensions: ['ics'], mime: 'text/calendar' },
+  settings: { name: 'Tallybird 설정', extensions: ['json'], mime: 'application/json' },
 } satisfies Record<string, FileKind>;
 
 export const ZIP_KIND: FileKind = { name: 'ZIP', extensions: ['zip'], mime: 'application/zip' };

@@ -216,8 +216,8 @@ test('the sheets load in the background, open from the top bar, and stay mounted
 
   await page.getByRole('button', { name: '작업공간: 기본' }).click();
   const workspace = page.getByRole('dialog', { name: '작업공간' });
-  await workspace.getByText('지금 열린 작업공간: 기본').waitFor();
-  assert.match(await workspace.textContent(), /아직 열리지 않았어요/);
+  await workspace.getByRole('button', { name: '기본 지금 열린 작업공간' }).waitFor();
+  assert.match(await workspace.textContent(), /로그인하지 않은 동안에는 설정이 저장되지 않아요/);
   await page.screenshot({ path: join(artifacts, 'web-workspace-sheet.png') });
   // The page behind is out of reach while the sheet is open.
   assert.equal(await page.evaluate(() => document.querySelector('.app').inert), true);
@@ -262,7 +262,7 @@ test('a failed background load of the sheets is ignored; the sheet loads when op
   await page.keyboard.press('Escape');
   await page.unroute(/(Account|Workspace)Sheet-.*\.js$/);
   await page.getByRole('button', { name: '작업공간: 기본' }).click();
-  await page.getByRole('dialog', { name: '작업공간' }).getByText('지금 열린 작업공간: 기본').waitFor();
+  await page.getByRole('dialog', { name: '작업공간' }).getByRole('button', { name: '기본 지금 열린 작업공간' }).waitFor();
   await context2.close();
 });
 

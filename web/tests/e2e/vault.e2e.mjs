@@ -6,16 +6,14 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { checkAxe, platformButton, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
+import { badgeSays, codeSignIn, openAccount } from './accountSteps.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const EMAIL = 'vault.e2e@crew.kr';
 const PASSWORD = '보관 비밀번호 2026!';
 const NEW_PASSWORD = '새로 정한 비밀번호 2027';
-// The server sends one code a minute per address.
-const SEND_GAP_MS = 61_000;
-let lastSendAt = 0;
+const signIn = codeSignIn(h, EMAIL);
 let recoveryKey = '';
-let lastCode = null;
 let other;
 
 before(async () => {
@@ -25,45 +23,7 @@ after(async () => {
   await other?.close();
 });
 
-/** The newest code for the address, once it is not the one used before. */
-async function mailedCode(email) {
-  for (let i = 0; i < 100; i++) {
-    const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
-    const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
-    if (match && match[1] !== lastCode) return (lastCode = match[1]);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`no code for ${email}`);
-}
-
-/** Signs in on a page by e-mail code and lands on /app. */
-async function signIn(page, path) {
-  const wait = lastSendAt + SEND_GAP_MS - Date.now();
-  if (lastSendAt && wait > 0) await new Promise((r) => setTimeout(r, wait));
-  await page.goto(h.baseUrl + path);
-  await page.getByLabel('이메일', { exact: true }).fill(EMAIL);
-  await page.getByLabel('이메일', { exact: true }).press('Enter');
-  lastSendAt = Date.now();
-  const code = await mailedCode(EMAIL);
-  const field = page.getByLabel(`${EMAIL}로 보낸 6자리 코드`);
-  await field.fill(code);
-  await field.press('Enter');
-  await page.waitForURL(/\/my$/);
-  await page.goto(`${h.baseUrl}/app`);
-}
-
 const badge = (page) => page.getByTestId('account-badge');
-
-async function badgeSays(page, text) {
-  await page.waitForFunction((t) => document.querySelector('[data-testid="account-badge"]')?.textContent === t, text, { timeout: WAIT_MS });
-}
-
-async function openAccount(page, title) {
-  await page.locator('.top-bar .account').click();
-  const sheet = page.getByRole('dialog', { name: title });
-  await sheet.waitFor();
-  return sheet;
-}
 
 async function closeSheet(page) {
   await page.keyboard.press('Escape');

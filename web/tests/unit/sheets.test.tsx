@@ -91,7 +91,7 @@ describe('sheet slot', () => {
     const host = document.createElement('div');
     document.body.append(host);
     const draw = (open: boolean) =>
-      act(() => render(<SheetSlot code={code} name="작업공간" open={open} onClose={() => undefined} workspaceName="기본" />, host));
+      act(() => render(<SheetSlot code={code} name="작업공간" open={open} onClose={() => undefined} />, host));
     return { host, draw };
   }
 

@@ -10,7 +10,9 @@ import { createVaultController, type Books, type VaultController, type VaultRow 
 import { KEY_FOR_VISIT } from '../../src/cloud/vaultController';
 import { hostKeyStore, memoryKeyStore, type VaultKeyStore } from '../../src/cloud/vaultKeyStore';
 import { openText, sealText, aesKey, fromBase64 } from '../../src/cloud/webCrypto';
+import { createWorkspaceStore } from '../../src/cloud/workspaceStore';
 import { loadTestCore } from './coreSetup';
+import { memoryPayout } from './memoryPayout';
 
 const PASSWORD = '보관 비밀번호 2026';
 const NEW_PASSWORD = '새 보관 비밀번호 2027';
@@ -51,6 +53,8 @@ function vaultServer() {
     },
     failNext: null as Error | null,
     writes: 0,
+    ownsTeamWithMembers: false,
+    accountDeleted: false,
     async request<T>(path: string, body: any): Promise<T> {
       await Promise.resolve();
       if (server.failNext) {
@@ -76,6 +80,12 @@ function vaultServer() {
       if (op === 'delete') {
         row = null;
         return [] as T;
+      }
+      if (op === 'delete_my_account') {
+        if (server.ownsTeamWithMembers) throw new BackendError('TEAM_HAS_MEMBERS: the account owns a team with other members', 'P0001', 409);
+        row = null;
+        server.accountDeleted = true;
+        return true as T;
       }
       throw new Error(`no route ${path}`);
     },
@@ -103,6 +113,12 @@ function fakeCloud(account = { id: 'u1', email: 'a@crew.kr' }) {
       state = next;
       for (const l of listeners) l(state);
     },
+    signedOutWith: null as { purge?: boolean; force?: boolean } | null,
+    async signOut(options: { purge?: boolean; force?: boolean }) {
+      this.signedOutWith = options;
+      this.set({ phase: 'signed-out', account: null });
+      return { done: true };
+    },
   };
 }
 
@@ -110,18 +126,23 @@ function fakeCloud(account = { id: 'u1', email: 'a@crew.kr' }) {
 function machine(server: ReturnType<typeof vaultServer>, opts: { keys?: VaultKeyStore; storage?: MemoryStorage; payout?: string } = {}) {
   const storage = opts.storage ?? new MemoryStorage();
   const keys = opts.keys ?? memoryKeyStore();
-  let payout = opts.payout ?? '{"rate":1}';
+  const payout = memoryPayout(opts.payout ?? '{"rate":1}');
   const editListeners = new Set<() => void>();
+  const members = createMemberStore(storage, 'u1');
+  const workspaces = createWorkspaceStore({ members, payout });
   const books: Books = {
-    text: () => payout,
-    apply: async (t) => {
-      payout = t;
+    ...workspaces.bundled(),
+    onEdit: (l) => {
+      editListeners.add(l);
+      const off = workspaces.onChange(l);
+      return () => {
+        editListeners.delete(l);
+        off();
+      };
     },
-    onEdit: (l) => (editListeners.add(l), () => editListeners.delete(l)),
     settled: async () => undefined,
   };
   const cloud = fakeCloud();
-  const members = createMemberStore(storage, 'u1');
   const vault = createVaultController({
     cloud: cloud as unknown as CloudController,
     request: (p, b) => server.request(p, b),
@@ -136,11 +157,12 @@ function machine(server: ReturnType<typeof vaultServer>, opts: { keys?: VaultKey
     cloud,
     keys,
     storage,
+    workspaces,
     get payout() {
-      return payout;
+      return payout.value;
     },
     edit(next: string) {
-      payout = next;
+      payout.value = next;
       for (const l of editListeners) l();
     },
   };
@@ -342,6 +364,33 @@ describe('the desktop window keeps the key in the system keyring', () => {
 });
 
 describe('two machines', () => {
+  it('carries every workspace: opened elsewhere, edited and saved, none is lost', async () => {
+    const { a } = await made();
+    await a.workspaces.add('B팀');
+    a.edit('{"rate":20}');
+    await a.workspaces.rename('main', '본사');
+    expect(await a.vault.flush()).toBe(true);
+
+    const b = machine(server, { payout: '' });
+    await until(b.vault, 'locked');
+    expect(await b.vault.unlock(PASSWORD)).toBeNull();
+    expect(b.workspaces.meta.list.map((w) => w.name)).toEqual(['본사', 'B팀']);
+    expect(b.workspaces.active.name).toBe('B팀');
+    expect(b.payout).toBe('{"rate":20}');
+    b.edit('{"rate":21}');
+    expect(await b.vault.flush()).toBe(true);
+    await b.workspaces.switchTo('main');
+    expect(b.payout).toBe('{"rate":55}');
+    expect(await b.vault.flush()).toBe(true);
+
+    const a2 = machine(server, { keys: a.keys, payout: '' });
+    await until(a2.vault, 'ready');
+    expect(a2.workspaces.meta.list.map((w) => w.name)).toEqual(['본사', 'B팀']);
+    expect(a2.payout).toBe('{"rate":55}');
+    await a2.workspaces.switchTo(a2.workspaces.meta.list[1].id);
+    expect(a2.payout).toBe('{"rate":21}');
+  });
+
   it('A writes 7→8, B meets a conflict, "keep mine" writes 9 and keeps the server side as a backup', async () => {
     const { a } = await made();
     server.row = { ...server.row!, rev: 7 };
@@ -424,5 +473,28 @@ describe('two machines', () => {
     await until(b.vault, 'locked');
     expect(await b.vault.unlock(PASSWORD)).toBeNull();
     expect(b.payout).toBe('{"rate":33}');
+  });
+});
+
+describe('deleting the account', () => {
+  it('is refused in words while the account owns a team with others, and nothing here is forgotten', async () => {
+    const { a } = await made();
+    server.ownsTeamWithMembers = true;
+    expect(await a.vault.deleteAccount()).toBe(
+      '팀에 다른 사람이 남아 있어 지우지 않았어요. 보관함을 연 뒤 「팀」에서 팀을 먼저 지우고 계정을 지워 주세요.',
+    );
+    expect(server.row).not.toBeNull();
+    expect(await a.keys.get('u1')).not.toBeNull();
+    expect(a.cloud.signedOutWith).toBeNull();
+    expect(a.vault.state.phase.kind).toBe('ready');
+  });
+
+  it('deletes on the server, then clears every vault key here and signs out purging the member', async () => {
+    const { a } = await made();
+    expect(await a.vault.deleteAccount()).toBeNull();
+    expect(server.accountDeleted).toBe(true);
+    expect(await a.keys.get('u1')).toBeNull();
+    expect(a.cloud.signedOutWith).toEqual({ purge: true, force: true });
+    expect(a.vault.state.phase.kind).toBe('signed-out');
   });
 });

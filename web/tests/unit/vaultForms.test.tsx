@@ -5,7 +5,8 @@ import { act } from 'preact/test-utils';
 import type { VaultController } from '../../src/cloud/vaultController';
 import { RecoveryKeyView, recoveryFileText } from '../../src/cloud/screens/RecoveryKeyView';
 import { VaultCreateForm } from '../../src/cloud/screens/VaultCreateForm';
-import { confirmed, VaultOpenForms } from '../../src/cloud/screens/VaultOpenForms';
+import { VaultOpenForms } from '../../src/cloud/screens/VaultOpenForms';
+import { confirmed } from '../../src/cloud/screens/WordConfirmForm';
 import { loadTestCore } from './coreSetup';
 import { useMountPoint } from './mountPoint';
 

@@ -3,6 +3,7 @@ import { useState } from 'preact/hooks';
 import type { CloudController, CloudState } from '../cloudController';
 import { failText } from '../failText';
 import type { VaultController, VaultState } from '../vaultController';
+import { AccountDeleteForm } from './AccountDeleteForm';
 import { RecoveryKeyView } from './RecoveryKeyView';
 import { SignInForm } from './SignInForm';
 import { VaultCreateForm } from './VaultCreateForm';
@@ -116,10 +117,12 @@ export function AccountBody(props: {
         }}
       />
     );
+  const kind = vaultState?.phase.kind;
   return (
     <>
       {vault && vaultState && <VaultBody vault={vault} state={vaultState} />}
       <ReadyPanel cloud={cloud} onSignedOut={props.onSignedOut} />
+      {vault && (kind === 'new' || kind === 'locked' || kind === 'ready' || kind === 'load-failed') && <AccountDeleteForm vault={vault} />}
     </>
   );
 }

@@ -4,13 +4,9 @@ import { useState } from 'preact/hooks';
 import type { VaultController } from '../vaultController';
 import { usePasswordPair } from './PasswordPair';
 import { Alert, useOperation } from './useOperation';
+import { WordConfirmForm } from './WordConfirmForm';
 
 const RESET_WORD = '지우기';
-
-/** The typed confirmation: spaces around the word are forgiven, inside it they are not. */
-export function confirmed(typed: string, word: string): boolean {
-  return typed.trim() === word;
-}
 
 function ByPassword({ vault, onForgot }: { vault: VaultController; onForgot: () => void }) {
   const [password, setPassword] = useState('');
@@ -69,37 +65,11 @@ function ByRecoveryKey({ vault, onPassword }: { vault: VaultController; onPasswo
 }
 
 function ResetForm({ vault, onCancel }: { vault: VaultController; onCancel: () => void }) {
-  const [typed, setTyped] = useState('');
-  const { busy, message, setMessage, run } = useOperation();
   return (
-    <div class="vault-reset">
+    <WordConfirmForm id="vault-reset" word={RESET_WORD} action="보관함 지우기" run={() => vault.resetVault()} onCancel={onCancel}>
       <p>보관함을 지우면 계정에 잠가 둔 설정(작업공간 전부)이 영구히 지워져요. 저희도 되살릴 수 없어요.</p>
       <p>이 기기에 있는 설정은 그대로 남아요. 지운 뒤 새 보관 비밀번호로 보관함을 만들면 지금 이 기기의 설정으로 다시 시작해요.</p>
-      <form
-        class="vault-form"
-        onSubmit={(e) => {
-          e.preventDefault();
-          if (confirmed(typed, RESET_WORD)) void run(() => vault.resetVault());
-        }}
-      >
-        <label for="vault-reset-word">지우려면 「{RESET_WORD}」라고 쳐 주세요</label>
-        <input id="vault-reset-word" autoComplete="off" value={typed} onInput={(e) => setTyped(e.currentTarget.value)} />
-        <button type="submit" class="danger" disabled={busy || !confirmed(typed, RESET_WORD)}>
-          {busy ? '지우는 중…' : '보관함 지우기'}
-        </button>
-        <button
-          type="button"
-          onClick={() => {
-            setTyped('');
-            setMessage(null);
-            onCancel();
-          }}
-        >
-          취소
-        </button>
-      </form>
-      <Alert text={message} />
-    </div>
+    </WordConfirmForm>
   );
 }
 
