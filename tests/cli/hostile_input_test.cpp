@@ -107,6 +107,30 @@ TEST(HostileInput, ExportNeverOverwritesAnInput) {
   fs::remove_all(dir);
 }
 
+// The readers' limits hold for every command that reads donation files, and
+// a file far past one (a million header columns) is refused before anything
+// is built from it.
+TEST(HostileInput, EveryReadingCommandRefusesOversizedFilesAtOnce) {
+  auto dir = tb::testing::freshTempDir("hostile-wide");
+  const std::string wide = (dir / "wide.csv").string(), tall = (dir / "tall.csv").string();
+  tb::testing::writeText(dir / "wide.csv", repeat("열,", 999999) + "후원금액\n" + repeat("1,", 999999) + "1\n");
+  tb::testing::writeText(dir / "tall.csv", kHeader + repeat("2026-11-01 20:00,별빛,하늘,1\n", 1048576));
+  tb::testing::writeText(dir / "s.json", kState);
+  const std::string state = (dir / "s.json").string();
+  const struct {
+    std::string file, message;
+  } files[] = {{wide, "열이 너무 많아요 (최대 16,384열)"}, {tall, "행이 너무 많아요 (최대 1,048,576행)"}};
+  for (const auto& f : files) {
+    for (const std::string& command : std::vector<std::string>{"inspect", "inspect --rows", "settle --state " + state,
+                                      "settle --rows --state " + state}) {
+      std::string out;
+      EXPECT_EQ(runLimited(command + " " + f.file, out), 1) << command << " " << f.file << out;
+      EXPECT_NE(out.find(f.message), std::string::npos) << command << " " << f.file << out;
+    }
+  }
+  fs::remove_all(dir);
+}
+
 TEST(HostileInput, OtherCommandsRefuseAnUnreadableState) {
   auto dir = tb::testing::freshTempDir("hostile-state");
   tb::testing::writeText(dir / "s.json", "{\"v\":2,\"config\":{\"season\":");
