@@ -27,11 +27,11 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
   xlsx::Workbook book = newWorkbook(font);
   book.addSheet("개요");
   // Group sheet names first, so the overview can link to them.
-  std::vector<std::string> used = {"개요", "확인 필요"};
+  xlsx::UsedSheetNames used = {"개요", "확인 필요"};
   std::vector<std::string> names;
   for (const auto& g : result.groups) {
     names.push_back(groupSheetName(g.name, used));
-    used.push_back(names.back());
+    used.add(names.back());
   }
 
   {
