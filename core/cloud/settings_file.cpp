@@ -43,6 +43,8 @@ Result<SettingsFile> readSettingsFile(std::string_view text) {
   } catch (const Json::parse_error& e) {
     if (cutShort(text, e)) return fail(failText(kCannotRead, "파일이 중간에 끊겼어요"));
     return fail(std::string(kNotSettings));
+  } catch (const Json::exception&) {  // a number past any double (1e999): no file of ours
+    return fail(std::string(kNotSettings));
   }
   if (!file.is_object() || !isText(file, "app", "tallybird") || !isText(file, "type", "settings"))
     return fail(std::string(kNotSettings));
@@ -66,7 +68,7 @@ Result<int64_t> bundleWorkspaceCount(std::string_view bundleText) {
   Json bundle;
   try {
     bundle = Json::parse(bundleText);
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {  // not JSON, or a number past any double
     return fail(std::string(kBundleUnreadable));
   }
   const auto v = bundle.is_object() ? bundle.find("v") : bundle.end();

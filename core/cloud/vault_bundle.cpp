@@ -41,7 +41,7 @@ Result<std::string> activePayoutOf(std::string_view bundleText) {
   Json bundle;
   try {
     bundle = Json::parse(bundleText);
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {  // not JSON, or a number past any double
     return fail(std::string(kUnreadable));
   }
   const auto refuse = [&] {
