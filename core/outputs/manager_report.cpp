@@ -80,9 +80,12 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
 
   for (size_t i = 0; i < result.groups.size(); ++i) {
     const auto& g = result.groups[i];
+    // Named already (above); the workbook's pools shared, as addSheet shares them.
     book.sheets.emplace_back();
     xlsx::Worksheet& s = book.sheets.back();
     s.name = names[i];
+    s.styles = book.styles;
+    s.texts = book.texts;
     s.tabColor = groupTabColor(g);
     std::string sub = groupDisplayName(g) + " · 후원 " + std::to_string(g.count) + "건 · 후원자 " +
                       std::to_string(g.uniqueSubjects) + "명";
