@@ -50,6 +50,8 @@ std::string invitationProof(std::string_view normalisedCode) {
   return hex(sha256(std::string(normalisedCode) + std::string(kInviteProofLabel)));
 }
 
+std::string_view shareProofLabel() { return kShareProofLabel; }
+
 std::string shareProof(std::string_view contentKey) {
   return hex(sha256(std::string(contentKey) + std::string(kShareProofLabel)));
 }

@@ -150,6 +150,17 @@ export async function checkAxe(page, where) {
   assert.deepEqual(violations, [], `axe on ${where}`);
 }
 
+/** The newest sign-in code the development mailbox of `h`'s server holds for an address. */
+export async function mailedCode(h, email) {
+  for (let i = 0; i < 150; i++) {
+    const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
+    const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
+    if (match) return match[1];
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`no code for ${email}`);
+}
+
 const stubbedContexts = new WeakSet();
 
 /**
