@@ -2,19 +2,29 @@
 
 #include <sys/random.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace tb::cli {
 
-Result<std::vector<uint8_t>> readWholeFile(const std::string& path) {
+Result<bool> appendWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail(path + ": 파일을 열지 못했어요.");
-  // Read in blocks: a season's files are megabytes, too many to take a character at a time.
-  std::vector<uint8_t> bytes;
+  // Room for the whole file at once when its size is known (not for a pipe):
+  // growing by blocks would copy a season's megabytes over and over.
+  std::error_code sizeUnknown;
+  if (const auto size = std::filesystem::file_size(path, sizeUnknown); !sizeUnknown)
+    bytes.reserve(bytes.size() + static_cast<size_t>(size));
   char block[1 << 16];
   while (in.read(block, sizeof block) || in.gcount() > 0)
     bytes.insert(bytes.end(), block, block + in.gcount());
   if (in.bad()) return fail(path + ": 파일을 읽지 못했어요.");
+  return true;
+}
+
+Result<std::vector<uint8_t>> readWholeFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (auto read = appendWholeFile(path, bytes); !read) return fail(read.error());
   return bytes;
 }
 

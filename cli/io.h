@@ -9,6 +9,8 @@
 namespace tb::cli {
 
 Result<std::vector<uint8_t>> readWholeFile(const std::string& path);
+// The file's bytes added at the end of bytes.
+Result<bool> appendWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 Result<bool> writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string baseName(const std::string& path);
 // Bytes from the kernel's random source.

@@ -1,6 +1,7 @@
 #include "cli/picked_files.h"
 
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/io.h"
@@ -14,15 +15,23 @@ namespace tb::cli {
 // does, and a season's texts are not copied into the arguments' JSON.
 Result<PickedFiles> pickFiles(const std::vector<std::string>& paths) {
   PickedFiles out;
+  // One buffer for the season, sized once where the files' sizes are known.
+  uint64_t total = 0;
   for (const auto& path : paths) {
-    auto bytes = readWholeFile(path);
-    if (!bytes) return fail(bytes.error());
+    std::error_code sizeUnknown;
+    const auto size = std::filesystem::file_size(path, sizeUnknown);
+    if (!sizeUnknown) total += size;
+  }
+  out.input.reserve(static_cast<size_t>(total));
+  for (const auto& path : paths) {
+    const size_t offset = out.input.size();
+    if (auto read = appendWholeFile(path, out.input); !read) return fail(read.error());
+    const std::span<const uint8_t> bytes(out.input.data() + offset, out.input.size() - offset);
     // The core replaces bytes that are not text without a word; the operator hears of it here.
-    const uint64_t replaced = import::isXlsxName(baseName(path)) ? 0 : text::replacedWhenDecoded(*bytes);
+    const uint64_t replaced = import::isXlsxName(baseName(path)) ? 0 : text::replacedWhenDecoded(bytes);
     if (replaced > 0)
       std::cerr << path << ": 읽을 수 없는 바이트 " << replaced << "곳을 U+FFFD(�)로 바꿔 읽었어요.\n";
-    out.files.push_back(Json{{"name", baseName(path)}, {"bytes", {{"offset", out.input.size()}, {"length", bytes->size()}}}});
-    out.input.insert(out.input.end(), bytes->begin(), bytes->end());
+    out.files.push_back(Json{{"name", baseName(path)}, {"bytes", {{"offset", offset}, {"length", bytes.size()}}}});
   }
   return out;
 }

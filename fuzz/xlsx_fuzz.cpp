@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& sheet = workbook->sheets[i];
     for (const auto& row : sheet.rows)
       if (row.size() != sheet.columnCount) __builtin_trap();
-    if (tb::xlsx::sheetTexts(sheet, workbook->date1904) != texts->sheets[i].rows) __builtin_trap();
+    if (tb::xlsx::sheetTexts(sheet, workbook->date1904) != texts->sheets[i].copied()) __builtin_trap();
   }
   return 0;
 }

@@ -114,7 +114,7 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
   // From files: settled from the interpretation as read, which is written
   // out only when asked for and never read back from its JSON.
   const SettleParts parts = settleParts(args);
-  auto read = readSeasonFiles(args, state, choices, input, parts.imported, parts.computed);
+  auto read = readSeasonFiles(args, state, choices, input, parts.imported, parts.computed, !parts.computed);
   if (!read) return fail(read.error());
   auto summary = std::make_shared<const Json>(parts.summary ? seasonSummary(read->imported, read->computed) : Json());
   auto imported = std::make_shared<const Json>(parts.imported ? std::move(read.value().imported) : Json());

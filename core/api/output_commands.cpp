@@ -73,10 +73,9 @@ Result<Reply> outputsFile(const Json& args, std::span<const uint8_t> input) {
   if (season->blocker) return fail(*season->blocker);
   auto in = exportInputOf(*season, args, input);
   if (!in) return fail(in.error());
-  std::vector<std::string> used;
+  outputs::UsedPaths used;
   for (auto& planned : outputs::planExport(*in, *scope)) {
-    used.push_back(outputs::uniquePath(planned.path, used));
-    if (used.back() != path) continue;
+    if (used.claim(planned.path) != path) continue;
     size_t slash = path.rfind('/');
     return fileReply(slash == std::string::npos ? path : path.substr(slash + 1), planned.make(), Json{{"path", path}});
   }

@@ -46,7 +46,7 @@ Result<SeasonInputs> readSeasonInputs(const Json& args, const engine::PayoutStat
 
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
                                     const session::Choices& choices, std::span<const uint8_t> input,
-                                    bool withText, bool withRawCells) {
+                                    bool withText, bool withRawCells, bool onlyRoundTotals) {
   if (!args.contains("files") || !args["files"].is_array() || args["files"].empty())
     return fail("정산할 후원 파일이 없어요.");
   auto picked = pickedFilesArg(args, input);
@@ -59,6 +59,7 @@ Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState&
   out.imported = toJson(*imported);
   auto options = session::interpretOptions(choices, state, imported->representatives);
   options.withRawCells = withRawCells;
+  options.onlyRoundTotals = onlyRoundTotals;
   out.computed = merged.table ? import::interpret(*merged.table, options) : import::interpret(imported->text, options);
   out.textLines = session::nonBlankLines(merged.table, imported->text);
   return out;

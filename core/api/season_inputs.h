@@ -38,9 +38,10 @@ struct SeasonFiles {
 };
 // What only a listing shows is made when asked for: the import result's
 // merged CSV text (withText) and each row's copy of its cells (withRawCells).
+// onlyRoundTotals: the rows go only to the settlement's per-round totals.
 Result<SeasonFiles> readSeasonFiles(const Json& args, const engine::PayoutState& state,
                                     const session::Choices& choices, std::span<const uint8_t> input,
-                                    bool withText = true, bool withRawCells = true);
+                                    bool withText = true, bool withRawCells = true, bool onlyRoundTotals = false);
 
 // The import result and the interpretation, both as JSON replies.
 struct SeasonInputs {

@@ -43,6 +43,8 @@ Result<SettingsFile> readSettingsFile(std::string_view text) {
   } catch (const Json::parse_error& e) {
     if (cutShort(text, e)) return fail(failText(kCannotRead, "파일이 중간에 끊겼어요"));
     return fail(std::string(kNotSettings));
+  } catch (const Json::exception&) {  // a number past any double (1e999): no file of ours
+    return fail(std::string(kNotSettings));
   }
   if (!file.is_object() || !isText(file, "app", "tallybird") || !isText(file, "type", "settings"))
     return fail(std::string(kNotSettings));

@@ -57,28 +57,27 @@ FileTable tableFromParsedRows(text::CellTable parsed) {
   return table;
 }
 
-FileTable tableFromSheetRows(std::vector<std::vector<std::string>> rows) {
+FileTable tableFromSheetRows(const std::vector<std::vector<std::string_view>>& rows,
+                             std::shared_ptr<const void> owner) {
   FileTable table;
-  auto filled = [](const std::vector<std::string>& row) {
-    return std::count_if(row.begin(), row.end(), [](const std::string& c) { return !c.empty(); });
+  auto filled = [](const std::vector<std::string_view>& row) {
+    return std::count_if(row.begin(), row.end(), [](std::string_view c) { return !c.empty(); });
   };
   size_t h = 0;
   while (h < rows.size() && filled(rows[h]) < 2) ++h;
   if (h == rows.size()) return table;
-  table.headers = rows[h];
+  table.headers.assign(rows[h].begin(), rows[h].end());
   while (!table.headers.empty() && table.headers.back().empty()) table.headers.pop_back();
-  // The sheet's strings stay where they are; the table views them.
-  auto sheet = std::make_shared<std::vector<std::vector<std::string>>>(std::move(rows));
   size_t cells = 0;
-  for (size_t r = h + 1; r < sheet->size(); ++r) cells += std::min((*sheet)[r].size(), table.headers.size());
-  table.rows.reserve(sheet->size() - h - 1, cells);
-  for (size_t r = h + 1; r < sheet->size(); ++r) {
-    const auto& row = (*sheet)[r];
+  for (size_t r = h + 1; r < rows.size(); ++r) cells += std::min(rows[r].size(), table.headers.size());
+  table.rows.reserve(rows.size() - h - 1, cells);
+  for (size_t r = h + 1; r < rows.size(); ++r) {
+    const auto& row = rows[r];
     const size_t n = std::min(row.size(), table.headers.size());
     for (size_t c = 0; c < n; ++c) table.rows.push(row[c]);
     table.rows.endRow();
   }
-  table.rows.keep(std::move(sheet));
+  table.rows.keep(std::move(owner));
   return table;
 }
 

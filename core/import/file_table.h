@@ -1,7 +1,9 @@
 // A donation file as a table (header row and trimmed data rows), the test
 // that drops total and empty rows, and the first header row of a sheet.
 #pragma once
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/import/roles.h"
@@ -27,7 +29,9 @@ size_t dropTotalRows(FileTable& table);
 FileTable tableFromParsedRows(text::CellTable parsed);
 
 // Sheet rows → table: the header is the first row with two or more filled
-// cells, cut after its last filled cell; the rows below are cut to it.
-FileTable tableFromSheetRows(std::vector<std::vector<std::string>> rows);
+// cells, cut after its last filled cell; the rows below are cut to it. The
+// rows view texts that owner keeps.
+FileTable tableFromSheetRows(const std::vector<std::vector<std::string_view>>& rows,
+                             std::shared_ptr<const void> owner);
 
 }  // namespace tb::import

@@ -394,7 +394,9 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
   fi.rowCount = static_cast<int64_t>(counted.size());
   if (options.withRows) {
     fi.rows.reserve(counted.size());
-    for (uint32_t i : counted) fi.rows.push_back(wholeRow(read, rows[i], table, options.withRawCells));
+    for (uint32_t i : counted)
+      fi.rows.push_back(options.onlyRoundTotals ? roundTotalsRow(read, rows[i])
+                                                : wholeRow(read, rows[i], table, options.withRawCells));
   }
   return fi;
 }

@@ -55,7 +55,7 @@ Result<ReadFile> readXlsx(const std::string& name, std::span<const uint8_t> byte
   std::optional<size_t> best;
   std::vector<FileTable> tables;
   for (size_t i = 0; i < book.sheets.size(); ++i) {
-    tables.push_back(tableFromSheetRows(std::move(book.sheets[i].rows)));
+    tables.push_back(tableFromSheetRows(book.sheets[i].rows, book.texts));
     const int64_t score = sheetScore(tables.back());
     if (score > bestScore) {
       bestScore = score;

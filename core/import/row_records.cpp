@@ -254,6 +254,19 @@ DonationRow wholeRow(const RecordRows& read, const RowRecord& record, const text
   return row;
 }
 
+DonationRow roundTotalsRow(const RecordRows& read, const RowRecord& record) {
+  const RecordTexts& texts = read.texts;
+  DonationRow row;
+  row.rowIndex = record.rowIndex;
+  row.group = texts.str(record.group);
+  row.amount = record.amount;
+  row.amount2 = record.amount2;
+  row.source = texts.str(record.source);
+  if (record.round != kEmptyText) row.passthrough[std::string(kRoundHeader)] = texts.str(record.round);
+  row.representative = record.representative;
+  return row;
+}
+
 RowRecord recordOf(const DonationRow& row, RecordTexts& texts) {
   RowRecord r;
   r.rowIndex = row.rowIndex;

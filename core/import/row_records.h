@@ -69,6 +69,10 @@ RecordRows readRecords(const text::CellTable& table, const RoleMapping& mapping,
 // The whole row; raw cells only with keepRaw.
 DonationRow wholeRow(const RecordRows& read, const RowRecord& record, const text::CellTable& table, bool keepRaw);
 
+// Only what per-round totals read: group, amounts, source, the mark of a
+// representative and the round (its "회차" cell, trimmed).
+DonationRow roundTotalsRow(const RecordRows& read, const RowRecord& record);
+
 // Records for rows built elsewhere (the texts are added to texts).
 RowRecord recordOf(const DonationRow& row, RecordTexts& texts);
 

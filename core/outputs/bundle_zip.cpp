@@ -8,8 +8,9 @@ namespace tb::outputs {
 BuiltZip buildZip(const std::vector<OutputFile>& files, const std::string& madeOn) {
   BuiltZip out;
   archive::ZipWriter zip(archive::zipTimeOfDate(madeOn));
+  UsedPaths used;
   for (const auto& f : files) {
-    std::string path = uniquePath(f.path, out.paths);
+    std::string path = used.claim(f.path);
     // Workbooks are compressed inside already; storing keeps packing fast.
     zip.add(path, f.data, archive::ZipMethod::stored);
     out.paths.push_back(path);

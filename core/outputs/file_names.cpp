@@ -30,13 +30,14 @@ bool isWindowsDeviceName(std::string_view name) {
          upper[3] <= '9';
 }
 
-// True when a case-insensitive file system would give both paths one file.
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size())
-    if (text::jsCanonicalCase(text::nextCodePoint(a, i)) != text::jsCanonicalCase(text::nextCodePoint(b, j)))
-      return false;
-  return i == a.size() && j == b.size();
+// The path in canonical letter case: paths a case-insensitive file system
+// would give one file have the same key.
+std::string caseKey(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  size_t i = 0;
+  while (i < path.size()) text::appendUtf8(out, text::jsCanonicalCase(text::nextCodePoint(path, i)));
+  return out;
 }
 
 }  // namespace
@@ -105,12 +106,8 @@ std::string DocumentNumbers::of(const std::string& key) const {
   return documentNumber(madeOn_, int(it - keys_.begin()) + 1);
 }
 
-std::string uniquePath(const std::string& path, const std::vector<std::string>& used) {
-  // Paths equal but for letter case are one file on Windows and macOS.
-  auto taken = [&](const std::string& p) {
-    return std::any_of(used.begin(), used.end(), [&](const std::string& u) { return sameIgnoringCase(u, p); });
-  };
-  if (!taken(path)) return path;
+std::string UsedPaths::claim(const std::string& path) {
+  if (folded_.insert(caseKey(path)).second) return path;
   size_t slash = path.rfind('/');
   size_t dot = path.rfind('.');
   bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
@@ -118,7 +115,7 @@ std::string uniquePath(const std::string& path, const std::vector<std::string>& 
   std::string ext = hasExt ? path.substr(dot) : "";
   for (int n = 2;; ++n) {
     std::string candidate = stem + " (" + std::to_string(n) + ")" + ext;
-    if (!taken(candidate)) return candidate;
+    if (folded_.insert(caseKey(candidate)).second) return candidate;
   }
 }
 

@@ -2,6 +2,7 @@
 // the archive name, document numbers, and " (n)" for paths already used.
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tb::outputs {
@@ -38,8 +39,16 @@ class DocumentNumbers {
   std::vector<std::string> keys_;
 };
 
-// path unchanged when unused (letter case aside), else " (2)", " (3)" …
-// before its extension.
-std::string uniquePath(const std::string& path, const std::vector<std::string>& used);
+// The paths of one bundle, compared as a case-insensitive file system would
+// (Windows, macOS), each looked up at once however many the bundle holds.
+class UsedPaths {
+ public:
+  // path unchanged when unused (letter case aside), else " (2)", " (3)" …
+  // before its extension; the path given is used from then on.
+  std::string claim(const std::string& path);
+
+ private:
+  std::unordered_set<std::string> folded_;  // each path in canonical letter case
+};
 
 }  // namespace tb::outputs

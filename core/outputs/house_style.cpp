@@ -319,7 +319,7 @@ void applyWatermark(xlsx::Workbook& book, const std::string& text) {
   for (auto& s : book.sheets) s.oddHeader = "&C&\"-,Bold\"&18&K9CA3AF" + doubled;
 }
 
-std::string groupSheetName(const std::string& name, const std::vector<std::string>& used) {
+std::string groupSheetName(const std::string& name, const xlsx::UsedSheetNames& used) {
   return xlsx::uniqueSheetName(name, used, kGroupSheetNameChars, "미지정");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/xlsx/sheet_names.h"
 #include "core/xlsx/workbook.h"
 
 namespace tb::outputs {
@@ -102,7 +103,7 @@ double columnPixels(const Worksheet& s, int col);
 
 // Sheet name from a group name: forbidden characters become spaces, white
 // space collapses, cut to 28 characters, "미지정" when empty, " (n)" when taken.
-std::string groupSheetName(const std::string& name, const std::vector<std::string>& used);
+std::string groupSheetName(const std::string& name, const xlsx::UsedSheetNames& used);
 
 // The id of the plain style aligned horizontally ("left", "center", "right"),
 // for rows of fresh cells styled alike.

@@ -27,11 +27,11 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
   xlsx::Workbook book = newWorkbook(font);
   book.addSheet("개요");
   // Group sheet names first, so the overview can link to them.
-  std::vector<std::string> used = {"개요", "확인 필요"};
+  xlsx::UsedSheetNames used = {"개요", "확인 필요"};
   std::vector<std::string> names;
   for (const auto& g : result.groups) {
     names.push_back(groupSheetName(g.name, used));
-    used.push_back(names.back());
+    used.add(names.back());
   }
 
   {
@@ -80,9 +80,12 @@ xlsx::Workbook buildManagerWorkbook(const import::GroupResult& result, const Man
 
   for (size_t i = 0; i < result.groups.size(); ++i) {
     const auto& g = result.groups[i];
+    // Named already (above); the workbook's pools shared, as addSheet shares them.
     book.sheets.emplace_back();
     xlsx::Worksheet& s = book.sheets.back();
     s.name = names[i];
+    s.styles = book.styles;
+    s.texts = book.texts;
     s.tabColor = groupTabColor(g);
     std::string sub = groupDisplayName(g) + " · 후원 " + std::to_string(g.count) + "건 · 후원자 " +
                       std::to_string(g.uniqueSubjects) + "명";

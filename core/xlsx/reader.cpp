@@ -113,9 +113,11 @@ std::string numberText(double x) {
 
 // Opens the workbook and hands each worksheet's XML, in workbook order, to
 // readSheet(name, xml, context), which answers how much of the cell budget
-// the sheet took. date1904 receives the workbook's date system.
+// the sheet took. date1904 receives the workbook's date system, and
+// sharedStrings the shared strings the cells may view.
 template <class ReadSheet>
-Result<bool> readWorksheets(std::span<const uint8_t> bytes, bool& date1904, ReadSheet&& readSheet) {
+Result<bool> readWorksheets(std::span<const uint8_t> bytes, bool& date1904, std::vector<std::string>& sharedStrings,
+                            ReadSheet&& readSheet) {
   if (startsWith(bytes, kOleSignature)) {
     if (containsEncryptedPackage(bytes))
       return fail("암호가 걸린 엑셀 파일이에요. 엑셀에서 암호를 해제하고 저장한 뒤 다시 골라 주세요");
@@ -139,7 +141,6 @@ Result<bool> readWorksheets(std::span<const uint8_t> bytes, bool& date1904, Read
   auto rels = relationshipsOf(package, workbookPart);
   if (!rels) return fail(rels.error());
 
-  std::vector<std::string> sharedStrings;
   if (const Relationship* r = findByType(*rels, kSharedStrings)) {
     auto xml = package.read(r->target, false);
     if (!xml) return fail(xml.error());
@@ -175,7 +176,8 @@ Result<bool> readWorksheets(std::span<const uint8_t> bytes, bool& date1904, Read
 
 Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
   Workbook workbook;
-  auto read = readWorksheets(bytes, workbook.date1904,
+  std::vector<std::string> sharedStrings;
+  auto read = readWorksheets(bytes, workbook.date1904, sharedStrings,
                              [&](const std::string& name, std::string_view xml, const SheetContext& context) -> Result<uint64_t> {
                                Sheet sheet;
                                sheet.name = name;
@@ -190,17 +192,27 @@ Result<Workbook> readWorkbook(std::span<const uint8_t> bytes) {
 
 Result<WorkbookTexts> readWorkbookTexts(std::span<const uint8_t> bytes) {
   WorkbookTexts workbook;
-  auto read = readWorksheets(bytes, workbook.date1904,
+  auto texts = std::make_shared<WorkbookTextStore>();
+  auto read = readWorksheets(bytes, workbook.date1904, texts->sharedStrings,
                              [&](const std::string& name, std::string_view xml, const SheetContext& context) -> Result<uint64_t> {
                                SheetTexts sheet;
                                sheet.name = name;
                                uint64_t used = 0;
-                               if (auto r = readWorksheetTexts(xml, context, sheet, used); !r) return fail(r.error());
+                               if (auto r = readWorksheetTexts(xml, context, sheet, texts->ownTexts, used); !r)
+                                 return fail(r.error());
                                workbook.sheets.push_back(std::move(sheet));
                                return used;
                              });
   if (!read) return fail(read.error());
+  workbook.texts = std::move(texts);
   return workbook;
+}
+
+std::vector<std::vector<std::string>> SheetTexts::copied() const {
+  std::vector<std::vector<std::string>> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows) out.emplace_back(row.begin(), row.end());
+  return out;
 }
 
 std::string cellText(const Cell& cell, bool date1904) {

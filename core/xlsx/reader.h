@@ -2,11 +2,14 @@
 // cell texts the importers work with.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/result.h"
+#include "core/text/text_ids.h"
 
 // An inline namespace: the workbook writer has its own Cell and Workbook
 // under tb::xlsx, and distinct link names keep the two types from ever being
@@ -34,15 +37,26 @@ struct Workbook {
   bool date1904 = false;
 };
 
-// A sheet as the importers read it: what sheetTexts gives.
+// A sheet as the importers read it: what sheetTexts gives, as views into
+// the workbook's texts.
 struct SheetTexts {
   std::string name;
-  std::vector<std::vector<std::string>> rows;
+  std::vector<std::vector<std::string_view>> rows;
+  std::vector<std::vector<std::string>> copied() const;
+};
+
+// What the sheets' texts view: a cell showing a shared string views it
+// (never a copy per cell, however often it is repeated); every other text,
+// numbers and dates as written for importing, is kept once.
+struct WorkbookTextStore {
+  std::vector<std::string> sharedStrings;
+  text::TextIds ownTexts;
 };
 
 struct WorkbookTexts {
   std::vector<SheetTexts> sheets;  // in workbook order
   bool date1904 = false;
+  std::shared_ptr<const WorkbookTextStore> texts;  // what the rows view
 };
 
 // Refuses with a Korean message: not a ZIP, not a workbook, encrypted,

@@ -33,14 +33,11 @@ std::string trimApostrophes(std::string s) {
   return s;
 }
 
-bool taken(const std::string& name, const std::vector<std::string>& used) {
-  std::string lower = text::jsLower(name);
-  for (const auto& u : used)
-    if (text::jsLower(u) == lower) return true;
-  return false;
-}
-
 }  // namespace
+
+void UsedSheetNames::add(const std::string& name) { lowered_.insert(text::jsLower(name)); }
+
+bool UsedSheetNames::contains(const std::string& name) const { return lowered_.contains(text::jsLower(name)); }
 
 std::string firstCodePoints(const std::string& s, size_t n) {
   size_t pos = 0;
@@ -50,14 +47,19 @@ std::string firstCodePoints(const std::string& s, size_t n) {
 
 std::string uniqueSheetName(const std::string& name, const std::vector<std::string>& used, size_t maxChars,
                             const std::string& fallback) {
+  return uniqueSheetName(name, UsedSheetNames(used), maxChars, fallback);
+}
+
+std::string uniqueSheetName(const std::string& name, const UsedSheetNames& used, size_t maxChars,
+                            const std::string& fallback) {
   std::string base = trimApostrophes(firstCodePoints(trimApostrophes(cleaned(name)), maxChars));
   if (base.empty()) base = fallback;
-  if (!taken(base, used)) return base;
+  if (!used.contains(base)) return base;
   for (int n = 2;; ++n) {
     std::string suffix = " (" + std::to_string(n) + ")";
     size_t room = maxChars > suffix.size() ? maxChars - suffix.size() : 0;
     std::string candidate = firstCodePoints(base, room) + suffix;
-    if (!taken(candidate, used)) return candidate;
+    if (!used.contains(candidate)) return candidate;
   }
 }
 

@@ -81,7 +81,16 @@ struct CellValue {
   CellKind kind = CellKind::Empty;
   double number = 0;
   std::string_view text;
+  bool shared = false;  // text views a shared string, which outlives the sheet
 };
+
+// A text or error cell's text as imported: trimmed as JavaScript trims.
+std::string_view importedText(std::string_view text) {
+  // Visible ASCII at both ends: nothing JavaScript's trim would take.
+  auto visible = [](char c) { return c > ' ' && c < 0x7F; };
+  if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
+  return text::jsTrimView(text);
+}
 
 // How a sheet keeps its cells: typed cells, or the import texts.
 struct CellGrid {
@@ -91,11 +100,21 @@ struct CellGrid {
   Cell make(const CellValue& v) const { return Cell{v.kind, v.number, std::string(v.text)}; }
 };
 
+// Import texts as views: into the shared strings, or into ownTexts, which
+// keeps every other text once.
 struct TextGrid {
-  using Item = std::string;
-  std::vector<std::vector<std::string>>& rows;
+  using Item = std::string_view;
+  std::vector<std::vector<std::string_view>>& rows;
   bool date1904;
-  std::string make(const CellValue& v) const { return cellImportText(v.kind, v.number, v.text, date1904); }
+  text::TextIds& ownTexts;
+  std::string_view make(const CellValue& v) const {
+    if (v.kind == CellKind::Empty) return {};
+    if (v.kind == CellKind::Text || v.kind == CellKind::Error) {
+      const std::string_view text = importedText(v.text);
+      return v.shared ? text : ownTexts.text(ownTexts.idOf(text));
+    }
+    return ownTexts.text(ownTexts.idOf(cellImportText(v.kind, v.number, {}, date1904)));
+  }
 };
 
 enum class Capture { None, Value, InlineText };
@@ -396,6 +415,7 @@ class SheetBuilder {
           return fail(fmt::format("공유 문자열 번호가 범위를 벗어나요 ({})", value_));
         cell.kind = CellKind::Text;
         cell.text = context_.sharedStrings[static_cast<size_t>(index)];
+        cell.shared = true;
         break;
       }
       case CellType::Inline:
@@ -468,12 +488,7 @@ class SheetBuilder {
 std::string cellImportText(CellKind kind, double number, std::string_view text, bool date1904) {
   if (kind == CellKind::Empty) return {};
   // Texts are trimmed in place; only numbers, dates and booleans need formatting.
-  if (kind == CellKind::Text || kind == CellKind::Error) {
-    // Visible ASCII at both ends: nothing JavaScript's trim would take.
-    auto visible = [](char c) { return c > ' ' && c < 0x7F; };
-    if (!text.empty() && visible(text.front()) && visible(text.back())) return std::string(text);
-    return std::string(text::jsTrimView(text));
-  }
+  if (kind == CellKind::Text || kind == CellKind::Error) return std::string(importedText(text));
   return text::jsTrim(cellText(Cell{kind, number, {}}, date1904));
 }
 
@@ -486,16 +501,16 @@ Result<bool> readWorksheet(std::string_view xml, const SheetContext& context, Sh
 }
 
 Result<bool> readWorksheetTexts(std::string_view xml, const SheetContext& context, SheetTexts& sheet,
-                                uint64_t& gridCells) {
+                                text::TextIds& ownTexts, uint64_t& gridCells) {
   auto& rows = sheet.rows;
-  SheetBuilder<TextGrid> builder(context, TextGrid{rows, context.date1904});
+  SheetBuilder<TextGrid> builder(context, TextGrid{rows, context.date1904, ownTexts});
   if (auto read = builder.run(xml); !read) return read;
   const size_t columns = builder.columnCount();
   gridCells = uint64_t{rows.size()} * columns;
   // Every row as wide as the sheet; rows without any text leave.
   size_t kept = 0;
   for (auto& row : rows) {
-    if (std::all_of(row.begin(), row.end(), [](const std::string& t) { return t.empty(); })) continue;
+    if (std::all_of(row.begin(), row.end(), [](std::string_view t) { return t.empty(); })) continue;
     row.resize(columns);
     if (&rows[kept] != &row) rows[kept] = std::move(row);
     ++kept;

@@ -28,8 +28,9 @@ Result<bool> readWorksheet(std::string_view xml, const SheetContext& context, Sh
 // The texts sheetTexts would give for the same sheet, without building the
 // cells. gridCells receives what the sheet takes of the cell budget (its
 // rows, empty ones included, times its column count).
+// Texts that are not shared strings go into ownTexts.
 Result<bool> readWorksheetTexts(std::string_view xml, const SheetContext& context, SheetTexts& sheet,
-                                uint64_t& gridCells);
+                                text::TextIds& ownTexts, uint64_t& gridCells);
 
 // One cell's text for importing, trimmed (see sheetTexts); text views the
 // cell's own text for Text and Error cells.

@@ -3,6 +3,7 @@
 // process limits on memory and CPU time that a runaway read would break.
 #include <gtest/gtest.h>
 
+#include "../archive/zip_builder.h"
 #include "../common/outside_tools.h"
 
 namespace {
@@ -21,6 +22,29 @@ std::string repeat(const std::string& s, size_t n) {
 
 std::string rows(const std::string& bj, const std::string& amount, size_t n) {
   return repeat("2026-11-01 20:00,별빛," + bj + "," + amount + "\n", n);
+}
+
+// A workbook of a few kilobytes whose cells would expand to gigabytes: one
+// 32,767-character shared string shown by 75,000 cells.
+std::vector<uint8_t> sharedStringBomb() {
+  const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  std::string sheet = "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>BJ</t></is></c>"
+                      "<c t=\"inlineStr\"><is><t>후원금액</t></is></c></row>";
+  for (int r = 0; r < 7500; ++r) sheet += "<row>" + repeat("<c t=\"s\"><v>0</v></c>", 10) + "</row>";
+  sheet += "</sheetData></worksheet>";
+  using tb::testing::storedPart;
+  return tb::testing::buildZip({
+      storedPart("_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"" + rels +
+                                    "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"),
+      storedPart("xl/workbook.xml", "<workbook xmlns:r=\"x\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                    "</sheets></workbook>"),
+      storedPart("xl/_rels/workbook.xml.rels",
+                 "<Relationships><Relationship Id=\"rId1\" Type=\"" + rels +
+                     "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rels +
+                     "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"),
+      storedPart("xl/worksheets/sheet1.xml", sheet),
+      storedPart("xl/sharedStrings.xml", "<sst><si><t>" + std::string(32767, 'x') + "</t></si></sst>"),
+  });
 }
 
 // The CLI under a 1 GiB address space and 20 s of CPU: a refusal that had to
@@ -104,6 +128,33 @@ TEST(HostileInput, ExportNeverOverwritesAnInput) {
   EXPECT_EQ(std::string(after.begin(), after.end()), donations);
   auto stateAfter = tb::testing::readBytes(dir / "s.json");
   EXPECT_EQ(std::string(stateAfter.begin(), stateAfter.end()), kState);
+  fs::remove_all(dir);
+}
+
+// The readers' limits hold for every command that reads donation files, and
+// a file far past one (a million header columns, a workbook repeating one long
+// text) is refused before anything is built from it.
+TEST(HostileInput, EveryReadingCommandRefusesOversizedFilesAtOnce) {
+  auto dir = tb::testing::freshTempDir("hostile-wide");
+  const std::string wide = (dir / "wide.csv").string(), tall = (dir / "tall.csv").string();
+  tb::testing::writeText(dir / "wide.csv", repeat("열,", 999999) + "후원금액\n" + repeat("1,", 999999) + "1\n");
+  tb::testing::writeText(dir / "tall.csv", kHeader + repeat("2026-11-01 20:00,별빛,하늘,1\n", 1048576));
+  tb::testing::writeBytes(dir / "bomb.xlsx", sharedStringBomb());
+  tb::testing::writeText(dir / "s.json", kState);
+  const std::string state = (dir / "s.json").string();
+  const struct {
+    std::string file, message;
+  } files[] = {{wide, "열이 너무 많아요 (최대 16,384열)"},
+               {tall, "행이 너무 많아요 (최대 1,048,576행)"},
+               {(dir / "bomb.xlsx").string(), "시트의 글자가 너무 많아요 (통합 문서 전체 최대 256MiB)"}};
+  for (const auto& f : files) {
+    for (const std::string& command : std::vector<std::string>{"inspect", "inspect --rows", "settle --state " + state,
+                                      "settle --rows --state " + state}) {
+      std::string out;
+      EXPECT_EQ(runLimited(command + " " + f.file, out), 1) << command << " " << f.file << out;
+      EXPECT_NE(out.find(f.message), std::string::npos) << command << " " << f.file << out;
+    }
+  }
   fs::remove_all(dir);
 }
 

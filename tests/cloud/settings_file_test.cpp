@@ -78,6 +78,9 @@ TEST(SettingsFile, CountsTheBundlesWorkspaces) {
       {R"({"v":5,"list":[]})", "이 버전이 읽지 못하는 보관함 내용이에요 (v5). 앱을 새 버전으로 바꿔 주세요"},
       {R"({"list":[]})", "이 버전이 읽지 못하는 보관함 내용이에요 (vundefined). 앱을 새 버전으로 바꿔 주세요"},
       {"not json", "보관함 내용을 읽지 못했어요"},
+      // Numbers past any double are no parse error to the JSON reader, but no bundle either.
+      {"4e1188", "보관함 내용을 읽지 못했어요"},
+      {R"({"v":2,"list":[1e999]})", "보관함 내용을 읽지 못했어요"},
   };
   for (const auto& c : cases) {
     auto count = cloud::bundleWorkspaceCount(c.bundle);
@@ -114,6 +117,9 @@ TEST(SettingsFile, RefusesFilesThatCannotOpenWithAClearText) {
       {"15-byte salt", withField(good, "/kdf/salt", cloud::base64(std::string(15, 'x'))), kPassword,
        "파일을 읽지 못했어요. 원래 오류: 보관함 형식이 맞지 않아요 (열쇠 설정 PBKDF2-SHA256 · 1000회)"},
       {"not JSON", "hello", kPassword, notSettings},
+      // Numbers past any double are no parse error to the JSON reader, but no file of ours either.
+      {"a number past any double", R"({"app":"tallybird","type":"settings","workspaces":1e999})", kPassword, notSettings},
+      {"nothing but such a number", "4e1188", kPassword, notSettings},
       {"another program's JSON", R"({"app":"other","type":"settings"})", kPassword, notSettings},
       {"a JSON array", "[1,2]", kPassword, notSettings},
       {"wrong type", withField(good, "/type", "vault"), kPassword, notSettings},

@@ -47,6 +47,8 @@ TEST(VaultBundle, RefusesWhatItCannotRead) {
   };
   const Case cases[] = {
       {"not json", "보관함 내용을 읽지 못했어요"},
+      {"[7e7777]", "보관함 내용을 읽지 못했어요"},
+      {R"({"v":2e999,"active":"a"})", "보관함 내용을 읽지 못했어요"},
       {R"({"v":5,"active":"a","list":[{"id":"a","name":"A"}],"states":{}})", newer + "5). 앱을 새 버전으로 바꿔 주세요"},
       {R"({"active":"a"})", newer + "undefined). 앱을 새 버전으로 바꿔 주세요"},
       {R"({"v":2,"active":"x","list":[{"id":"a","name":"A"}],"states":{}})", newer + "2). 앱을 새 버전으로 바꿔 주세요"},

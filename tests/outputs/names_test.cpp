@@ -53,14 +53,19 @@ TEST(FileNames, DocumentNumbersRunInKeyOrderAndKeepTheirNumber) {
 }
 
 TEST(FileNames, UniquePathsInsertTheNumberBeforeTheExtension) {
-  std::vector<std::string> used = {"BJ별_정산/가.xlsx", "BJ별_정산/가 (2).xlsx", "README"};
-  EXPECT_EQ(uniquePath("BJ별_정산/가.xlsx", used), "BJ별_정산/가 (3).xlsx");
-  EXPECT_EQ(uniquePath("README", used), "README (2)");
-  EXPECT_EQ(uniquePath("a.b/c", {"a.b/c"}), "a.b/c (2)");
-  EXPECT_EQ(uniquePath("BJ별_정산/나.xlsx", used), "BJ별_정산/나.xlsx");
+  UsedPaths used;
+  for (const char* p : {"BJ별_정산/가.xlsx", "BJ별_정산/가 (2).xlsx", "README", "a.b/c", "BJ별_정산/Sky.xlsx"})
+    EXPECT_EQ(used.claim(p), p);
+  EXPECT_EQ(used.claim("BJ별_정산/가.xlsx"), "BJ별_정산/가 (3).xlsx");
+  EXPECT_EQ(used.claim("README"), "README (2)");
+  EXPECT_EQ(used.claim("a.b/c"), "a.b/c (2)");
+  EXPECT_EQ(used.claim("BJ별_정산/나.xlsx"), "BJ별_정산/나.xlsx");
   // Only letter case apart: one file where names ignore case.
-  EXPECT_EQ(uniquePath("BJ별_정산/sky.xlsx", {"BJ별_정산/Sky.xlsx"}), "BJ별_정산/sky (2).xlsx");
-  EXPECT_EQ(uniquePath("bj별_정산/SKY.XLSX", {"BJ별_정산/sky.xlsx", "BJ별_정산/sky (2).xlsx"}), "bj별_정산/SKY (3).XLSX");
+  EXPECT_EQ(used.claim("BJ별_정산/sky.xlsx"), "BJ별_정산/sky (2).xlsx");
+  EXPECT_EQ(used.claim("bj별_정산/SKY.XLSX"), "bj별_정산/SKY (3).XLSX");
+  // A numbered name the bundle already holds is passed over, whatever its case.
+  EXPECT_EQ(used.claim("readme (3)"), "readme (3)");
+  EXPECT_EQ(used.claim("README"), "README (4)");
 }
 
 TEST(BundleZip, CollidingPathsGetNumbers) {

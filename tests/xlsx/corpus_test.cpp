@@ -53,7 +53,7 @@ TEST(WorkbookCorpus, ReadsLikeOpenpyxl) {
       EXPECT_EQ(sheet.name, sheets[i]["name"].get<std::string>()) << workbookPath;
       auto want = sheets[i]["rows"].get<std::vector<std::vector<std::string>>>();
       EXPECT_EQ(trimmedRows(sheet, workbook->date1904), want) << workbookPath << " sheet " << sheet.name;
-      EXPECT_EQ(texts->sheets.at(i).rows, sheetTexts(sheet, workbook->date1904)) << workbookPath << " " << sheet.name;
+      EXPECT_EQ(texts->sheets.at(i).copied(), sheetTexts(sheet, workbook->date1904)) << workbookPath << " " << sheet.name;
     }
   }
   EXPECT_GE(files, 70u);

@@ -51,7 +51,7 @@ std::vector<std::vector<std::string>> textsOf(const Parts& p, std::string* error
     return {{"<error>", wb.error()}};
   }
   auto rows = sheetTexts(wb->sheets.at(0), wb->date1904);
-  if (texts.ok()) EXPECT_EQ(texts->sheets.at(0).rows, rows) << p.sheet;
+  if (texts.ok()) EXPECT_EQ(texts->sheets.at(0).copied(), rows) << p.sheet;
   return rows;
 }
 
@@ -120,6 +120,35 @@ TEST(WorkbookReader, ReadsPlainAndUnusualCellMarkupAlike) {
     Parts p;
     p.sheet = std::string("<sheetData>") + c.rows + "</sheetData>";
     EXPECT_EQ(textsOf(p), c.want) << c.label;
+  }
+}
+
+// The importers' texts refer to the workbook's texts: every cell showing a
+// shared string views that one string (a long one repeated costs no copy per
+// cell), trimmed where it must be; other repeated texts are kept once.
+TEST(WorkbookReader, ImportTextsViewSharedStringsInsteadOfCopyingThem) {
+  Parts p;
+  const std::string name = "후원자 " + std::string(200, 'x');
+  p.sharedStrings = "<sst><si><t>" + name + "</t></si><si><t xml:space=\"preserve\">  " + name + " </t></si></sst>";
+  p.sheet = "<sheetData>";
+  for (int r = 0; r < 50; ++r)
+    p.sheet += "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c><v>1000</v></c><c t=\"inlineStr\"><is><t>" +
+               name + "</t></is></c></row>";
+  p.sheet += "</sheetData>";
+  auto texts = readWorkbookTexts(makeWorkbook(p));
+  ASSERT_TRUE(texts.ok()) << texts.error();
+  const auto& rows = texts->sheets.at(0).rows;
+  ASSERT_EQ(rows.size(), 50u);
+  const std::string& shared = texts->texts->sharedStrings.at(0);
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_EQ(row[0].data(), shared.data());
+    EXPECT_EQ(row[1], name);  // trimmed, inside the second shared string
+    EXPECT_EQ(row[1].data(), texts->texts->sharedStrings.at(1).data() + 2);
+    EXPECT_EQ(row[2], "1000");
+    EXPECT_EQ(row[2].data(), rows[0][2].data());
+    EXPECT_EQ(row[3], name);
+    EXPECT_EQ(row[3].data(), rows[0][3].data());
   }
 }
 
