@@ -1,5 +1,6 @@
 #include "core/api/api.h"
 #include "core/api/cloud_commands.h"
+#include "core/api/team_commands.h"
 #include "core/base/json_parse.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ const std::vector<Command>& registry() {
     addTextCommands(out);
     addSessionCommands(out);
     addCloudCommands(out);
+    addTeamCommands(out);
     return out;
   }();
   return all;

@@ -32,10 +32,10 @@ inline constexpr int kSendsPerPeerPerHour = 20;
 inline constexpr int64_t kAccessLifeMs = 15 * 60 * 1000;
 inline constexpr int64_t kRefreshLifeMs = 30LL * 24 * 60 * 60 * 1000;
 
-// Invitations live seven days, share links at most ninety (a minute of slack
-// for the client's clock).
+// Invitations live seven days from the server's clock; share links at most
+// ninety (a minute of slack for the client's clock).
 inline constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
-inline constexpr int64_t kInviteLifeMs = 7 * kDayMs + 60 * 1000;
+inline constexpr int64_t kInviteLifeMs = 7 * kDayMs;
 inline constexpr int64_t kShareLifeMs = 90 * kDayMs + 60 * 1000;
 
 // Provider sign-in: the state waits ten minutes for the provider to send the

@@ -159,8 +159,9 @@ Json Backend::insertRow(const Caller& c, std::string_view table, const Json& jso
     const std::string teamKey = body.text("team_key", kMaxShortText);
     const auto privateKey = body.optionalText("private_key", kMaxShortText);
     const std::string proof = body.text("proof", kMaxShortText);
-    const std::string expires = futureTime(body, "expires_at", nowMs, limits::kInviteLifeMs);
     body.done();
+    // The server dates every invitation itself: a client cannot stretch one.
+    const std::string expires = isoTime(nowMs + limits::kInviteLifeMs);
     if (role != "staff" && role != "manager") throw badRequest("role must be staff or manager");
     // The private key travels only to managers.
     if ((role == "manager") != privateKey.has_value()) throw badRequest("private_key goes with manager only");
