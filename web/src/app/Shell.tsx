@@ -118,6 +118,7 @@ export function Shell() {
         request: (path, body) => auth.request(path, body),
         members: visitMembers(),
         keys: indexedDbKeyStore(),
+        webOrigin,
         books: {
           text: () => JSON.stringify(ctx.snapshot.state),
           apply: (text) => ctx.replaceStateText(text),

@@ -56,6 +56,8 @@ function vaultServer() {
         server.failNext = null;
         throw e;
       }
+      // An account outside any team.
+      if (path === '/api/rpc/my_team_membership') return [] as T;
       const at = `2026-12-15T10:00:${String(++clock).padStart(2, '0')}Z`;
       const op = path.split('/').pop();
       if (op === 'select') return (row ? [row] : []) as T;

@@ -5,6 +5,7 @@ import { failText } from '../failText';
 import type { VaultController, VaultState } from '../vaultController';
 import { RecoveryKeyView } from './RecoveryKeyView';
 import { SignInForm } from './SignInForm';
+import { TeamSection } from './TeamSection';
 import { VaultCreateForm } from './VaultCreateForm';
 import { VaultOpenForms } from './VaultOpenForms';
 import { VaultSavePanel } from './VaultSavePanel';
@@ -71,7 +72,7 @@ function ReadyPanel({ cloud, onSignedOut }: { cloud: CloudController; onSignedOu
 }
 
 /** The signed-in account's vault, by its phase. */
-function VaultBody({ vault, state }: { vault: VaultController; state: VaultState }) {
+function VaultBody({ vault, state, openings }: { vault: VaultController; state: VaultState; openings: number }) {
   const p = state.phase;
   if (p.kind === 'loading') return <p>계정 보관함을 불러오는 중이에요.</p>;
   if (p.kind === 'load-failed')
@@ -89,7 +90,13 @@ function VaultBody({ vault, state }: { vault: VaultController; state: VaultState
     );
   if (p.kind === 'new') return <VaultCreateForm vault={vault} />;
   if (p.kind === 'locked') return <VaultOpenForms vault={vault} />;
-  if (p.kind === 'ready') return <VaultSavePanel vault={vault} state={state} status={p.status} />;
+  if (p.kind === 'ready')
+    return (
+      <>
+        <VaultSavePanel vault={vault} state={state} status={p.status} />
+        <TeamSection teams={vault.teams} state={state} openings={openings} />
+      </>
+    );
   return null;
 }
 
@@ -99,6 +106,8 @@ export function AccountBody(props: {
   vault?: VaultController | null;
   vaultState?: VaultState;
   signUp?: boolean;
+  /** Counts the sheet's openings, so lists read from the server are fresh each time. */
+  openings?: number;
   onSignedOut?: () => void;
   onRecoveryKeyKept?: () => void;
 }) {
@@ -118,7 +127,7 @@ export function AccountBody(props: {
     );
   return (
     <>
-      {vault && vaultState && <VaultBody vault={vault} state={vaultState} />}
+      {vault && vaultState && <VaultBody vault={vault} state={vaultState} openings={props.openings ?? 0} />}
       <ReadyPanel cloud={cloud} onSignedOut={props.onSignedOut} />
     </>
   );

@@ -7,9 +7,9 @@ import { Alert, useOperation } from './useOperation';
 
 const RESET_WORD = '지우기';
 
-/** The typed confirmation: spaces around the word are forgiven, inside it they are not. */
+/** The typed confirmation: spaces around the word are forgiven, a run of them inside counts as one. */
 export function confirmed(typed: string, word: string): boolean {
-  return typed.trim() === word;
+  return typed.normalize('NFC').trim().replace(/\s+/g, ' ') === word;
 }
 
 function ByPassword({ vault, onForgot }: { vault: VaultController; onForgot: () => void }) {
