@@ -99,6 +99,24 @@ function backend(page, path, body = {}) {
   );
 }
 
+/** Waits until the team's shared row has moved past a revision. */
+async function teamRowPasses(page, teamId, rev) {
+  for (let i = 0; ; i++) {
+    const now = (await backend(page, '/api/db/teams/select', { id: teamId })).json[0];
+    if (now.rev > rev) return now;
+    assert.ok(i < 60, `the team row stayed at revision ${rev}`);
+    await page.waitForTimeout(500);
+  }
+}
+
+/** Changes the books: another platform on the platform question (going back to it when past it). */
+async function choosePlatform(page, label) {
+  const question = page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' });
+  if (!(await question.isVisible())) await page.getByRole('button', { name: '이전' }).click();
+  await platformButton(page, label).click();
+  await page.getByRole('heading', { name: '후원 파일을 올려 주세요' }).waitFor();
+}
+
 function teamHeading(sheet, role) {
   return sheet.getByRole('heading', { name: role ? `팀 · 내 역할 ${role}` : '팀', exact: true });
 }
@@ -236,13 +254,8 @@ test('staff join with the code typed loosely, never receive the private part, an
   const before = (await backend(owner.page, '/api/db/team_private/select', { team_id: membership.team_id })).json[0];
   const teamBefore = (await backend(owner.page, '/api/db/teams/select', { id: membership.team_id })).json[0];
   await staff.page.keyboard.press('Escape');
-  await platformButton(staff.page, '치지직').click();
-  for (let i = 0; ; i++) {
-    const now = (await backend(owner.page, '/api/db/teams/select', { id: membership.team_id })).json[0];
-    if (now.rev > teamBefore.rev) break;
-    assert.ok(i < 60, 'the staff save reached the team row');
-    await staff.page.waitForTimeout(500);
-  }
+  await choosePlatform(staff.page, '치지직');
+  await teamRowPasses(owner.page, membership.team_id, teamBefore.rev);
   const afterward = (await backend(owner.page, '/api/db/team_private/select', { team_id: membership.team_id })).json[0];
   assert.deepEqual(afterward, before);
   const writes = (await backend(owner.page, '/api/db/team_writes/select', { team_id: membership.team_id })).json;
@@ -266,8 +279,28 @@ test('the manager joins through the link; the owner sees the roles, demotes the 
   const managerState = await manager.page.evaluate((id) => localStorage.getItem(`tallybird:payout:v1@${id}`), manager.id);
   assert.match(managerState, /345678/, 'a manager opens the private part');
 
+  // Two members saving at once: the later one meets the conflict, and keeping theirs loses nothing.
   const owner = people.owner;
+  await manager.page.keyboard.press('Escape');
+  const teamId = (await backend(owner.page, '/api/rpc/my_team_membership')).json[0].team_id;
+  const rev = (await backend(owner.page, '/api/db/teams/select', { id: teamId })).json[0].rev;
+  await choosePlatform(owner.page, '유튜브');
+  await teamRowPasses(owner.page, teamId, rev);
+  await choosePlatform(manager.page, 'SOOP(숲)');
+  await badgeSays(manager.page, '다른 기기와 다름');
+  const conflict = await openAccount(manager.page);
+  await conflict.getByText('팀의 다른 사람이나 다른 기기에서 먼저 고쳤어요. 어느 쪽으로 맞출까요?').waitFor();
+  await checkAxe(manager.page, 'team conflict choice');
+  await conflict.getByRole('button', { name: '이 기기 것으로 덮어쓰기' }).click();
+  await badgeSays(manager.page, '계정에 저장됨');
+  await teamHeading(conflict, '관리자').waitFor();
+  await manager.page.keyboard.press('Escape');
+
   await owner.page.reload();
+  await badgeSays(owner.page, '계정에 저장됨');
+  const ownerState = await owner.page.evaluate((id) => localStorage.getItem(`tallybird:payout:v1@${id}`), owner.id);
+  assert.match(ownerState, /"platform":"soop"/);
+  assert.match(ownerState, /345678/);
   const ownerSheet = await openAccount(owner.page);
   const roster = ownerSheet.getByRole('list', { name: '팀 사람' });
   for (const [email, role] of [
@@ -303,7 +336,6 @@ test('the manager joins through the link; the owner sees the roles, demotes the 
   await teamHeading(staffSheet, null).waitFor();
 
   // Management by someone who is not the owner changes nothing.
-  const teamId = demoted.team_id;
   const refused = await backend(manager.page, '/api/db/team_members/delete', { team_id: teamId, user_id: owner.id });
   assert.deepEqual(refused.json, []);
 });
@@ -323,7 +355,7 @@ test('the owner deletes the team after typing the word and keeps its books', asy
   await sheet.getByRole('button', { name: '팀 만들기 (대표)' }).waitFor();
   const state = await owner.page.evaluate((id) => localStorage.getItem(`tallybird:payout:v1@${id}`), owner.id);
   assert.match(state, /345678/);
-  assert.match(state, /chzzk/);
+  assert.match(state, /"platform":"soop"/);
   const manager = people.manager;
   await manager.page.reload();
   const managerSheet = await openAccount(manager.page);
