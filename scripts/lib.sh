@@ -7,6 +7,9 @@ BUILD="${TB_BUILD_DIR:-$ROOT/build}"
 BUILD_WASM="${TB_BUILD_WASM_DIR:-$ROOT/build-wasm}"
 JOBS="${TB_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+# Checkouts in other folders (a clean clone, a second work tree) hit the same cache;
+# only the compile folder recorded in the debug information may then be another's.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 # Debian packages, one list for the whole project (build, tests, window, browser).
 TB_APT_PACKAGES=(
@@ -51,7 +54,7 @@ tb_build_native() {
   tb_log "네이티브 빌드 ($BUILD)"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >&2
-  cmake --build "$BUILD" -j "$JOBS" >&2
+  cmake --build "$BUILD" -j "${TB_JOBS:-$JOBS}" >&2
 }
 
 tb_build_wasm() {
@@ -59,7 +62,7 @@ tb_build_wasm() {
   export NODE_PATH=/usr/share/nodejs
   export EM_COMPILER_WRAPPER=ccache
   emcmake cmake -S "$ROOT" -B "$BUILD_WASM" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
-  cmake --build "$BUILD_WASM" -j "$JOBS" >&2
+  cmake --build "$BUILD_WASM" -j "${TB_JOBS:-$JOBS}" >&2
 }
 
 tb_build_web() {

@@ -94,8 +94,9 @@ export function TeamSection({ teams, state, openings }: { teams: TeamController;
               : '대표 · 관리자는 운영 지출 · 이익까지 봐요. 실무자에게는 그 부분이 잠겨 있어요.'}
           </p>
           <Alert text={error} />
+          {roster && <h4 id="team-people">팀 사람</h4>}
           {roster && (
-            <ul class="team-roster" aria-label="팀 사람">
+            <ul class="team-roster" aria-labelledby="team-people">
               {roster.members.map((m) => (
                 <li key={m.user_id}>
                   <span>{m.email}</span> <span class="badge">{ROLE_LABELS[m.role]}</span>
@@ -115,8 +116,9 @@ export function TeamSection({ teams, state, openings }: { teams: TeamController;
               ))}
             </ul>
           )}
+          {owner && roster && roster.invites.length > 0 && <h4 id="team-sent">보낸 초대</h4>}
           {owner && roster && roster.invites.length > 0 && (
-            <ul class="team-invites" aria-label="보낸 초대">
+            <ul class="team-invites" aria-labelledby="team-sent">
               {roster.invites.map((i) => (
                 <li key={i.id}>
                   <span>{i.email}</span>{' '}
