@@ -4,24 +4,13 @@
 // plainly; axe-core on the sign-in pages and the signed-in account sheet.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { checkAxe, platformButton, toFileQuestion, useHarness } from './harness.mjs';
+import { checkAxe, mailedCode, platformButton, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const EMAIL = 'kim.e2e@crew.kr';
 // The server sends one code a minute per address.
 const SEND_GAP_MS = 61_000;
 let firstSendAt = 0;
-
-/** The newest code the development mailbox holds for an address. */
-async function mailedCode(email) {
-  for (let i = 0; i < 50; i++) {
-    const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
-    const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
-    if (match) return match[1];
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`no code for ${email}`);
-}
 
 /** Asks for a code with the keyboard only and returns it from the mailbox. */
 async function askCode(page, email) {
@@ -31,7 +20,7 @@ async function askCode(page, email) {
   await page.getByLabel(`${email}로 보낸 6자리 코드`).waitFor();
   // The code field takes the focus, so the code can be typed at once.
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'sign-in-code');
-  return mailedCode(email);
+  return mailedCode(h.baseUrl, email);
 }
 
 test('sign up by e-mail code with the keyboard, answer a question, sign out', async () => {

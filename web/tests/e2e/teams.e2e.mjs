@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { checkAxe, platformButton, useHarness, WAIT_MS } from './harness.mjs';
+import { checkAxe, mailedCode, platformButton, useHarness, WAIT_MS } from './harness.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const PASSWORD = '팀 보관 비밀번호 2027';
@@ -24,17 +24,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-/** The newest code mailed to the address. Each member here signs in once, so the one-a-minute limit never waits. */
-async function mailedCode(email) {
-  for (let i = 0; i < 100; i++) {
-    const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
-    const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
-    if (match) return match[1];
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`no code for ${email}`);
-}
 
 async function badgeSays(page, text) {
   await page.waitForFunction((t) => document.querySelector('[data-testid="account-badge"]')?.textContent === t, text, { timeout: 60_000 });
@@ -66,7 +55,7 @@ async function member(name, email, state = null) {
   await page.getByLabel('이메일', { exact: true }).fill(email);
   await page.getByLabel('이메일', { exact: true }).press('Enter');
   const field = page.getByLabel(`${email}로 보낸 6자리 코드`);
-  await field.fill(await mailedCode(email));
+  await field.fill(await mailedCode(h.baseUrl, email));
   await field.press('Enter');
   await page.waitForURL(/\/my$/);
   const id = await page.evaluate(() => JSON.parse(localStorage.getItem('sb-tallybird-auth-token')).user.id);

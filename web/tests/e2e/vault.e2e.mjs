@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
-import { checkAxe, platformButton, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
+import { checkAxe, mailedCode, platformButton, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const EMAIL = 'vault.e2e@crew.kr';
@@ -25,17 +25,6 @@ after(async () => {
   await other?.close();
 });
 
-/** The newest code for the address, once it is not the one used before. */
-async function mailedCode(email) {
-  for (let i = 0; i < 100; i++) {
-    const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
-    const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
-    if (match && match[1] !== lastCode) return (lastCode = match[1]);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`no code for ${email}`);
-}
-
 /** Signs in on a page by e-mail code and lands on /app. */
 async function signIn(page, path) {
   const wait = lastSendAt + SEND_GAP_MS - Date.now();
@@ -44,7 +33,7 @@ async function signIn(page, path) {
   await page.getByLabel('이메일', { exact: true }).fill(EMAIL);
   await page.getByLabel('이메일', { exact: true }).press('Enter');
   lastSendAt = Date.now();
-  const code = await mailedCode(EMAIL);
+  const code = (lastCode = await mailedCode(h.baseUrl, EMAIL, lastCode));
   const field = page.getByLabel(`${EMAIL}로 보낸 6자리 코드`);
   await field.fill(code);
   await field.press('Enter');
