@@ -312,6 +312,8 @@ test('the manager joins through the link; the owner sees the roles, demotes the 
   await manager.page.reload();
   const managerSheet = await openAccount(manager.page);
   await teamHeading(managerSheet, '실무자').waitFor({ timeout: 60_000 });
+  const afterDemotion = await manager.page.evaluate((id) => localStorage.getItem(`tallybird:payout:v1@${id}`), manager.id);
+  assert.doesNotMatch(afterDemotion, /345678/, 'the next opening shows the shared part only');
 
   await roster.getByRole('button', { name: 'staff.team@crew.kr 내보내기' }).click();
   await ownerSheet.getByText('staff.team@crew.kr님을 팀에서 내보내면 팀 설정을 더 못 열어요').waitFor();
