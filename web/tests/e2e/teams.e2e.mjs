@@ -262,7 +262,8 @@ test('staff join with the code typed loosely, never receive the private part, an
 test('the manager joins through the link; the owner sees the roles, demotes the manager and removes the staff member', async () => {
   const manager = await member('manager', 'manager.team@crew.kr');
   const sheet = await linkOpensAccount(manager.page, managerInvite.hash);
-  assert.equal(await sheet.getByLabel('받은 초대 코드').inputValue(), managerInvite.code.replaceAll('-', ''));
+  const prefilled = managerInvite.code.replaceAll('-', '');
+  await manager.page.waitForFunction((code) => document.querySelector('input[id^="join-code-"]')?.value === code, prefilled);
   await sheet.getByRole('button', { name: '팀에 들어가기' }).click();
   await teamHeading(sheet, '관리자').waitFor({ timeout: 60_000 });
   const managerState = await manager.page.evaluate((id) => localStorage.getItem(`tallybird:payout:v1@${id}`), manager.id);
