@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { checkAxe, mailedCode, platformButton, useHarness, WAIT_MS } from './harness.mjs';
+import { checkAxe, mailedCode, overviewWithFiles, platformButton, root, useHarness, WAIT_MS } from './harness.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const PASSWORD = '팀 보관 비밀번호 2027';
@@ -152,7 +152,7 @@ let staffInvite;
 let managerInvite;
 
 test('the owner turns the books into a team and invites a staff member and a manager', async () => {
-  const owner = await member('owner', 'owner.team@crew.kr', { enabled: true, config: { platform: 'panda', season: '봄 시즌', expenses: [EXPENSE] } });
+  const owner = await member('owner', 'owner.team@crew.kr', { enabled: true, config: { platform: 'panda', season: '봄 시즌', defaultRatePct: 50, expenses: [EXPENSE] } });
   const sheet = await openAccount(owner.page);
   await teamHeading(sheet, null).waitFor();
   await sheet.getByRole('button', { name: '팀 만들기 (대표)' }).click();
@@ -315,6 +315,14 @@ test('the manager joins through the link; the owner sees the roles, demotes the 
   await teamHeading(managerSheet, '실무자').waitFor({ timeout: 60_000 });
   const afterDemotion = await manager.page.evaluate((id) => localStorage.getItem(`tallybird:payout:v1@${id}`), manager.id);
   assert.doesNotMatch(afterDemotion, /345678/, 'the next opening shows the shared part only');
+  // Their overview of a season shows the payout, not the company's profit.
+  await manager.page.keyboard.press('Escape');
+  const question = manager.page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' });
+  if (!(await question.isVisible())) await manager.page.getByRole('button', { name: '이전' }).click();
+  await overviewWithFiles(manager.page, join(root, 'tests/fixtures/examples/season_payees.csv'));
+  const hero = manager.page.locator('.hero-card');
+  await hero.getByText('실무자 계정이라 운영 지출 · 회사 이익은 대표 · 관리자만 봐요').waitFor();
+  assert.equal(await hero.getByRole('heading', { name: /회사 이익/ }).count(), 0);
 
   await roster.getByRole('button', { name: 'staff.team@crew.kr 내보내기' }).click();
   await ownerSheet.getByText('staff.team@crew.kr님을 팀에서 내보내면 팀 설정을 더 못 열어요').waitFor();
