@@ -16,6 +16,7 @@ int runCalendar(const Args& args);
 int runServe(const Args& args);
 int runProfit(const Args& args);
 int runSettings(const Args& args);
+int runShare(const Args& args);
 
 // For commands whose work has not landed yet: says so on stderr, exit 2.
 int notReady(const std::string& name);

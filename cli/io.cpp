@@ -1,5 +1,7 @@
 #include "cli/io.h"
 
+#include <sys/random.h>
+
 #include <fstream>
 
 namespace tb::cli {
@@ -27,6 +29,17 @@ Result<bool> writeWholeFile(const std::string& path, const std::vector<uint8_t>&
 std::string baseName(const std::string& path) {
   auto pos = path.find_last_of("/\\");
   return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+Result<std::string> randomBytes(size_t n) {
+  std::string out(n, '\0');
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::getrandom(out.data() + got, n - got, 0);
+    if (r < 0) return fail("난수를 만들지 못했어요.");
+    got += static_cast<size_t>(r);
+  }
+  return out;
 }
 
 }  // namespace tb::cli

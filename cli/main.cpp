@@ -18,6 +18,7 @@ const char* kHelp =
     "  calendar  다음 지급일의 캘린더 일정(.ics)을 보여 줘요\n"
     "  profit    확정 시즌의 이익과 회사 순영업이익을 JSON으로 보여 줘요\n"
     "  settings  비밀번호로 잠근 설정 파일을 풀거나 만들어요\n"
+    "  share     확인용 페이지를 엔터코드로 잠근 링크 한 줄을 만들어요\n"
     "  serve     웹사이트를 띄워요 (기본 http://127.0.0.1:8787)\n"
     "\n"
     "명령마다 --help 로 자세한 옵션을 볼 수 있어요.\n";
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, int (*)(const Args&)> commands = {
       {"inspect", runInspect}, {"settle", runSettle},     {"export", runExport},
       {"state", runState},     {"calendar", runCalendar}, {"serve", runServe},
-      {"profit", runProfit},   {"settings", runSettings},
+      {"profit", runProfit},   {"settings", runSettings}, {"share", runShare},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) {

@@ -1,6 +1,5 @@
 // tallybird settings: reads or makes the password-locked settings file
 // without the window, so an operator can restore a backup from a shell.
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,17 +42,6 @@ std::string takePassword(std::string& input) {
   input.erase(0, end == std::string::npos ? input.size() : end + 1);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
-}
-
-Result<std::string> randomBytes(size_t n) {
-  std::string out(n, '\0');
-  size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::getrandom(out.data() + got, n - got, 0);
-    if (r < 0) return fail("난수를 만들지 못했어요.");
-    got += static_cast<size_t>(r);
-  }
-  return out;
 }
 
 // Now as JavaScript's toISOString gives it: "2026-12-15T09:30:00.000Z".

@@ -71,6 +71,19 @@ def cyrb53(text, seed=0):
     return f"{h2:08x}{h1:08x}"
 
 
+def b64url(data):
+    return base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
+def share_row():
+    # An agency code typed in groups: the key is made from it without the spaces.
+    typed, link_key, iv, page = " AB12 CD34 EF ", pattern(32, 11), pattern(12, 42), "<p>달엔터 정산서 · 1,234원</p>"
+    key = hashlib.pbkdf2_hmac("sha256", "".join(typed.split()).encode(), link_key, 300000, 32)
+    return {"typed": typed, "linkKey": b64url(link_key), "ivHex": iv.hex(), "iter": 300000, "page": page,
+            "keyHex": key.hex(), "contentKey": b64url(key), "box": seal(key, iv, page.encode()),
+            "proof": hashlib.sha256(key + LABELS["shareProof"].encode()).hexdigest()}
+
+
 def vectors():
     byte_cases = [b"", b"f", b"fo", b"foo", b"foob", b"fooba", b"foobar", bytes([0xFB, 0xFF, 0xBF]), pattern(33, 200)]
     key, iv = pattern(32, 1), pattern(12, 99)
@@ -120,6 +133,7 @@ def vectors():
             "proof": hashlib.sha256((invite_norm + LABELS["inviteProof"]).encode()).hexdigest(),
         },
         "shareProof": [{"keyHex": share_key.hex(), "proof": hashlib.sha256(share_key + LABELS["shareProof"].encode()).hexdigest()}],
+        "shareRow": share_row(),
         "cyrb53": [{"text": t, "hex": cyrb53(t)} for t in ["", "a", "정산서", "<html lang=\"ko\">0000-00-00</html>", "emoji 😀 pair"]],
     }
 

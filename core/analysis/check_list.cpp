@@ -13,7 +13,7 @@ namespace {
 
 using engine::Check;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kLabels{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kLabels{{
     {"요율미설정", "지급률 미정"},
     {"지급음수", "지급 음수"},
     {"집계제외", "표 밖 후원"},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kLabels{
     {"지급보류", "지급 보류"},
     {"읽지못한줄", "읽지 못한 줄"},
     {"다른기간이체", "다른 기간 이체 완료"},
+    {"다른기간보류", "다른 기간 보류"},
 }};
 
 constexpr std::string_view kPrizeTaxNote =
@@ -80,7 +81,7 @@ std::vector<CheckAct> actsOf(const Check& c, const std::string& firstName, const
 }
 
 bool showsName(const Check& c, const engine::SettlementResult& r) {
-  static constexpr std::string_view kNamed[] = {"계좌확인", "지급보류", "세금확인", "출연자제외", "다른기간이체"};
+  static constexpr std::string_view kNamed[] = {"계좌확인", "지급보류", "세금확인", "출연자제외", "다른기간이체", "다른기간보류"};
   return std::find(std::begin(kNamed), std::end(kNamed), c.type) != std::end(kNamed) || rowNamed(r, c.name);
 }
 
@@ -167,7 +168,7 @@ std::string checkTypeLabel(std::string_view type) {
 std::string checkTone(std::string_view type) {
   if (type == "지급음수") return "danger";
   static constexpr std::string_view kWarn[] = {"출처없음", "엔터미등록", "계좌확인", "지급보류",
-                                               "세금확인", "읽지못한줄", "다른기간이체"};
+                                               "세금확인", "읽지못한줄", "다른기간이체", "다른기간보류"};
   return std::find(std::begin(kWarn), std::end(kWarn), type) != std::end(kWarn) ? "warn" : "";
 }
 

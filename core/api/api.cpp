@@ -1,6 +1,7 @@
 #include "core/api/api.h"
 #include "core/api/cloud_commands.h"
 #include "core/api/team_commands.h"
+#include "core/api/share_commands.h"
 #include "core/base/json_parse.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ const std::vector<Command>& registry() {
     addSessionCommands(out);
     addCloudCommands(out);
     addTeamCommands(out);
+    addShareCommands(out);
     return out;
   }();
   return all;

@@ -256,21 +256,9 @@ Result<Reply> engineBaselineDelta(const Json& args, std::span<const uint8_t> inp
 }
 
 Result<Reply> engineCalendar(const Json& args, std::span<const uint8_t>) {
-  PayoutState state = stateArg(args);
-  std::string today = args.value("today", std::string());
-  auto due = dueDate(state.config, today);
-  if (!due) return fail("정산 예정일이 없어요. 지급일이나 지급 주기를 정해 주세요.");
-  std::string now = args.value("now", std::string());
-  if (now.empty()) {
-    std::string compact;
-    for (char c : today)
-      if (c != '-') compact += c;
-    now = compact + "T000000Z";
-  }
-  std::optional<PayCycle> cycle = due->from == "cycle" ? state.config.payCycle : std::nullopt;
-  return Reply{Json{{"fileName", calendarFileName(due->date, state.config.season, cycle)},
-                    {"text", calendarFile(due->date, state.config.season, now, cycle)}},
-               {}};
+  auto file = calendarOf(stateArg(args).config, args.value("today", std::string()), args.value("now", std::string()));
+  if (!file) return fail(file.error());
+  return Reply{Json{{"fileName", file->fileName}, {"text", file->text}}, {}};
 }
 
 }  // namespace

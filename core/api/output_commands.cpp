@@ -4,6 +4,7 @@
 #include "core/api/api.h"
 #include "core/api/season_inputs.h"
 #include "core/api/settled_season.h"
+#include "core/cloud/codes.h"
 #include "core/engine/loaded_files.h"
 #include "core/engine/settle_session.h"
 #include "core/outputs/bank_transfer.h"
@@ -94,24 +95,52 @@ Result<Reply> outputsBjPage(const Json& args, std::span<const uint8_t> input) {
   return fileReply(outputs::safeFileName(name) + "_BJ정산서.html", {page->begin(), page->end()});
 }
 
-Result<Reply> outputsSharePage(const Json& args, std::span<const uint8_t> input) {
-  std::string name = args.value("name", std::string());
+// The confirmation page of one recipient on a given date: an agency gets its
+// confirmation page, a person paid directly the streamer page.
+Result<std::string> recipientPage(const Season& season, const std::string& name, const std::string& kind,
+                                  const std::string& madeOn) {
+  const engine::Recipient* recipient = nullptr;
+  for (const auto& r : season.out.payout->recipients)
+    if (r.name == name && (kind.empty() || r.kind == kind)) recipient = &r;
+  outputs::PageContext pc{season.title, madeOn, &season.out.rounds, season.fi->roundDates};
+  return recipient && recipient->kind != "agency" ? outputs::buildBjPage(*season.out.payout, name, pc)
+                                                  : outputs::buildSharePage(*season.out.payout, name, pc, kind);
+}
+
+// The recipient's name and kind, and the season with a payout to page.
+Result<Season> pagedSeason(const Json& args, std::span<const uint8_t> input, std::string& name,
+                                  std::string& kind) {
+  name = args.value("name", std::string());
   if (name.empty()) return fail("받는 곳 이름(name)이 빠졌어요.");
-  std::string kind = args.value("kind", std::string());
+  kind = args.value("kind", std::string());
   if (!kind.empty() && kind != "agency" && kind != "individual")
     return fail("받는 곳 종류(kind)는 agency 또는 individual 이어야 해요.");
   auto season = settleSeason(args, input);
   if (!season) return fail(season.error());
   if (!season->out.payout) return fail("지급 계산이 꺼져 있어 확인용 페이지를 만들 수 없어요.");
-  const engine::Recipient* recipient = nullptr;
-  for (const auto& r : season->out.payout->recipients)
-    if (r.name == name && (kind.empty() || r.kind == kind)) recipient = &r;
-  outputs::PageContext pc{season->title, season->today, &season->out.rounds, season->fi->roundDates};
-  // An agency gets its confirmation page, a person paid directly the streamer page.
-  auto page = recipient && recipient->kind != "agency" ? outputs::buildBjPage(*season->out.payout, name, pc)
-                                                       : outputs::buildSharePage(*season->out.payout, name, pc, kind);
+  return season;
+}
+
+Result<Reply> outputsSharePage(const Json& args, std::span<const uint8_t> input) {
+  std::string name, kind;
+  auto season = pagedSeason(args, input, name, kind);
+  if (!season) return fail(season.error());
+  auto page = recipientPage(*season, name, kind, season->today);
   if (!page) return fail(page.error());
   return fileReply(outputs::safeFileName(name) + "_정산서.html", {page->begin(), page->end()});
+}
+
+// The page a share link seals, and its digest taken on the page of the date
+// "0000-00-00": a new day alone does not make a link look out of date.
+Result<Reply> outputsShareLink(const Json& args, std::span<const uint8_t> input) {
+  std::string name, kind;
+  auto season = pagedSeason(args, input, name, kind);
+  if (!season) return fail(season.error());
+  auto page = recipientPage(*season, name, kind, season->today);
+  if (!page) return fail(page.error());
+  auto undated = recipientPage(*season, name, kind, "0000-00-00");
+  if (!undated) return fail(undated.error());
+  return Reply{Json{{"page", std::move(page.value())}, {"digest", cloud::cyrb53Hex(*undated)}}, {}};
 }
 
 // The bank workbook of the transfers that came back, for sending them again.
@@ -178,6 +207,7 @@ void addOutputCommands(std::vector<Command>& out) {
   out.push_back({"outputs.file", outputsFile});
   out.push_back({"outputs.bjPage", outputsBjPage});
   out.push_back({"outputs.sharePage", outputsSharePage});
+  out.push_back({"outputs.shareLink", outputsShareLink});
   out.push_back({"outputs.retransfer", outputsRetransfer});
   out.push_back({"outputs.fileSet", outputsFileSet});
   out.push_back({"outputs.printPages", outputsPrintPages});

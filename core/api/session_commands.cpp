@@ -6,6 +6,7 @@
 #include "core/api/season_inputs.h"
 #include "core/api/settled_season.h"
 #include "core/engine/accounts.h"
+#include "core/engine/pay_schedule.h"
 #include "core/format/korean.h"
 #include "core/outputs/export_progress.h"
 #include "core/outputs/file_names.h"
@@ -14,6 +15,7 @@
 #include "core/session/edits.h"
 #include "core/session/mark_edits.h"
 #include "core/session/overview_of.h"
+#include "core/session/pay_cards.h"
 #include "core/session/payment_lists.h"
 #include "core/session/session_store.h"
 #include "core/session/streamer_sheet.h"
@@ -31,6 +33,11 @@ Result<Session*> sessionArg(const Json& args) {
   Session* s = it != args.end() && it->is_number_integer() ? session::findSession(it->get<int64_t>()) : nullptr;
   if (!s) return fail(kNoSession);
   return s;
+}
+
+// The page's date, when it sends one, is the session's "today" from now on.
+void takeToday(Session& s, const Json& args) {
+  if (auto today = args.find("today"); today != args.end() && today->is_string()) s.inputs.today = today->get<std::string>();
 }
 
 Json autoPlatformJson(const Session& s) {
@@ -112,7 +119,7 @@ Result<Reply> sessionEdit(const Json& args, std::span<const uint8_t>) {
 Result<Reply> sessionView(const Json& args, std::span<const uint8_t>) {
   auto s = sessionArg(args);
   if (!s) return fail(s.error());
-  if (auto today = args.find("today"); today != args.end() && today->is_string()) (*s)->inputs.today = today->get<std::string>();
+  takeToday(**s, args);
   return Reply{session::viewOf(**s), {}};
 }
 
@@ -140,10 +147,14 @@ Result<Reply> sessionExport(const Json& args, std::span<const uint8_t> input) {
   // Marked paid under another period: in the bank file again, so the page says so.
   Json warnings = Json::array();
   if (season.out.payout)
-    for (const auto& other : session::marksElsewhere(season.state, *season.out.payout, session::periodOf(kept)))
+    for (const auto& other : session::marksElsewhere(season.state, *season.out.payout, session::periodOf(kept))) {
       for (const auto& m : other.marks)
         warnings.push_back(m.name + ": 「" + other.period + "」에 " + format::shortDate(m.on) +
                            " 이체 완료로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
+      for (const auto& h : other.holds)
+        warnings.push_back(h.name + ": 「" + other.period + "」에 " + format::shortDate(h.on) + " 보류(" + h.reason +
+                           ")로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
+    }
   if (!warnings.empty()) reply["warnings"] = std::move(warnings);
   return Reply{std::move(reply), std::move(zip.bytes)};
 }
@@ -161,7 +172,7 @@ Result<Reply> streamerSheet(const Json& args, std::span<const uint8_t>) {
 Result<Reply> sessionOverview(const Json& args, std::span<const uint8_t>) {
   auto s = sessionArg(args);
   if (!s) return fail(s.error());
-  if (auto today = args.find("today"); today != args.end() && today->is_string()) (*s)->inputs.today = today->get<std::string>();
+  takeToday(**s, args);
   session::OverviewRequest request;
   if (auto v = args.find("view"); v != args.end() && v->is_string()) request.view = v->get<std::string>();
   if (auto q = args.find("query"); q != args.end() && q->is_string()) request.query = q->get<std::string>();
@@ -173,6 +184,7 @@ Result<Reply> sessionOverview(const Json& args, std::span<const uint8_t>) {
 Result<Reply> sessionTransfers(const Json& args, std::span<const uint8_t>) {
   auto s = sessionArg(args);
   if (!s) return fail(s.error());
+  takeToday(**s, args);
   const Session& session = **s;
   const auto& payout = session.derived.settled.payout;
   if (!payout) return fail("지급 계산이 꺼져 있어 이체 목록이 없어요.");
@@ -188,7 +200,21 @@ Result<Reply> sessionTransfers(const Json& args, std::span<const uint8_t>) {
   in.delta = delta ? &*delta : nullptr;
   in.signIn = args.value("signIn", false) == true;
   in.desktop = args.value("desktop", false) == true;
-  return Reply{session::transferList(in), {}};
+  Json list = session::transferList(in);
+  list["withholding"] = session::withholdingCard(session.derived.settled.withholding);
+  list["payDate"] = session::payDateCard({in.state, in.result, in.period, session.inputs.today, in.desktop});
+  return Reply{std::move(list), {}};
+}
+
+// The calendar file of the session's next pay date; "now" is the page's clock.
+Result<Reply> sessionCalendar(const Json& args, std::span<const uint8_t>) {
+  auto s = sessionArg(args);
+  if (!s) return fail(s.error());
+  takeToday(**s, args);
+  const Session& session = **s;
+  auto file = engine::calendarOf(session.inputs.state.config, session.inputs.today, args.value("now", std::string()));
+  if (!file) return fail(file.error());
+  return Reply{Json{{"name", file->fileName}}, std::vector<uint8_t>(file->text.begin(), file->text.end())};
 }
 
 std::optional<std::string> holdReasonOf(const Session& session, const engine::Recipient& r) {
@@ -255,6 +281,7 @@ void addSessionCommands(std::vector<Command>& out) {
   out.push_back({"session.overview", sessionOverview});
   out.push_back({"analysis.checks", analysisChecks});
   out.push_back({"session.transfers", sessionTransfers});
+  out.push_back({"session.calendar", sessionCalendar});
   out.push_back({"sheets.transfer", transferSheet});
   out.push_back({"sheets.accountPaste", accountPaste});
 }

@@ -62,6 +62,8 @@ std::string invitationLink(std::string_view webOrigin, std::string_view inviteId
   return origin + "/#join=" + std::string(inviteId) + "." + std::string(normalisedCode);
 }
 
+std::string_view shareProofLabel() { return kShareProofLabel; }
+
 std::string shareProof(std::string_view contentKey) {
   return hex(sha256(std::string(contentKey) + std::string(kShareProofLabel)));
 }

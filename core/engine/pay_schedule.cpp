@@ -170,4 +170,12 @@ std::string calendarFileName(const std::string& date, const std::string& season,
   return safe + "_정산예정일_" + date + ".ics";
 }
 
+Result<CalendarFile> calendarOf(const SettlementConfig& config, const std::string& today, std::string nowUtc) {
+  const auto due = dueDate(config, today);
+  if (!due) return fail("정산 예정일이 없어요. 지급일이나 지급 주기를 정해 주세요.");
+  if (nowUtc.empty()) nowUtc = compact(today) + "T000000Z";
+  const std::optional<PayCycle> cycle = due->from == "cycle" ? config.payCycle : std::nullopt;
+  return CalendarFile{calendarFileName(due->date, config.season, cycle), calendarFile(due->date, config.season, nowUtc, cycle)};
+}
+
 }  // namespace tb::engine

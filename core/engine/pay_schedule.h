@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/result.h"
 #include "core/engine/payout_state.h"
 
 namespace tb::engine {
@@ -34,5 +35,12 @@ PayStatus payStatus(const DueDate& due, const std::string& today, bool finalized
 std::string calendarFile(const std::string& date, const std::string& season, const std::string& nowUtc,
                          const std::optional<PayCycle>& cycle);
 std::string calendarFileName(const std::string& date, const std::string& season, const std::optional<PayCycle>& cycle);
+
+struct CalendarFile {
+  std::string fileName, text;
+};
+// The file of the next pay date, with the cycle when the cycle gave it; an
+// empty nowUtc stands for midnight of today.
+Result<CalendarFile> calendarOf(const SettlementConfig& config, const std::string& today, std::string nowUtc);
 
 }  // namespace tb::engine

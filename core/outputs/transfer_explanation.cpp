@@ -209,6 +209,8 @@ Json transferExplanationSheet(const engine::SettlementResult& result, const Reci
              {"addsUp", addsUp},
              {"subject", Json{{"name", r.name}, {"kind", agency ? "agency" : "bj"}}},
              {"assistant", Json{{"label", "비서로 고치기"}, {"draft", r.name + " "}}}};
+  // An agency's sheet prints the agency's statement, as its line in the list does.
+  if (agency) sheet["print"] = Json{{"label", "정산서 인쇄"}, {"target", {{"kind", "agency"}, {"name", r.name}}}};
   if (holdReason && r.transferKrw > 0) sheet["badge"] = "보류 중 · " + *holdReason;
   if (lines.size() > 1) sheet["listName"] = r.name + " 이체액 계산 순서";
   // The footer promises the lines add up; it is left out when they do not.

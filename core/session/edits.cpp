@@ -203,6 +203,13 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
     const auto targets = engine::pasteTargets(s, *ctx.result);
     const auto lines = engine::readAccountPaste(text(edit, "text"), targets, s.aliases);
     s = engine::applyAccountPaste(std::move(s), lines, targets, ctx.noShare);
+  } else if (op == "setShareLinks") {
+    // The link records as the page keeps them; entries missing a field are dropped on reading.
+    auto it = edit.find("links");
+    if (it == edit.end() || !it->is_array()) return fail("링크 목록(links)이 빠졌어요.");
+    Json j = engine::toJson(s);
+    j["shareLinks"] = *it;
+    s = engine::readState(j);
   } else if (op == "replaceState") {
     auto it = edit.find("state");
     if (it == edit.end() || !it->is_object()) return fail("바꿀 정산 설정(state)이 빠졌어요.");

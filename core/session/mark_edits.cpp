@@ -137,15 +137,17 @@ PayoutState clearFinal(PayoutState s, const std::string& period) {
 }
 
 // Copies before writing: adding the target period may move the source map.
+// An entry the target already has of its own stays where it was.
 template <class V>
 void moveEntries(OrderedMap<OrderedMap<V>>& byPeriod, const std::string& from, const std::string& to,
                  const std::vector<std::string>& keys) {
   const auto* source = byPeriod.find(from);
   if (!source) return;
+  const auto* existing = byPeriod.find(to);
   OrderedMap<V> left = *source;
   std::vector<std::pair<std::string, V>> moving;
   for (const auto& key : keys)
-    if (const V* v = left.find(key)) {
+    if (const V* v = left.find(key); v && !(existing && existing->contains(key))) {
       moving.emplace_back(key, *v);
       left.erase(key);
     }
@@ -153,8 +155,7 @@ void moveEntries(OrderedMap<OrderedMap<V>>& byPeriod, const std::string& from, c
   if (left.empty()) byPeriod.erase(from);
   else byPeriod[from] = std::move(left);
   auto& target = byPeriod[to];
-  for (auto& [key, v] : moving)
-    if (!target.contains(key)) target[key] = std::move(v);
+  for (auto& [key, v] : moving) target[key] = std::move(v);
 }
 
 PayoutState moveMarks(PayoutState s, const std::string& from, const std::string& to, const std::vector<std::string>& keys) {

@@ -41,7 +41,8 @@ engine::PayoutState finalizeSeason(engine::PayoutState state, const engine::Sett
 engine::PayoutState clearFinal(engine::PayoutState state, const std::string& period);
 
 // Paid marks and holds of period `from` for the given recipient keys move to
-// `to`, unless `to` already has its own; `from` loses what moved.
+// `to`, unless `to` already has its own (then it stays under `from`); `from`
+// loses only what moved.
 engine::PayoutState moveMarks(engine::PayoutState state, const std::string& from, const std::string& to,
                               const std::vector<std::string>& keys);
 

@@ -83,11 +83,17 @@ std::vector<engine::Check> seasonChecksOf(const Session& s) {
   const auto& payout = s.derived.settled.payout;
   if (!payout || !s.derived.computed) return {};
   auto checks = analysis::seasonChecks(*payout, holdsOf(s), unassignedOf(s), s.derived.computed->unread);
-  // A payment marked under another period of the season would be paid again by the next bank file.
-  for (const auto& other : marksElsewhere(s.inputs.state, *payout, periodOf(s)))
+  // A payment marked, or a hold set, under another period of the season no
+  // longer keeps the recipient out of the next bank file.
+  for (const auto& other : marksElsewhere(s.inputs.state, *payout, periodOf(s))) {
     for (const auto& m : other.marks)
       checks.push_back({"다른기간이체", m.name, m.amount,
                         "「" + other.period + "」에 " + format::shortDate(m.on) + " 이체 완료로 표시돼 있어요. 이체 목록에서 이 정산으로 옮기지 않으면 은행 대량이체 파일에 다시 들어가요"});
+    for (const auto& h : other.holds)
+      checks.push_back({"다른기간보류", h.name, h.transferKrw,
+                        "「" + other.period + "」에 " + format::shortDate(h.on) + " 보류로 표시돼 있어요 (" + h.reason +
+                            "). 이체 목록에서 이 정산으로 옮기지 않으면 은행 대량이체 파일에 들어가요"});
+  }
   return checks;
 }
 

@@ -138,22 +138,42 @@ std::vector<PeriodElsewhere> marksElsewhere(const PayoutState& s, const Settleme
                                             const std::string& period) {
   const std::string seasonPart = s.config.season.empty() ? outputs::kUnnamedSeason : s.config.season;
   const auto* here = s.paid.find(period);
+  // Recipients the bank file would pay: positive, neither marked nor held here.
+  std::vector<const engine::Recipient*> open;
+  for (const auto& r : result.recipients) {
+    if (r.transferKrw <= 0) continue;
+    if (here && outputs::paidMarkOf(*here, result, r)) continue;
+    if (held(s, period, engine::recipientKey(r.kind, r.name))) continue;
+    open.push_back(&r);
+  }
+  std::vector<std::string> periods;
+  for (const auto& [other, marks] : s.paid)
+    if (other != period) periods.push_back(other);
+  for (const auto& [other, holds] : s.holds)
+    if (other != period && !s.paid.contains(other)) periods.push_back(other);
   std::vector<PeriodElsewhere> out;
-  for (const auto& [other, marks] : s.paid) {
-    if (other == period) continue;
-    const bool sameSeason = ofSeason(other, seasonPart);
-    PeriodElsewhere found{other, {}};
-    bool sameAmount = false;
-    for (const auto& r : result.recipients) {
-      if (r.transferKrw <= 0) continue;
-      if (here && outputs::paidMarkOf(*here, result, r)) continue;
-      const engine::PaidMark* mark = outputs::paidMarkOf(marks, result, r);
-      if (!mark) continue;
-      sameAmount = sameAmount || mark->amount == r.transferKrw;
-      found.marks.push_back({engine::recipientKey(r.kind, r.name), r.name, r.kind, mark->amount, mark->on,
-                             mark->returned.has_value()});
+  for (const auto& other : periods) {
+    const auto* marks = s.paid.find(other);
+    const auto* holds = s.holds.find(other);
+    // Whether the period is this settlement under another key: judged on all its
+    // marks, so re-marking one recipient here does not hide the others.
+    bool sameAmount = false, anyMark = false;
+    if (marks)
+      for (const auto& r : result.recipients)
+        if (const engine::PaidMark* mark = r.transferKrw > 0 ? outputs::paidMarkOf(*marks, result, r) : nullptr) {
+          anyMark = true;
+          sameAmount = sameAmount || mark->amount == r.transferKrw;
+        }
+    const bool ours = ofSeason(other, seasonPart) || sameAmount;
+    PeriodElsewhere found{other, {}, {}};
+    for (const auto* r : open) {
+      const std::string key = engine::recipientKey(r->kind, r->name);
+      if (const engine::PaidMark* mark = marks && ours ? outputs::paidMarkOf(*marks, result, *r) : nullptr)
+        found.marks.push_back({key, r->name, r->kind, mark->amount, mark->on, mark->returned.has_value()});
+      if (const engine::Hold* hold = holds && (ours || !anyMark) ? holds->find(key) : nullptr)
+        found.holds.push_back({key, r->name, r->kind, r->transferKrw, hold->reason, hold->on});
     }
-    if (!found.marks.empty() && (sameSeason || sameAmount)) out.push_back(std::move(found));
+    if (!found.marks.empty() || !found.holds.empty()) out.push_back(std::move(found));
   }
   return out;
 }

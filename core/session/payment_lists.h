@@ -45,13 +45,21 @@ struct MarkElsewhere {
   std::string on;
   bool returned = false;
 };
+struct HoldElsewhere {
+  std::string key, name, kind;
+  int64_t transferKrw = 0;  // the current transfer, which the bank file would pay
+  std::string reason, on;
+};
 struct PeriodElsewhere {
   std::string period;
   std::vector<MarkElsewhere> marks;
+  std::vector<HoldElsewhere> holds;
 };
-// Paid marks under another period for recipients the current period has no
-// mark for: periods of the same season name (other rounds), and periods whose
-// mark equals the recipient's current transfer (a renamed season).
+// Marks and holds under another period for recipients with a positive
+// transfer that the current period neither marks nor holds. A period counts
+// when it is of the same season name (other rounds), when one of its paid marks
+// equals a recipient's current transfer (a renamed season), or, for holds,
+// when it has no paid mark of a current recipient to tell it from this one.
 std::vector<PeriodElsewhere> marksElsewhere(const engine::PayoutState& state, const engine::SettlementResult& result,
                                             const std::string& period);
 

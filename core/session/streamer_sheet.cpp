@@ -231,6 +231,7 @@ Json toJson(const StreamerSheet& s) {
               {"netPay", s.netPay},
               {"netText", s.netText},
               {"heroLine", s.heroLine},
+              {"assistant", Json{{"label", "비서로 고치기"}, {"draft", s.name + " "}}},
               {"calculation", linesJson(s.calculation)},
               {"calculationNote", orNull(s.calculationNote)},
               {"company", linesJson(s.company)},

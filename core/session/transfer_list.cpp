@@ -138,12 +138,19 @@ Json lineOf(const TransferListInputs& in, const Recipient& r, const engine::Orde
             {"actions", std::move(actions)}};
   if (hold) line["hold"] = Json{{"reason", hold->reason}, {"on", hold->on}};
   if (auto d = deltaOf(in.delta, r)) line["baselineDelta"] = Json{{"deltaKrw", *d}, {"text", format::signedWon(*d)}};
-  for (const auto& p : elsewhere)
+  std::string found;
+  for (const auto& p : elsewhere) {
     for (const auto& m : p.marks)
       if (m.key == key)
-        line["elsewhere"] = "「" + p.period + "」에 " + format::shortDate(m.on) + " " + won(m.amount) +
-                            (m.returned ? " 이체가 돌아온 것으로 표시돼 있어요" : " 이체 완료로 표시돼 있어요") +
-                            ". 은행 대량이체 파일에 다시 들어가요";
+        found += (found.empty() ? "" : " ") + ("「" + p.period + "」에 " + format::shortDate(m.on) + " " + won(m.amount) +
+                                               (m.returned ? " 이체가 돌아온 것으로 표시돼 있어요" : " 이체 완료로 표시돼 있어요") +
+                                               ". 은행 대량이체 파일에 다시 들어가요");
+    for (const auto& h : p.holds)
+      if (h.key == key)
+        found += (found.empty() ? "" : " ") + ("「" + p.period + "」에 " + format::shortDate(h.on) + " 보류로 표시돼 있어요 (" +
+                                               h.reason + "). 이 정산에서는 보류돼 있지 않아 은행 대량이체 파일에 들어가요");
+  }
+  if (!found.empty()) line["elsewhere"] = found;
   return line;
 }
 
@@ -157,20 +164,30 @@ Json goneLine(const engine::BaselineDelta* delta) {
   return "기준 조건에만 있던 받는 곳: " + list + " (지금은 이체 없음)";
 }
 
+std::string elsewhereText(const PeriodElsewhere& p) {
+  int64_t krw = 0;
+  for (const auto& m : p.marks) krw += m.amount;
+  const std::string paid = "이체 완료로 표시한 곳 " + std::to_string(p.marks.size()) + "곳 (" + won(krw) + ")";
+  const std::string held = "보류한 곳 " + std::to_string(p.holds.size()) + "곳";
+  const std::string what = p.holds.empty() ? paid : p.marks.empty() ? held : paid + "과 " + held;
+  return "「" + p.period + "」에 " + what +
+         "이 이 정산에는 표시돼 있지 않아요. 시즌 이름이나 회차가 바뀌었으면 이 정산으로 옮겨 주세요.";
+}
+
 Json elsewhereOf(const std::vector<PeriodElsewhere>& elsewhere) {
   Json out = Json::array();
   for (const auto& p : elsewhere) {
     Json keys = Json::array(), names = Json::array();
-    int64_t krw = 0;
-    for (const auto& m : p.marks) {
-      keys.push_back(m.key);
-      names.push_back(m.name);
-      krw += m.amount;
-    }
+    const auto add = [&](const std::string& key, const std::string& name) {
+      if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
+      keys.push_back(key);
+      names.push_back(name);
+    };
+    for (const auto& m : p.marks) add(m.key, m.name);
+    for (const auto& h : p.holds) add(h.key, h.name);
     out.push_back(Json{{"period", p.period},
                        {"keys", keys},
-                       {"text", "「" + p.period + "」에 이체 완료로 표시한 곳 " + std::to_string(p.marks.size()) + "곳 (" +
-                                    won(krw) + ")이 이 정산에는 표시돼 있지 않아요. 시즌 이름이나 회차가 바뀌었으면 이 정산으로 옮겨 주세요."},
+                       {"text", elsewhereText(p)},
                        {"names", names},
                        {"action", action("moveMarksHere", "이 정산으로 옮기기",
                                          Json{{"op", "moveMarksHere"}, {"from", p.period}, {"keys", keys}})}});

@@ -247,13 +247,15 @@ PY
 echo "desktop: real drags ok ($ART/drag.png)"
 
 # 3. The real interface, when it was built: answer the platform question, open a
-# CSV through the dialog, and save the season's ZIP to the dialog's path.
+# CSV through the dialog, save the season's ZIP to the dialog's path, then set a
+# weekly pay day and save its calendar file through the next dialog.
 if [ ! -f "$ROOT/web/dist/index.html" ]; then
   echo "desktop: web/dist 가 없어 실제 화면 검사는 건너뛰어요"
   exit 0
 fi
 ZIP="$WORK/saved/정산_바탕화면.zip"
-export TB_SCRIPTED_DIALOGS="[[\"open\", [\"$CSV\"]], [\"save\", \"$ZIP\"]]"
+ICS="$WORK/saved/정산주기.ics"
+export TB_SCRIPTED_DIALOGS="[[\"open\", [\"$CSV\"]], [\"save\", \"$ZIP\"], [\"save\", \"$ICS\"]]"
 # Polled: go to /app as a user would (the start link), then one step per poll as a person would click.
 export TB_TEST_EVAL='(() => {
   // A second after load, when the shell listens for route changes, as a person would click.
@@ -276,26 +278,44 @@ export TB_TEST_EVAL='(() => {
   if (pick && !window.__picked) { window.__picked = true; pick.click(); return state; }
   const overview = document.querySelector(".flow-top button.link");
   if (label && overview && !window.__overview && document.querySelector(".analysis.done")) { window.__overview = true; overview.click(); return state; }
-  if (label && button("엑셀 받기") && !window.__exported) { window.__exported = true; button("엑셀 받기").click(); }
+  if (label && button("엑셀 받기") && !window.__exported) { window.__exported = true; button("엑셀 받기").click(); return state; }
+  // Then the pay schedule: every Monday, and its calendar file saved through the dialog.
+  const card = document.querySelector(".pay-date-card");
+  state.calendar = card?.querySelector("[role=status]")?.textContent ?? null;
+  if (!card || !(state.message || "").endsWith("파일을 저장했어요")) return state;
+  // In sight for the screenshot taken once the file is saved.
+  if (state.calendar) { card.scrollIntoView({block: "center"}); return state; }
+  const weekly = [...card.querySelectorAll("label.segment")].find((l) => l.textContent === "매주")?.querySelector("input");
+  const monday = [...card.querySelectorAll("button")].find((b) => b.textContent === "월요일");
+  const save = [...card.querySelectorAll("button")].find((b) => b.textContent === "캘린더에 반복 알림 넣기");
+  if (!monday && weekly && !weekly.checked) weekly.click();
+  else if (monday && monday.getAttribute("aria-pressed") !== "true") monday.click();
+  else if (save && !window.__calendar) { window.__calendar = true; save.click(); }
   return state;
 })()'
-run_window interface "$BUILD/host/tallybird-desktop" 'v and (v.get("message") or "").endswith("파일을 저장했어요")'
+run_window interface "$BUILD/host/tallybird-desktop" 'v and (v.get("calendar") or "").startswith("캘린더 파일을")'
 unset TB_SCRIPTED_DIALOGS TB_TEST_EVAL
-if ZIP="$ZIP" "$PY" - "$WORK/interface.json" <<'PY'
+if ZIP="$ZIP" ICS="$ICS" "$PY" - "$WORK/interface.json" <<'PY'
 import json, os, sys, zipfile
 r = json.load(open(sys.argv[1]))
 v = r["value"] or {}
 label = v.get("label") or ""
 asked = [d["kind"] for d in r["dialogs"]]
-zip_path = os.environ["ZIP"]
+zip_path, ics_path = os.environ["ZIP"], os.environ["ICS"]
 names = zipfile.ZipFile(zip_path).namelist() if os.path.exists(zip_path) else []
-if (not r["uri"].startswith("tallybird://app/") or asked != ["open", "save"] or not label.startswith("donations round1 · 후원 2건")
-        or "은행_대량이체.xlsx" not in names):
-    print(f"desktop (interface): uri {r['uri']}, dialogs {asked}, label {label!r}, message {v.get('message')!r}, "
-          f"page alert {v.get('alert')!r}, question {v.get('question')!r}, zip {names}", file=sys.stderr)
+ics = open(ics_path, encoding="utf-8", newline="").read() if os.path.exists(ics_path) else ""
+calendar_dialog = r["dialogs"][2] if len(r["dialogs"]) > 2 else {}
+if (not r["uri"].startswith("tallybird://app/") or asked != ["open", "save", "save"] or not label.startswith("donations round1 · 후원 2건")
+        or "은행_대량이체.xlsx" not in names
+        or v.get("calendar") != "캘린더 파일을 저장했어요. 열면 캘린더에 추가돼요"
+        or calendar_dialog.get("suggestedName") != "정산주기_매주월요일.ics" or calendar_dialog.get("extensions") != ["ics"]
+        or not ics.startswith("BEGIN:VCALENDAR\r\n") or "\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\n" not in ics):
+    print(f"desktop (interface): uri {r['uri']}, dialogs {r['dialogs']}, label {label!r}, message {v.get('message')!r}, "
+          f"calendar {v.get('calendar')!r}, page alert {v.get('alert')!r}, question {v.get('question')!r}, zip {names}, "
+          f"ics {ics[:200]!r}", file=sys.stderr)
     sys.exit(1)
 PY
-then echo "desktop: interface ok ($ART/interface.png)"
+then echo "desktop: interface ok, calendar file saved ($ART/interface.png)"
 else exit 1
 fi
 

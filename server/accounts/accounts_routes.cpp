@@ -140,6 +140,7 @@ httplib::Server::HandlerWithContentReader route(AccountsService& service, bool n
       } else if (needsCaller) {
         throw unauthorized("sign in first (no access token)");
       }
+      caller.peer = req.remote_addr;
       answer(res, 200, handler(caller, req, body));
     } catch (const ApiError& e) {
       answerError(res, e.status, e.code, e.what());

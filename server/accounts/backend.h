@@ -13,10 +13,12 @@
 
 namespace tb::accounts {
 
-// Who asks: a signed-in member, or nobody (empty id).
+// Who asks: a signed-in member, or nobody (empty id), and from where (the
+// remote address, for throttling anonymous reads).
 struct Caller {
   std::string userId;
   std::string email;
+  std::string peer;
   bool signedIn() const { return !userId.empty(); }
 };
 

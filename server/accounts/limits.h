@@ -32,11 +32,16 @@ inline constexpr int kSendsPerPeerPerHour = 20;
 inline constexpr int64_t kAccessLifeMs = 15 * 60 * 1000;
 inline constexpr int64_t kRefreshLifeMs = 30LL * 24 * 60 * 60 * 1000;
 
-// Invitations live seven days from the server's clock; share links at most
-// ninety (a minute of slack for the client's clock).
+// Invitations live seven days and share links the days asked, at most
+// ninety; both counted from the server's clock.
 inline constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
 inline constexpr int64_t kInviteLifeMs = 7 * kDayMs;
-inline constexpr int64_t kShareLifeMs = 90 * kDayMs + 60 * 1000;
+inline constexpr int kShareMaxDays = 90;
+
+// Anyone holding a link may read its sealed page; reads are counted so that
+// nobody sweeps ids or hammers one link: an agency opens a link a few times.
+inline constexpr int kShareReadsPerPeerPerHour = 120;
+inline constexpr int kShareReadsPerLinkPerHour = 60;
 
 // Provider sign-in: the state waits ten minutes for the provider to send the
 // browser back; the page's one-time code lives five (the desktop operator

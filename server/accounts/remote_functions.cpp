@@ -87,9 +87,28 @@ Json deleteMyAccount(Connection& t, const Caller& c) {
   return !t.query("DELETE FROM users WHERE id = ? RETURNING id", {c.userId}).empty();
 }
 
-Json getShare(Connection& t, RequestBody& body, const std::string& now) {
+constexpr int64_t kHourMs = 60 * 60 * 1000;
+
+// Counts one read of a link by a peer; throws 429 past either hourly limit.
+// The throttle rows share the table of the sign-in sends (scope, at).
+void countShareRead(Connection& t, const Caller& c, const std::string& id, int64_t nowMs) {
+  const std::string hourAgo = isoTime(nowMs - kHourMs);
+  const std::string byPeer = "share-peer:" + c.peer, byLink = "share-link:" + id;
+  t.query("DELETE FROM code_sends WHERE scope IN (?, ?) AND at < ?", {byPeer, byLink, hourAgo});
+  const auto count = [&](const std::string& scope) {
+    return std::get<int64_t>(t.query("SELECT COUNT(*) FROM code_sends WHERE scope = ?", {scope}).rows[0][0]);
+  };
+  if (count(byPeer) >= limits::kShareReadsPerPeerPerHour || count(byLink) >= limits::kShareReadsPerLinkPerHour)
+    throw ApiError(429, "over_request_rate_limit", "too many link reads; try again later");
+  const std::string now = isoTime(nowMs);
+  t.query("INSERT INTO code_sends (scope, at) VALUES (?, ?), (?, ?)", {byPeer, now, byLink, now});
+}
+
+Json getShare(Connection& t, const Caller& c, RequestBody& body, int64_t nowMs) {
   const std::string id = body.text("p_id", kMaxShortText);
   body.done();
+  countShareRead(t, c, id, nowMs);
+  const std::string now = isoTime(nowMs);
   return rowsJson(t.query(
       "SELECT kdf, ciphertext, expires_at, acked_at, updated_at FROM shares WHERE id = ? AND expires_at > ?",
       {id, now}));
@@ -130,9 +149,10 @@ Json ackShare(Connection& t, RequestBody& body, const std::string& now) {
 
 Json Backend::rpc(const Caller& caller, std::string_view name, const Json& json) {
   RequestBody body(json);
-  const std::string now = isoTime(now_());
+  const int64_t nowMs = now_();
+  const std::string now = isoTime(nowMs);
   return inTransaction(db_, [&](Connection& t) -> Json {
-    if (name == "get_share") return getShare(t, body, now);
+    if (name == "get_share") return getShare(t, caller, body, nowMs);
     if (name == "mark_share_opened") return markShareOpened(t, body, now);
     if (name == "ack_share") return ackShare(t, body, now);
     if (name != "my_team_membership" && name != "create_team" && name != "my_team_invites" &&

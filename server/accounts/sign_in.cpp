@@ -181,7 +181,7 @@ std::optional<Caller> Backend::authenticate(const std::string& accessToken) {
       " WHERE s.access_hash = ? AND s.access_expires_at > ?",
       {keyedHash(secret_, "access:" + accessToken), isoTime(now_())});
   if (rows.empty()) return std::nullopt;
-  return Caller{textAt(rows, 0, 0), textAt(rows, 0, 1)};
+  return Caller{textAt(rows, 0, 0), textAt(rows, 0, 1), {}};
 }
 
 }  // namespace tb::accounts

@@ -39,13 +39,6 @@ std::string descriptor(RequestBody& body) {
 Value orNull(const std::optional<std::string>& v) { return v ? Value(*v) : Value(nullptr); }
 Value orNull(const std::optional<int64_t>& v) { return v ? Value(*v) : Value(nullptr); }
 
-std::string futureTime(RequestBody& body, const char* name, int64_t now, int64_t longest) {
-  const auto at = parseIsoTime(body.text(name, 40));
-  if (!at) throw badRequest(std::string(name) + " is not an ISO time");
-  if (*at <= now || *at > now + longest) throw badRequest(std::string(name) + " is out of range");
-  return isoTime(*at);
-}
-
 [[noreturn]] void noSuchOperation(std::string_view table, std::string_view op) {
   throw notAllowed(std::string(op) + " on " + std::string(table) + " is not allowed");
 }
@@ -176,9 +169,13 @@ Json Backend::insertRow(const Caller& c, std::string_view table, const Json& jso
   if (table == "shares") {
     const std::string kdf = descriptor(body);
     const std::string ciphertext = body.text("ciphertext", kMaxCiphertextChars);
-    const std::string expires = futureTime(body, "expires_at", nowMs, limits::kShareLifeMs);
+    const int64_t days = body.integer("days");
     const auto proof = body.optionalText("proof", kMaxShortText);
     body.done();
+    // The server's clock sets the end, so a client clock that runs ahead
+    // can neither stretch a link nor have a valid one refused.
+    if (days < 1 || days > limits::kShareMaxDays) throw badRequest("days must be from 1 to 90");
+    const std::string expires = isoTime(nowMs + days * limits::kDayMs);
     return rowsJson(db.query(
         "INSERT INTO shares (id, owner_id, kdf, ciphertext, expires_at, proof, created_at, updated_at)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id, expires_at, updated_at",

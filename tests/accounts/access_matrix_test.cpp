@@ -59,7 +59,7 @@ Json attempt(TestBackend& b, const World& w, const Caller& c, const std::string&
   } else if (table == "shares") {
     body = {{"id", w.shareId}};
     if (op == "select") body = {{"ids", {w.shareId}}};
-    if (op == "insert") body = {{"kdf", {{"alg", "PBKDF2-SHA256"}, {"iter", 300000}}}, {"ciphertext", "page"}, {"expires_at", later}, {"proof", "p"}};
+    if (op == "insert") body = {{"kdf", {{"alg", "PBKDF2-SHA256"}, {"iter", 300000}}}, {"ciphertext", "page"}, {"days", 30}, {"proof", "p"}};
     if (op == "update") body = {{"id", w.shareId}, {"ciphertext", "new page"}};
   }
   return outcome([&] { return b->table(c, table, op, body); });
@@ -139,6 +139,9 @@ TEST_P(AccessMatrix, EveryRemoteFunctionAndCaller) {
        {{"anonymous", "rows:1"}, {"outsider", "rows:1"}, {"staff", "rows:1"}, {"manager", "rows:1"}, {"owner", "rows:1"}, {"self", "rows:1"}}},
       {"mark_share_opened",
        {{"anonymous", "true"}, {"outsider", "true"}, {"staff", "true"}, {"manager", "true"}, {"owner", "true"}, {"self", "true"}}},
+      // Whoever opened the page holds the proof; the time comes back.
+      {"ack_share",
+       {{"anonymous", "text"}, {"outsider", "text"}, {"staff", "text"}, {"manager", "text"}, {"owner", "text"}, {"self", "text"}}},
   };
   const auto describe = [](const Json& r) -> std::string {
     if (r.is_object() && r.contains("error")) return r["status"] == 401 ? "401" : r["error"].get<std::string>();
@@ -158,6 +161,10 @@ TEST_P(AccessMatrix, EveryRemoteFunctionAndCaller) {
       if (name == "accept_team_invite") body = {{"p_id", w.inviteId}, {"p_proof", w.inviteProof}, {"p_team_key", "t"}};
       if (name == "get_share") body = {{"p_id", w.shareId}};
       if (name == "mark_share_opened") body = {{"p_id", w.shareId}, {"p_proof", w.shareProof}};
+      if (name == "ack_share") {
+        const std::string seen = b->rpc({}, "get_share", {{"p_id", w.shareId}})[0]["updated_at"];
+        body = {{"p_id", w.shareId}, {"p_proof", w.shareProof}, {"p_seen", seen}};
+      }
       const Json r = outcome([&] { return b->rpc(w.actor(actor), name, body); });
       EXPECT_EQ(describe(r), c.expected.at(actor)) << name << " by " << actor << ": " << r.dump();
     }

@@ -118,7 +118,7 @@ World buildWorld(TestBackend& b, bool othersHaveVaults, bool selfHasVault) {
   w.shareId = b->table(w.self, "shares", "insert",
                        {{"kdf", {{"alg", "PBKDF2-SHA256"}, {"iter", 300000}}},
                         {"ciphertext", "page"},
-                        {"expires_at", accounts::isoTime(b.nowMs + 30 * 24 * 3600 * 1000LL)},
+                        {"days", 30},
                         {"proof", w.shareProof}})[0]["id"];
   return w;
 }

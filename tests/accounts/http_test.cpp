@@ -16,6 +16,7 @@
 #include "core/base/json.h"
 #include "core/cloud/encoding.h"
 #include "server/accounts/accounts_routes.h"
+#include "server/accounts/limits.h"
 #include "site_support.h"
 
 using tb::Json;
@@ -164,6 +165,18 @@ TEST(AccountsHttp, TheDevelopmentMailboxShowsCodesOnlyWhenAskedFor) {
   EXPECT_TRUE(!none || none->status == 404);
   auto [status, reply] = plain.post("/api/auth/otp", R"({"email":"kim@crew.kr"})");
   EXPECT_EQ(status, 502) << "no mail server and no mailbox: sending fails plainly";
+}
+
+// Link reads over HTTP count against the caller's address, signed in or not.
+TEST(AccountsHttp, LinkReadsRunOutForOneAddress) {
+  Site site{tb::accounts::AccountsSettings{}};
+  int answered = 0;
+  for (int i = 0; i < tb::accounts::limits::kShareReadsPerPeerPerHour; ++i)
+    answered += site.post("/api/rpc/get_share", Json{{"p_id", "guess-" + std::to_string(i)}}.dump()).first == 200;
+  EXPECT_EQ(answered, tb::accounts::limits::kShareReadsPerPeerPerHour);
+  const auto [last, reply] = site.post("/api/rpc/get_share", R"({"p_id":"one more"})");
+  EXPECT_EQ(last, 429);
+  EXPECT_EQ(reply.value("code", ""), "over_request_rate_limit");
 }
 
 TEST(AccountsHttp, MalformedRequestsGetAClearErrorAndChangeNothing) {

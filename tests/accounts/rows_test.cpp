@@ -242,6 +242,65 @@ TEST_P(Rows, ShareLinksCountOpeningsAndAcknowledgeOnlyTheContentSeen) {
   EXPECT_TRUE(b->table(w.self, "shares", "update", {{"id", w.shareId}, {"ciphertext", "x"}}).empty()) << "gone";
 }
 
+TEST_P(Rows, ShareLinksBelongToTheirMakerAndLiveTheServersDays) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  const std::string seen = b->rpc({}, "get_share", {{"p_id", w.shareId}})[0]["updated_at"];
+  ASSERT_TRUE(b->rpc({}, "ack_share", {{"p_id", w.shareId}, {"p_proof", w.shareProof}, {"p_seen", seen}}).is_string());
+  // Someone else's revoke or refresh reaches nothing, and says so by an empty answer.
+  for (const auto* other : {&w.owner, &w.manager, &w.outsider}) {
+    EXPECT_TRUE(b->table(*other, "shares", "delete", {{"id", w.shareId}}).empty()) << other->email;
+    EXPECT_TRUE(b->table(*other, "shares", "update", {{"id", w.shareId}, {"ciphertext", "forged"}}).empty());
+  }
+  EXPECT_EQ(b->rpc({}, "get_share", {{"p_id", w.shareId}})[0]["ciphertext"], "page");
+  EXPECT_TRUE(b->table(w.self, "shares", "select", {{"ids", {w.shareId}}})[0]["acked_at"].is_string());
+  b.advanceMs(1000);
+  ASSERT_EQ(b->table(w.self, "shares", "update", {{"id", w.shareId}, {"ciphertext", "newer"}}).size(), 1u);
+  EXPECT_TRUE(b->table(w.self, "shares", "select", {{"ids", {w.shareId}}})[0]["acked_at"].is_null())
+      << "new content wants a new acknowledgement";
+  const Json gone = b->table(w.self, "shares", "delete", {{"id", w.shareId}});
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0]["id"], w.shareId);
+  EXPECT_TRUE(b->table(w.self, "shares", "delete", {{"id", w.shareId}}).empty()) << "a second revoke finds nothing";
+
+  // The end comes from the server's clock and the days asked, never past ninety.
+  const auto at = [&](int64_t ms) { return tb::accounts::isoTime(b.nowMs + ms); };
+  const Json kdf = {{"alg", "PBKDF2-SHA256"}, {"iter", 300000}};
+  const Json made = b->table(w.self, "shares", "insert", {{"kdf", kdf}, {"ciphertext", "p"}, {"days", 90}, {"proof", "p"}});
+  EXPECT_EQ(made[0]["expires_at"], at(90 * limits::kDayMs));
+  for (const Json& days : {Json(0), Json(91), Json(-7), Json("30")})
+    EXPECT_EQ(outcome([&] {
+                return b->table(w.self, "shares", "insert", {{"kdf", kdf}, {"ciphertext", "p"}, {"days", days}});
+              }).value("status", 0),
+              400)
+        << days.dump();
+  EXPECT_EQ(outcome([&] {
+              return b->table(w.self, "shares", "insert",
+                              {{"kdf", kdf}, {"ciphertext", "p"}, {"days", 30}, {"expires_at", at(400 * limits::kDayMs)}});
+            }).value("status", 0),
+            400)
+      << "the client's own end is not taken";
+}
+
+TEST_P(Rows, ShareReadsAreLimitedPerPeerAndPerLink) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  const auto read = [&](const std::string& peer, const std::string& id) {
+    return outcome([&] { return b->rpc(tb::accounts::Caller{"", "", peer}, "get_share", {{"p_id", id}}); });
+  };
+  // Guessing ids from one address runs out.
+  for (int i = 0; i < limits::kShareReadsPerPeerPerHour; ++i)
+    ASSERT_TRUE(read("10.0.0.1", "guess-" + std::to_string(i)).is_array()) << i;
+  EXPECT_EQ(read("10.0.0.1", w.shareId).value("status", 0), 429);
+  EXPECT_EQ(read("10.0.0.2", w.shareId).size(), 1u) << "another address still reads";
+  // One link read from many addresses runs out too, then comes back after the hour.
+  for (int i = 1; i < limits::kShareReadsPerLinkPerHour; ++i)
+    ASSERT_TRUE(read("10.1.0." + std::to_string(i), w.shareId).is_array()) << i;
+  EXPECT_EQ(read("10.2.0.1", w.shareId).value("status", 0), 429);
+  b.advanceMs(61 * 60 * 1000);
+  EXPECT_EQ(read("10.0.0.1", w.shareId).size(), 1u);
+}
+
 TEST_P(Rows, DeletingAnAccountTakesItsRowsAndAnEmptyTeam) {
   TestBackend b(GetParam());
   const auto w = buildWorld(b);
@@ -258,6 +317,10 @@ TEST_P(Rows, DeletingAnAccountTakesItsRowsAndAnEmptyTeam) {
                           "SELECT 1 FROM teams WHERE owner_id = ?", "SELECT 1 FROM sessions WHERE user_id = ?"})
     EXPECT_TRUE(db.query(sql, {w.owner.userId}).empty()) << sql;
   EXPECT_TRUE(db.query("SELECT 1 FROM team_private WHERE team_id = ?", {w.teamId}).empty());
+  // Links go with their maker: nobody can revoke them afterwards.
+  EXPECT_EQ(b->rpc(w.self, "delete_my_account", Json::object()), true);
+  EXPECT_TRUE(db.query("SELECT 1 FROM shares WHERE owner_id = ?", {w.self.userId}).empty());
+  EXPECT_TRUE(b->rpc({}, "get_share", {{"p_id", w.shareId}}).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Rows,

@@ -9,6 +9,7 @@
 #include "core/cloud/crypto.h"
 #include "core/cloud/encoding.h"
 #include "core/cloud/sealed_box.h"
+#include "core/cloud/share_link.h"
 
 using tb::Json;
 namespace cloud = tb::cloud;
@@ -57,6 +58,16 @@ TEST(CloudVectors, DigestsKeysAndBoxes) {
   }
   for (const auto& v : vectors()["shareProof"]) EXPECT_EQ(cloud::shareProof(bytes(v["keyHex"])), v["proof"]);
   for (const auto& v : vectors()["cyrb53"]) EXPECT_EQ(cloud::cyrb53Hex(v["text"].get<std::string>()), v["hex"]) << v.dump();
+}
+
+TEST(CloudVectors, ShareRowSealsAsPythonDoes) {
+  const Json& v = vectors()["shareRow"];
+  const auto linkKey = cloud::fromBase64url(v["linkKey"].get<std::string>());
+  ASSERT_TRUE(linkKey);
+  const auto sealed = cloud::sealShare(v["page"].get<std::string>(), v["typed"].get<std::string>(), *linkKey, bytes(v["ivHex"]));
+  EXPECT_EQ(sealed.ciphertext, v["box"]);
+  EXPECT_EQ(sealed.proof, v["proof"]);
+  EXPECT_EQ(sealed.contentKey, v["contentKey"]);
 }
 
 TEST(CloudVectors, RecoveryKeysOpenHoweverTheyAreTyped) {

@@ -1,12 +1,14 @@
-// Marks read against a settlement: which other periods' paid marks are
-// reported (same season under other rounds, or a renamed season whose mark is
-// the current transfer, never an old season's differing payment), the last
-// finalized season, and the changes since finalizing.
+// Marks read against a settlement: which other periods' paid marks and holds
+// are reported (same season under other rounds, or a renamed season whose mark
+// is the current transfer, never an old season's differing payment), moving
+// them here, the last finalized season, and the changes since finalizing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/session/mark_edits.h"
 #include "core/session/payment_lists.h"
 
 namespace {
@@ -58,6 +60,76 @@ TEST(MarksElsewhere, ReportsSameSeasonAndRenamedPeriodsOnly) {
     s.paid["봄 시즌 · 1회차 · 2회차"][c.key] = mark(c.amount);
     EXPECT_TRUE(session::marksElsewhere(s, twoRecipients(), "봄 시즌 · 1회차 · 2회차").empty());
   }
+}
+
+engine::Hold hold() { return engine::Hold{"계좌 확인 중", "2025-04-02"}; }
+
+// Holds have no amount to recognise a renamed season by: they are reported
+// from periods of the season, from periods recognised by a paid mark, and from
+// periods with no paid mark of a current recipient at all.
+TEST(MarksElsewhere, ReportsHoldsWhereTheyCanBeThisSettlement) {
+  struct Case {
+    const char* what;
+    std::string period;
+    std::optional<int64_t> otherPaid;  // a paid mark of 달엔터 in the same period
+    bool reported;
+  } cases[] = {
+      {"other rounds of the season", "봄 시즌 · 1회차", std::nullopt, true},
+      {"renamed, holds only", "봄 시즌 이전 이름", std::nullopt, true},
+      {"renamed, recognised by a paid mark", "봄 시즌 이전 이름", 125000, true},
+      {"an older season that paid differently", "겨울 시즌", 100000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::PayoutState s;
+    s.config.season = "봄 시즌";
+    s.holds[c.period]["가람"] = hold();
+    if (c.otherPaid) s.paid[c.period]["엔터 · 달엔터"] = mark(*c.otherPaid);
+    const auto found = session::marksElsewhere(s, twoRecipients(), "봄 시즌");
+    size_t holds = 0;
+    for (const auto& p : found) holds += p.holds.size();
+    ASSERT_EQ(holds, c.reported ? 1u : 0u);
+    if (c.reported) {
+      const auto& p = c.otherPaid ? found[0] : found.back();
+      EXPECT_EQ(p.holds[0].transferKrw, 600000);
+      EXPECT_EQ(p.holds[0].reason, "계좌 확인 중");
+    }
+    // Held or marked here: the bank file leaves it out anyway, nothing to report.
+    s.holds["봄 시즌"]["가람"] = hold();
+    for (const auto& p : session::marksElsewhere(s, twoRecipients(), "봄 시즌")) EXPECT_TRUE(p.holds.empty());
+  }
+}
+
+// Whether a period is this settlement renamed is judged on all its marks:
+// marking one recipient again here must not hide the others still there.
+TEST(MarksElsewhere, RemarkingOneHereKeepsTheRestReported) {
+  engine::PayoutState s;
+  s.config.season = "봄 시즌";
+  s.paid["봄 시즌 이전 이름"]["가람"] = mark(600000);        // equals today's transfer
+  s.paid["봄 시즌 이전 이름"]["엔터 · 달엔터"] = mark(120000);  // changed since
+  s.paid["봄 시즌"]["가람"] = mark(600000);
+  const auto found = session::marksElsewhere(s, twoRecipients(), "봄 시즌");
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(found[0].marks.size(), 1u);
+  EXPECT_EQ(found[0].marks[0].key, "엔터 · 달엔터");
+}
+
+// Moving marks here takes the paid marks and holds asked for; one the
+// current period already has of its own is neither overwritten nor lost.
+TEST(MoveMarks, MovesWhatWasAskedAndKeepsWhatCouldNotMove) {
+  engine::PayoutState s;
+  s.paid["옛 이름"]["가람"] = mark(600000);
+  s.paid["옛 이름"]["엔터 · 달엔터"] = mark(125000);
+  s.holds["옛 이름"]["나래"] = hold();
+  s.paid["봄 시즌"]["엔터 · 달엔터"] = mark(120000);
+  const auto moved = session::moveMarks(s, "옛 이름", "봄 시즌", {"가람", "엔터 · 달엔터", "나래"});
+  EXPECT_EQ(moved.paid.find("봄 시즌")->find("가람")->amount, 600000);
+  EXPECT_EQ(moved.paid.find("봄 시즌")->find("엔터 · 달엔터")->amount, 120000);
+  ASSERT_TRUE(moved.paid.contains("옛 이름"));
+  EXPECT_EQ(moved.paid.find("옛 이름")->find("엔터 · 달엔터")->amount, 125000);
+  EXPECT_FALSE(moved.paid.find("옛 이름")->contains("가람"));
+  EXPECT_TRUE(moved.holds.find("봄 시즌")->contains("나래"));
+  EXPECT_FALSE(moved.holds.contains("옛 이름"));
 }
 
 TEST(LastFinal, LatestOtherSeasonThenMostRounds) {

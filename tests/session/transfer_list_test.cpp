@@ -171,30 +171,66 @@ TEST_F(TransferList, FinalizeThenChangeListsTheChangeAndClearRemovesIt) {
 TEST_F(TransferList, MarksUnderTheOldSeasonNameAreShownAndMovedOnlyWhenAsked) {
   paid("individual", "가람");
   paid("agency", "달엔터");
+  edit(session_, Json{{"op", "setHold"}, {"kind", "individual"}, {"name", "나래"}, {"reason", "예금주 다름"}});
   Json state = edit(session_, Json{{"op", "setSeasonConfig"}, {"patch", {{"season", "예시 시즌 3월"}}}})["state"];
   EXPECT_TRUE(state["paid"].contains("예시 시즌"));
+  EXPECT_TRUE(state["holds"].contains("예시 시즌"));
   Json list = transfers(session_);
   EXPECT_EQ(lineOf(list, "가람")["status"], "none");
   EXPECT_EQ(lineOf(list, "가람")["elsewhere"],
             "「예시 시즌」에 4/2 600,000원 이체 완료로 표시돼 있어요. 은행 대량이체 파일에 다시 들어가요");
+  EXPECT_FALSE(lineOf(list, "나래")["held"].get<bool>());
+  EXPECT_EQ(lineOf(list, "나래")["elsewhere"],
+            "「예시 시즌」에 4/2 보류로 표시돼 있어요 (예금주 다름). 이 정산에서는 보류돼 있지 않아 은행 대량이체 파일에 들어가요");
   ASSERT_EQ(list["elsewhere"].size(), 1u);
+  EXPECT_EQ(list["elsewhere"][0]["text"],
+            "「예시 시즌」에 이체 완료로 표시한 곳 2곳 (725,000원)과 보류한 곳 1곳이 이 정산에는 표시돼 있지 않아요. "
+            "시즌 이름이나 회차가 바뀌었으면 이 정산으로 옮겨 주세요.");
   const Json move = list["elsewhere"][0]["action"]["edit"];
-  EXPECT_EQ(move["keys"], Json::array({"가람", "엔터 · 달엔터"}));
+  EXPECT_EQ(move["keys"], Json::array({"가람", "엔터 · 달엔터", "나래"}));
 
   // Until moved, the checks and the export say these would be paid again.
   Json checks = callValue("analysis.checks", Json{{"session", session_}})["entries"];
-  int paidElsewhere = 0;
-  for (const auto& c : checks) paidElsewhere += c["type"] == "다른 기간 이체 완료";
+  int paidElsewhere = 0, heldElsewhere = 0;
+  for (const auto& c : checks) {
+    paidElsewhere += c["type"] == "다른 기간 이체 완료";
+    if (c["type"] == "다른 기간 보류") {
+      ++heldElsewhere;
+      EXPECT_EQ(c["name"], "나래");
+      EXPECT_EQ(c["tone"], "warn");
+    }
+  }
   EXPECT_EQ(paidElsewhere, 2);
+  EXPECT_EQ(heldElsewhere, 1);
   Json exported = callValue("session.export", Json{{"session", session_}, {"scope", "all"}, {"today", "2025-04-03"}});
-  ASSERT_EQ(exported["warnings"].size(), 2u);
+  ASSERT_EQ(exported["warnings"].size(), 3u);
   EXPECT_EQ(exported["warnings"][0], "가람: 「예시 시즌」에 4/2 이체 완료로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
+  EXPECT_EQ(exported["warnings"][2], "나래: 「예시 시즌」에 4/2 보류(예금주 다름)로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
 
   state = edit(session_, move)["state"];
   EXPECT_FALSE(state["paid"].contains("예시 시즌"));
+  EXPECT_FALSE(state["holds"].contains("예시 시즌"));
   list = transfers(session_);
   EXPECT_EQ(lineOf(list, "가람")["status"], "done");
+  EXPECT_TRUE(lineOf(list, "나래")["held"].get<bool>());
+  EXPECT_EQ(list["holdLine"], "지급 보류 1곳 · 333,300원 (은행 대량이체 파일에서 뺐어요)");
   EXPECT_TRUE(list["elsewhere"].empty());
+  EXPECT_FALSE(callValue("session.export", Json{{"session", session_}, {"scope", "all"}, {"today", "2025-04-03"}})
+                   .contains("warnings"));
+}
+
+// Another round set moves the period key as a rename does: a hold set under
+// it is pointed out, never carried over on its own.
+TEST_F(TransferList, HoldUnderOtherRoundsOfTheSeasonIsPointedOut) {
+  const std::string before = transfers(session_)["period"];
+  Json state = exampleState();
+  state["holds"] = {{before + " · 2회차", {{"가람", {{"reason", "계좌 확인 중"}, {"on", "2025-04-02"}}}}}};
+  const int64_t other = open(state);
+  Json list = transfers(other);
+  EXPECT_FALSE(lineOf(list, "가람")["held"].get<bool>());
+  ASSERT_EQ(list["elsewhere"].size(), 1u);
+  EXPECT_EQ(list["elsewhere"][0]["keys"], Json::array({"가람"}));
+  callReply("session.close", Json{{"session", other}});
 }
 
 const Json* entryOfType(const Json& entries, const std::string& type) {
@@ -256,6 +292,70 @@ TEST(TransferListEdits, MarkEditsNeedARecipientOfTheSettlement) {
   const int64_t session = open(exampleState());
   Json reply = callReply("session.edit", Json{{"session", session}, {"edit", {{"op", "togglePaidMark"}, {"kind", "individual"}, {"name", "없는이"}}}});
   EXPECT_FALSE(reply["ok"].get<bool>());
+  callReply("session.close", Json{{"session", session}});
+}
+
+}  // namespace
+
+namespace {
+
+// The calendar file's bytes as the page saves them.
+std::string calendarText(int64_t session) {
+  std::vector<uint8_t> bytes;
+  tb::api::call("session.calendar", Json{{"session", session}, {"now", "20250408T010203Z"}}.dump(), {}, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The withholding card and the pay-date card come with the list; the calendar
+// file follows the date or the cycle, and the card's wording the platform.
+TEST_F(TransferList, WithholdingAndPayDateCards) {
+  Json list = callValue("session.transfers", Json{{"session", session_}, {"today", "2025-04-01"}});
+  ASSERT_TRUE(list["withholding"].is_object());
+  EXPECT_EQ(list["withholding"]["heading"].get<std::string>().rfind("원천세 신고 ", 0), 0u);
+  const Json& pay = list["payDate"];
+  EXPECT_EQ(pay["side"], "4월 10일 (목)");
+  EXPECT_EQ(pay["text"], "9일 뒤 " + list["total"].get<std::string>().substr(std::string("합계 ").size()) + "을 보낼 예정이에요");
+  EXPECT_EQ(pay["calendar"], "캘린더에 알림 넣기");
+  EXPECT_EQ(pay["statuses"]["saved"], "캘린더 파일을 받았어요. 휴대폰에서 열면 캘린더에 추가돼요");
+  Json ics = callReply("session.calendar", Json{{"session", session_}, {"now", "20250401T010203Z"}});
+  EXPECT_EQ(ics["value"]["name"], "예시 시즌_정산예정일_2025-04-10.ics");
+
+  // Two days before, not finalized: a warning; finalized, the finalized total and no tone.
+  list = callValue("session.transfers", Json{{"session", session_}, {"today", "2025-04-08"}});
+  EXPECT_EQ(list["payDate"]["tone"], "warn");
+  edit(session_, Json{{"op", "finalizeSeason"}, {"today", "2025-04-08"}});
+  list = callValue("session.transfers", Json{{"session", session_}, {"today", "2025-04-08"}, {"desktop", true}});
+  EXPECT_EQ(list["payDate"]["tone"], "");
+  EXPECT_NE(list["payDate"]["text"].get<std::string>().find("확정해 둬서"), std::string::npos);
+  EXPECT_EQ(list["payDate"]["statuses"]["saved"], "캘린더 파일을 저장했어요. 열면 캘린더에 추가돼요");
+
+  // A weekly cycle instead of the date: the next Monday, a repeating event.
+  edit(session_, Json{{"op", "setPayDate"}, {"date", nullptr}});
+  edit(session_, Json{{"op", "setPayCycle"}, {"cycle", {{"every", "week"}, {"weekday", 1}}}});
+  list = callValue("session.transfers", Json{{"session", session_}, {"today", "2025-04-08"}});
+  EXPECT_EQ(list["payDate"]["side"], "매주 월요일 · 다음 4월 14일 (월)");
+  EXPECT_EQ(list["payDate"]["calendar"], "캘린더에 반복 알림 넣기");
+  ics = callReply("session.calendar", Json{{"session", session_}, {"now", "20250408T010203Z"}});
+  EXPECT_EQ(ics["value"]["name"], "정산주기_매주월요일.ics");
+  const std::string text = calendarText(session_);
+  EXPECT_NE(text.find("\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("DTSTART;VALUE=DATE:20250414"), std::string::npos) << text;
+
+  // Without a date or a cycle: the hint, no calendar button, and the file refused in Korean.
+  edit(session_, Json{{"op", "setPayCycle"}, {"cycle", nullptr}});
+  list = transfers(session_);
+  EXPECT_EQ(list["payDate"]["text"], "BJ · 엔터에 보내는 날을 정해 두면 2일 전부터 알려 드려요.");
+  EXPECT_FALSE(list["payDate"].contains("calendar"));
+  Json refused = callReply("session.calendar", Json{{"session", session_}});
+  EXPECT_FALSE(refused["ok"].get<bool>());
+}
+
+TEST(TransferListCards, NoWithholdingCardWhenNobodyHasTaxWithheld) {
+  Json state = exampleState();
+  state["config"]["defaultTaxMode"] = "none";
+  for (auto& [name, rule] : state["rules"].items()) rule.erase("taxMode");
+  const int64_t session = open(state);
+  EXPECT_TRUE(transfers(session)["withholding"].is_null());
   callReply("session.close", Json{{"session", session}});
 }
 

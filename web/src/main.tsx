@@ -9,18 +9,10 @@ import { startIncomingFilesReceiver } from './app/incomingFiles';
 import { Shell } from './app/Shell';
 import { askLogout, keepSignInReturn, shareLinkOf, startRedirect, withoutLogout, withoutSignInReturn } from './app/startup';
 import { VERIFIER_KEY } from './cloud/pkce';
-import { Placeholder } from './site/Placeholder';
+import { ShareViewer } from './share/ShareViewer';
 import { detectKind, getPlatform } from './platform/platform';
 
 const root = document.getElementById('root')!;
-
-function SharedLinkPage() {
-  return (
-    <main id="main" class="shared-link">
-      <Placeholder title="정산 확인 페이지" text="공유받은 정산 확인 페이지는 아직 열 수 없어요. 보낸 곳에 다시 문의해 주세요." />
-    </main>
-  );
-}
 
 function pendingSignIn(): boolean {
   try {
@@ -31,8 +23,16 @@ function pendingSignIn(): boolean {
 }
 
 async function start(): Promise<void> {
-  if (shareLinkOf(location.search, location.hash)) {
-    render(<SharedLinkPage />, root);
+  const link = shareLinkOf(location.search, location.hash);
+  if (link) {
+    // An agency's link is the whole page: nothing of the application starts.
+    try {
+      await loadCore();
+    } catch (e) {
+      root.textContent = `정산서를 여는 모듈을 불러오지 못했어요. 새로 고침해 주세요. 원래 오류: ${errorText(e)}`;
+      return;
+    }
+    render(<ShareViewer id={link.id} linkKey={link.key} />, root);
     return;
   }
   const start = startRedirect(location.pathname, location.search, location.hash);

@@ -22,6 +22,7 @@ import { backendBase, webOrigin } from '../cloud/backendSettings';
 import { createCloudController } from '../cloud/cloudController';
 import { CloudContext, VaultContext } from '../cloud/cloudContext';
 import { failText } from '../cloud/failText';
+import { createShareLinks, ShareLinksContext } from '../cloud/shareLinks';
 import { createVaultController, vaultBadge } from '../cloud/vaultController';
 import { indexedDbKeyStore } from '../cloud/vaultKeyStore';
 import { takeLoginReturn } from '../cloud/loginReturn';
@@ -127,6 +128,15 @@ export function Shell() {
         },
       }),
     [cloud, ctx, auth],
+  );
+  const shareLinks = useMemo(
+    () =>
+      createShareLinks({
+        request: (path, body) => auth.request(path, body),
+        vaultOpen: () => vault.state.phase.kind === 'ready',
+        signedIn: () => cloud.state.phase === 'ready',
+      }),
+    [auth, cloud, vault],
   );
   const settle = useSettle(ctx);
   const [startError, setStartError] = useState<string | null>(null);
@@ -249,6 +259,7 @@ export function Shell() {
   return (
     <CloudContext.Provider value={cloud}>
       <VaultContext.Provider value={vault}>
+        <ShareLinksContext.Provider value={shareLinks}>
       <SkipLink />
       <OfflineNotice />
       {inApp ? (
@@ -310,6 +321,7 @@ export function Shell() {
       )}
       <Sheets open={sheet} onClose={() => setSheet(null)} workspaceName={DEFAULT_WORKSPACE.name} />
       <SharePrompt />
+        </ShareLinksContext.Provider>
       </VaultContext.Provider>
     </CloudContext.Provider>
   );

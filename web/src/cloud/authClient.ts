@@ -68,6 +68,38 @@ function asSession(value: unknown): Session {
   return { access_token: s.access_token, refresh_token: s.refresh_token, expires_at: Number(s.expires_at), user: { id: s.user.id, email: s.user.email ?? null } };
 }
 
+/** One call of a backend route, abandoned after 15 s; a refusal throws BackendError. */
+export async function callBackend<T>(doFetch: typeof fetch, url: string, body: unknown, token: string | null, method = 'POST'): Promise<T> {
+  const controller = new AbortController();
+  const abort = setTimeout(() => controller.abort(new DOMException('요청 시간이 지났어요 (timed out)', 'AbortError')), REQUEST_TIMEOUT_MS);
+  try {
+    const headers: Record<string, string> = {};
+    if (method === 'POST') headers['Content-Type'] = 'application/json';
+    if (token) headers.Authorization = `Bearer ${token}`;
+    const res = await doFetch(url, {
+      method,
+      headers,
+      body: method === 'POST' ? JSON.stringify(body ?? {}) : undefined,
+      signal: controller.signal,
+      credentials: 'omit',
+      cache: 'no-store',
+    });
+    let data: unknown = null;
+    try {
+      data = await res.json();
+    } catch {
+      data = null;
+    }
+    if (!res.ok) {
+      const err = (data ?? {}) as { message?: unknown; code?: unknown };
+      throw new BackendError(typeof err.message === 'string' ? err.message : `HTTP ${res.status}`, typeof err.code === 'string' ? err.code : String(res.status), res.status);
+    }
+    return data as T;
+  } finally {
+    clearTimeout(abort);
+  }
+}
+
 export function createAuthClient(deps: AuthClientDeps = {}) {
   const base = deps.base ?? '';
   const storage = deps.storage === undefined ? safeStorage() : deps.storage;
@@ -106,35 +138,8 @@ export function createAuthClient(deps: AuthClientDeps = {}) {
     timer = wait > MAX_TIMER_MS ? setTimer(schedule, MAX_TIMER_MS) : setTimer(() => void refresh(), wait);
   }
 
-  async function call<T>(path: string, body: unknown, token: string | null, method = 'POST'): Promise<T> {
-    const controller = new AbortController();
-    const abort = setTimeout(() => controller.abort(new DOMException('요청 시간이 지났어요 (timed out)', 'AbortError')), REQUEST_TIMEOUT_MS);
-    try {
-      const headers: Record<string, string> = {};
-      if (method === 'POST') headers['Content-Type'] = 'application/json';
-      if (token) headers.Authorization = `Bearer ${token}`;
-      const res = await doFetch(base + path, {
-        method,
-        headers,
-        body: method === 'POST' ? JSON.stringify(body ?? {}) : undefined,
-        signal: controller.signal,
-        credentials: 'omit',
-        cache: 'no-store',
-      });
-      let data: unknown = null;
-      try {
-        data = await res.json();
-      } catch {
-        data = null;
-      }
-      if (!res.ok) {
-        const err = (data ?? {}) as { message?: unknown; code?: unknown };
-        throw new BackendError(typeof err.message === 'string' ? err.message : `HTTP ${res.status}`, typeof err.code === 'string' ? err.code : String(res.status), res.status);
-      }
-      return data as T;
-    } finally {
-      clearTimeout(abort);
-    }
+  function call<T>(path: string, body: unknown, token: string | null, method = 'POST'): Promise<T> {
+    return callBackend<T>(doFetch, base + path, body, token, method);
   }
 
   // Another window may have rotated the token meanwhile: the stored one wins,

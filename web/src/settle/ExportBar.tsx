@@ -86,6 +86,15 @@ export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap:
           {snap.message}
         </p>
       )}
+      {snap.exportWarnings.length > 0 && (
+        <div class="export-warnings alert" role="alert">
+          <ul>
+            {snap.exportWarnings.map((w) => (
+              <li key={w}>{w}</li>
+            ))}
+          </ul>
+        </div>
+      )}
     </div>
   );
 }

@@ -133,6 +133,18 @@ export interface PayeeRule {
   [key: string]: unknown;
 }
 
+/** An agency link as the books keep it; the keys travel only in the sealed vault and in the link. */
+export interface ShareLinkRecord {
+  id: string;
+  agency: string;
+  linkKey: string;
+  contentKey?: string;
+  digest?: string;
+  createdAt: string;
+  updatedAt?: string;
+  expiresAt: string;
+}
+
 export interface PayoutState {
   enabled: boolean;
   config: SettlementConfig;
@@ -346,6 +358,8 @@ export interface EditArgs {
   setPayDate: { date: string | null };
   setPayCycle: { cycle: PayCycle | null };
   replaceState: { state: PayoutState };
+  /** Replaces the agency link records (dropped when a field is missing). */
+  setShareLinks: { links: ShareLinkRecord[] };
   /** Merges `from` into `into` as the same person (the alias map). */
   mergeSamePerson: { from: string; into: string };
   /** Removes the name's same-person link. */
@@ -383,6 +397,8 @@ export interface SettleSnapshot {
   busy: boolean;
   exportProgress: { k: number; n: number } | null;
   message: string | null;
+  /** What the saved bundle holds that the marks say it should not (a recipient marked under another period). */
+  exportWarnings: string[];
   /** The last single-file save (a streamer's or a recipient's page): whose, how it went, what to say. */
   share: SaveStatus | null;
   /** What is being printed, from the button press until the print dialog closes. */
@@ -423,6 +439,8 @@ export interface StreamerSheetModel {
   netPay: number;
   netText: string;
   heroLine: string;
+  /** Hands "{name} " to the assistant as its draft. */
+  assistant: { label: string; draft: string };
   calculation: SheetLine[];
   calculationNote: string | null;
   company: SheetLine[];
@@ -457,16 +475,22 @@ export interface SettleContext {
   streamerSheet(name: string): Promise<StreamerSheetModel | string>;
   /** A mark or paste edit as the core wrote it in a transfer list reply, sent with today's date. */
   runCoreEdit(edit: { op: string; [key: string]: unknown }): Promise<string | null>;
-  /** The transfer list of the session as it stands; null without a session. */
-  transfers(): Promise<TransferListModel | null>;
+  /** The transfer list of the session as it stands (agency links offered when signed in); null without a session. */
+  transfers(options?: { signIn?: boolean }): Promise<TransferListModel | null>;
   /** One recipient's transfer explanation, or the Korean refusal. */
   transferSheet(recipient: { kind: string; name: string }): Promise<TransferSheetModel | string>;
   /** The account paste sheet for a pasted text, or the Korean refusal. */
   accountPaste(text: string): Promise<AccountPasteModel | string>;
+  /** Saves the calendar file of the next pay date through the bridge: saved, cancelled, or the failure. */
+  saveCalendar(): Promise<'saved' | 'cancelled' | { error: string }>;
   /** Saves the bank workbook of the transfers that came back; the outcome goes to the message line. */
   saveRetransfer(): Promise<void>;
   /** Saves the streamer's own page (no agency fee, company share or other streamers). */
   saveBjPage(name: string): Promise<void>;
+  /** The agency's confirmation page for a link, with its digest (blind to the date), or the Korean refusal. */
+  shareLinkPage(agency: string): Promise<{ page: string; digest: string } | string>;
+  /** Rewrites the agency link records of the books; null = applied, else the refusal. */
+  setShareLinks(update: (links: ShareLinkRecord[]) => ShareLinkRecord[]): Promise<string | null>;
   /** Saves a recipient's confirmation page: an agency's, or the streamer page of a person paid directly. */
   saveSharePage(recipient: { kind: string; name: string }): Promise<void>;
   /** Builds the ZIP of the whole season and saves it through the bridge. */

@@ -11,6 +11,7 @@ import type {
   Computed,
   EditArgs,
   EditOp,
+  ShareLinkRecord,
   ImportReport,
   PayoutState,
   SessionChoices,
@@ -52,6 +53,11 @@ export interface SettleDeps {
   /** The word for the place settings are kept ("이 PC" or "이 브라우저"). */
   placeWord: () => string;
   onLoaded?: () => void;
+}
+
+/** The calendar's stamp of the moment the file was made: "YYYYMMDDTHHMMSSZ" in UTC. */
+export function calendarStamp(now: Date): string {
+  return now.toISOString().replace(/[-:]/g, '').replace(/\.\d{3}/, '');
 }
 
 /** Workbooks and text files alike travel as byte slices of one input; the core decodes text. */
@@ -103,6 +109,7 @@ export function createSettleContext(
     busy: false,
     exportProgress: null,
     message: null,
+    exportWarnings: [],
     share: null,
     printTarget: null,
   };
@@ -301,9 +308,9 @@ export function createSettleContext(
       return ctx.edit(op as EditOp, { ...args, today: deps.today() } as never);
     },
 
-    async transfers(): Promise<TransferListModel | null> {
+    async transfers(options: { signIn?: boolean } = {}): Promise<TransferListModel | null> {
       if (session === null) return null;
-      const reply = await client.call<TransferListModel>('session.transfers', { session, desktop: deps.placeWord() === '이 PC' });
+      const reply = await client.call<TransferListModel>('session.transfers', { session, today: deps.today(), desktop: deps.placeWord() === '이 PC', signIn: options.signIn ?? false });
       return reply.ok ? reply.value : null;
     },
 
@@ -317,6 +324,18 @@ export function createSettleContext(
       if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
       const reply = await client.call<AccountPasteModel>('sheets.accountPaste', { session, text });
       return reply.ok ? reply.value : reply.error;
+    },
+
+    async saveCalendar(): Promise<'saved' | 'cancelled' | { error: string }> {
+      if (session === null) return { error: '불러온 파일이 없어요. 파일을 다시 올려 주세요.' };
+      try {
+        const reply = await client.call<{ name: string }>('session.calendar', { session, today: deps.today(), now: calendarStamp(new Date()) });
+        if (!reply.ok) return { error: reply.error };
+        const saved = await (await deps.platform()).saveFile(reply.value.name, reply.bytes ?? new Uint8Array(), FILE_KINDS.calendar);
+        return saved ? 'saved' : 'cancelled';
+      } catch (e) {
+        return { error: errorText(e) };
+      }
     },
 
     async saveRetransfer(): Promise<void> {
@@ -334,6 +353,17 @@ export function createSettleContext(
 
     saveBjPage(name: string): Promise<void> {
       return saveSingle(`bj:${name}`, 'outputs.bjPage', { name }, 'BJ용 정산서를 저장했어요. 엔터피 · 회사 몫 · 다른 BJ 는 들어 있지 않아요');
+    },
+
+    async shareLinkPage(name: string): Promise<{ page: string; digest: string } | string> {
+      if (session === null) return '정산 결과가 없어요. 후원 파일을 먼저 올려 주세요';
+      const reply = await client.call<{ page: string; digest: string }>('outputs.shareLink', { settleSession: session, today: deps.today(), name, kind: 'agency' });
+      return reply.ok ? reply.value : reply.error;
+    },
+
+    setShareLinks(update: (links: ShareLinkRecord[]) => ShareLinkRecord[]): Promise<string | null> {
+      const current = Array.isArray(snap.state.shareLinks) ? (snap.state.shareLinks as ShareLinkRecord[]) : [];
+      return ctx.edit('setShareLinks', { links: update(current) });
     },
 
     saveSharePage({ kind, name }: { kind: string; name: string }): Promise<void> {
@@ -372,13 +402,13 @@ export function createSettleContext(
         set({ message: `받을 파일을 만들지 않았어요. ${blocker}` });
         return;
       }
-      set({ busy: true, message: null, exportProgress: { k: 0, n: 0 } });
+      set({ busy: true, message: null, exportWarnings: [], exportProgress: { k: 0, n: 0 } });
       let last = 0;
       try {
         // The document settings go into every workbook: the watermark by its id, the signature as PNG bytes.
         const settings = docSettings.read();
         const signature = signatureBytes(usedSignature(settings));
-        const reply = await client.call<{ fileName: string; files: number }>(
+        const reply = await client.call<{ fileName: string; files: number; warnings?: string[] }>(
           'session.export',
           {
             session,
@@ -399,7 +429,7 @@ export function createSettleContext(
         if (!reply.ok) throw new Error(reply.error);
         if (!reply.bytes) throw new Error('ZIP이 비어 있어요');
         const saved = await (await deps.platform()).saveZip(reply.value.fileName, reply.bytes);
-        set({ message: saved ? `${reply.value.files}개 파일을 저장했어요` : '저장을 취소했어요' });
+        set({ message: saved ? `${reply.value.files}개 파일을 저장했어요` : '저장을 취소했어요', exportWarnings: saved ? (reply.value.warnings ?? []) : [] });
       } catch (e) {
         set({ message: `저장하지 못했어요. 원래 오류: ${errorText(e)}` });
       } finally {

@@ -51,7 +51,7 @@ test('routes pick their screens; unknown paths fall back to the home page', asyn
     ['/tools/files', '무료 도구'],
     ['/tools/unknown-thing/x', '찾는 도구가 없어요'],
     ['/faq', '안내'],
-    ['/?s=0f8fad5b-d9cb-469f-a165-70867728950e#k=abc', '정산 확인 페이지'],
+    ['/?s=0f8fad5b-d9cb-469f-a165-70867728950e#k=abc', '링크가 없거나 기간이 지났어요. 링크를 보낸 곳에 새 링크를 받아 주세요.'],
   ];
   for (const [path, text] of cases) {
     const { page, problems } = await openPage(path);

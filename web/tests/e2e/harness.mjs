@@ -150,10 +150,10 @@ export async function checkAxe(page, where) {
   assert.deepEqual(violations, [], `axe on ${where}`);
 }
 
-/** The newest code the development mailbox holds for an address (other than `except`, the one used before). */
-export async function mailedCode(baseUrl, email, except = null) {
-  for (let i = 0; i < 100; i++) {
-    const html = await (await fetch(`${baseUrl}/dev/mailbox`)).text();
+/** The newest sign-in code the development mailbox of `h`'s server holds for an address (other than `except`, the one used before). */
+export async function mailedCode(h, email, except = null) {
+  for (let i = 0; i < 150; i++) {
+    const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
     const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
     if (match && match[1] !== except) return match[1];
     await new Promise((r) => setTimeout(r, 100));

@@ -20,7 +20,7 @@ async function askCode(page, email) {
   await page.getByLabel(`${email}로 보낸 6자리 코드`).waitFor();
   // The code field takes the focus, so the code can be typed at once.
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'sign-in-code');
-  return mailedCode(h.baseUrl, email);
+  return mailedCode(h, email);
 }
 
 test('sign up by e-mail code with the keyboard, answer a question, sign out', async () => {

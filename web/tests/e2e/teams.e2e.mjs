@@ -55,7 +55,7 @@ async function member(name, email, state = null) {
   await page.getByLabel('이메일', { exact: true }).fill(email);
   await page.getByLabel('이메일', { exact: true }).press('Enter');
   const field = page.getByLabel(`${email}로 보낸 6자리 코드`);
-  await field.fill(await mailedCode(h.baseUrl, email));
+  await field.fill(await mailedCode(h, email));
   await field.press('Enter');
   await page.waitForURL(/\/my$/);
   const id = await page.evaluate(() => JSON.parse(localStorage.getItem('sb-tallybird-auth-token')).user.id);

@@ -33,7 +33,7 @@ async function signIn(page, path) {
   await page.getByLabel('이메일', { exact: true }).fill(EMAIL);
   await page.getByLabel('이메일', { exact: true }).press('Enter');
   lastSendAt = Date.now();
-  const code = (lastCode = await mailedCode(h.baseUrl, EMAIL, lastCode));
+  const code = (lastCode = await mailedCode(h, EMAIL, lastCode));
   const field = page.getByLabel(`${EMAIL}로 보낸 6자리 코드`);
   await field.fill(code);
   await field.press('Enter');

@@ -51,6 +51,7 @@ export function snapshot(state: PayoutState, payout: Record<string, unknown> | n
     exportProgress: null,
     share: null,
     message: null,
+    exportWarnings: [],
     printTarget: null,
     ...extra,
   };

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
+import { onDraftPublished } from '../../src/app/assistantDraft';
 import { StreamerSheet } from '../../src/settle/sheets/StreamerSheet';
 import type { SettleContext, StreamerSheetModel } from '../../src/settle/sessionTypes';
 import { snapshot, stateWith } from './editorFixture';
@@ -17,6 +18,7 @@ function model(name: string, fields: Partial<StreamerSheetModel> = {}): Streamer
     netPay: 1000,
     netText: '1,000원',
     heroLine: '세금 없이 세전 금액 그대로 보내요',
+    assistant: { label: '비서로 고치기', draft: `${name} ` },
     calculation: [{ label: '실이체액', value: '1,000원', total: true, negative: false }],
     calculationNote: null,
     company: [],
@@ -83,6 +85,17 @@ describe('the streamer sheet', () => {
     expect(first.onClose).toHaveBeenCalledTimes(1);
     root.querySelector('[role="dialog"]')!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
     expect(first.onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it('closes and hands the name to the assistant from "비서로 고치기"', async () => {
+    const { ctx } = context(async (name) => model(name));
+    const drafts: string[] = [];
+    const stop = onDraftPublished((text) => drafts.push(text));
+    const { onClose } = await mount(ctx, '가람');
+    button('비서로 고치기').click();
+    stop();
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(drafts).toEqual(['가람 ']);
   });
 
   it('shows the refusal of a name that has no row', async () => {

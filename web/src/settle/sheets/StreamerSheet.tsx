@@ -4,6 +4,7 @@
 // streamer's own settings beside them.
 import { useEffect, useId, useRef, useState } from 'preact/hooks';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
+import { AssistantButton } from '../widgets/AssistantButton';
 import { keepFocusInside } from '../widgets/EditorSheet';
 import type { SettleContext, SettleSnapshot, SheetLine, StreamerSheetModel } from '../sessionTypes';
 import { StreamerLines, StreamerPayee, StreamerSettings } from './StreamerSettings';
@@ -216,6 +217,7 @@ export function StreamerSheet({ ctx, snap, name, onMove, onClose }: StreamerShee
                 <AnimatedAmount value={shown.netPay} text={shown.netText} />
               </p>
               <p class="sheet-lead">{shown.heroLine}</p>
+              <AssistantButton assistant={shown.assistant} onClose={onClose} />
             </section>
             <StreamerSettings ctx={ctx} snap={snap} name={shown.name} />
             <section class="sheet-part">

@@ -5,10 +5,20 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
+import { webOrigin } from '../../cloud/backendSettings';
+import { useCloud } from '../../cloud/cloudContext';
+import { detectKind } from '../../platform/kind';
 import { AccountPasteSheet } from './AccountPasteSheet';
+import { LinkSheet } from './LinkSheet';
+import { PayDateCard, WithholdingCard } from './PayCards';
 import { TransferSheet } from './TransferSheet';
 import type { CoreEdit, TransferAction, TransferLine, TransferListModel } from './transferModel';
 import './transfers.css';
+
+// Agencies open links on this page's own site, or on the public one from the desktop window.
+function linkOrigin(): string {
+  return detectKind() === 'desktop' || !/^https?:$/.test(location.protocol) ? webOrigin() : location.origin;
+}
 
 interface Props {
   ctx: SettleContext;
@@ -19,12 +29,13 @@ interface Props {
 function useTransfers(ctx: SettleContext, snap: SettleSnapshot): TransferListModel | null {
   const [model, setModel] = useState<TransferListModel | null>(null);
   const asked = useRef(0);
+  const signIn = useCloud().state.phase === 'ready';
   useEffect(() => {
     const n = ++asked.current;
-    void ctx.transfers().then((m) => {
+    void ctx.transfers({ signIn }).then((m) => {
       if (n === asked.current) setModel(m);
     });
-  }, [ctx, snap.view]);
+  }, [ctx, snap.view, signIn]);
   return model;
 }
 
@@ -78,12 +89,13 @@ function HoldForm({ action, send, close }: { action: TransferAction; send: (edit
   );
 }
 
-function Line({ line, ctx, snap, send, openSheet, printAgency }: {
+function Line({ line, ctx, snap, send, openSheet, openLinks, printAgency }: {
   line: TransferLine;
   ctx: SettleContext;
   snap: SettleSnapshot;
   send: (edit: CoreEdit) => void;
   openSheet: (line: TransferLine) => void;
+  openLinks: (agency: string) => void;
   printAgency?: (name: string) => void;
 }) {
   const [holding, setHolding] = useState(false);
@@ -122,13 +134,25 @@ function Line({ line, ctx, snap, send, openSheet, printAgency }: {
             );
           if (a.edit)
             return (
-              <button key={a.id} type="button" onClick={() => send(a.edit!)}>
+              <button
+                key={a.id}
+                type="button"
+                // A name that does not contain the label ("다시 보냈어요") is given whole.
+                aria-label={a.accessibleName && !a.accessibleName.includes(a.label) ? a.accessibleName : undefined}
+                onClick={() => send(a.edit!)}
+              >
                 <SpokenLabel label={a.label} name={a.accessibleName} />
               </button>
             );
           if (a.id === 'sharePage')
             return (
               <button key={a.id} type="button" disabled={anySaving} onClick={() => void ctx.saveSharePage({ kind: line.kind, name: line.name })}>
+                {a.label}
+              </button>
+            );
+          if (a.id === 'agencyLink')
+            return (
+              <button key={a.id} type="button" aria-haspopup="dialog" onClick={() => openLinks(line.name)}>
                 {a.label}
               </button>
             );
@@ -146,14 +170,40 @@ function Line({ line, ctx, snap, send, openSheet, printAgency }: {
   );
 }
 
+function toListHeading() {
+  const heading = document.getElementById('transfers-title');
+  heading?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  heading?.focus({ preventScroll: true });
+}
+
 function FinalCard({ final, send }: { final: NonNullable<TransferListModel['final']>; send: (edit: CoreEdit) => void }) {
   const [confirming, setConfirming] = useState<string | null>(null);
+  // Finalized by this card during the visit: until something changes, the card says what to do next.
+  const [justFinalized, setJustFinalized] = useState(false);
+  const done = justFinalized && final.finalized && !final.changes?.length ? final.justFinalized : undefined;
+  const press = (b: (typeof final.buttons)[number]) => {
+    setJustFinalized(b.id === 'finalize');
+    if (b.edit) send(b.edit);
+  };
   return (
     <section class="final-card" aria-labelledby="final-title">
       <h3 id="final-title">
         {final.heading} {final.side && <span class="muted">{final.side}</span>}
       </h3>
-      <p>{final.text}</p>
+      {done ? (
+        <div class="final-done" role="status">
+          <p>
+            {done.text} {done.next}
+          </p>
+          {done.toList && (
+            <button type="button" onClick={() => toListHeading()}>
+              {done.toList}
+            </button>
+          )}
+        </div>
+      ) : (
+        <p>{final.text}</p>
+      )}
       {final.changes && final.changes.length > 0 && (
         <ul class="final-changes">
           {final.changes.map((c) => (
@@ -166,7 +216,7 @@ function FinalCard({ final, send }: { final: NonNullable<TransferListModel['fina
           confirming === b.id && b.confirm ? (
             <span key={b.id} class="inline-confirm" role="group" aria-label={b.confirm.text}>
               <span>{b.confirm.text}</span>{' '}
-              <button type="button" class="danger" onClick={() => (setConfirming(null), b.edit && send(b.edit))}>
+              <button type="button" class="danger" onClick={() => (setConfirming(null), press(b))}>
                 {b.confirm.label}
               </button>{' '}
               <button type="button" onClick={() => setConfirming(null)}>
@@ -174,7 +224,7 @@ function FinalCard({ final, send }: { final: NonNullable<TransferListModel['fina
               </button>
             </span>
           ) : (
-            <button key={b.id} type="button" class={b.id === 'finalize' ? 'primary' : ''} onClick={() => (b.confirm ? setConfirming(b.id) : b.edit && send(b.edit))}>
+            <button key={b.id} type="button" class={b.id === 'finalize' ? 'primary' : ''} onClick={() => (b.confirm ? setConfirming(b.id) : press(b))}>
               {b.label}
             </button>
           ),
@@ -190,13 +240,16 @@ export function TransferList({ ctx, snap }: Props) {
   const [refusal, setRefusal] = useState<string | null>(null);
   const [sheetOf, setSheetOf] = useState<TransferLine | null>(null);
   const [pasting, setPasting] = useState(false);
+  const [linksOf, setLinksOf] = useState<string | null>(null);
   if (!model) return null;
   const send = (edit: CoreEdit) => void ctx.runCoreEdit(edit).then(setRefusal);
   const p = model.progress;
   return (
     <section class="card transfer-list" aria-labelledby="transfers-title">
       <header class="transfer-top">
-        <h2 id="transfers-title">{model.heading}</h2>
+        <h2 id="transfers-title" tabIndex={-1}>
+          {model.heading}
+        </h2>
         <span class="transfer-total">{model.total}</span>
       </header>
       {model.accounts && (
@@ -234,7 +287,7 @@ export function TransferList({ ctx, snap }: Props) {
       ))}
       <ul class="transfer-lines">
         {model.lines.map((l) => (
-          <Line key={l.key} line={l} ctx={ctx} snap={snap} send={send} openSheet={setSheetOf} printAgency={printAgency} />
+          <Line key={l.key} line={l} ctx={ctx} snap={snap} send={send} openSheet={setSheetOf} openLinks={setLinksOf} printAgency={printAgency} />
         ))}
       </ul>
       {model.gone && <p class="hint">{model.gone}</p>}
@@ -243,9 +296,12 @@ export function TransferList({ ctx, snap }: Props) {
           {refusal}
         </p>
       )}
+      {model.withholding && <WithholdingCard card={model.withholding} />}
+      {model.payDate && <PayDateCard card={model.payDate} ctx={ctx} snap={snap} />}
       {model.final && <FinalCard final={model.final} send={send} />}
       {sheetOf && <TransferSheet ctx={ctx} line={sheetOf} onClose={() => setSheetOf(null)} />}
       {pasting && <AccountPasteSheet ctx={ctx} onClose={() => setPasting(false)} />}
+      {linksOf && <LinkSheet ctx={ctx} snap={snap} agency={linksOf} origin={linkOrigin()} onClose={() => setLinksOf(null)} />}
     </section>
   );
 }

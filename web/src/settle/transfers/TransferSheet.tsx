@@ -1,7 +1,9 @@
 // One recipient's transfer rebuilt as signed lines that add up to it, with
-// the why-line; the core writes the lines, the sheet lays them out.
+// the why-line, the agency's statement print and the hand-over to the
+// assistant; the core writes the lines, the sheet lays them out.
 import { useEffect, useState } from 'preact/hooks';
 import type { SettleContext } from '../sessionTypes';
+import { AssistantButton } from '../widgets/AssistantButton';
 import { EditorSheet } from '../widgets/EditorSheet';
 import type { TransferLine, TransferSheetModel } from './transferModel';
 
@@ -46,6 +48,14 @@ export function TransferSheet({ ctx, line, onClose }: { ctx: SettleContext; line
             </ol>
           )}
           {model.footer && <p class="muted">{model.footer}</p>}
+          <div class="transfer-actions">
+            {model.print && (
+              <button type="button" onClick={() => ctx.print(model.print!.target)}>
+                {model.print.label}
+              </button>
+            )}
+            <AssistantButton assistant={model.assistant} onClose={onClose} />
+          </div>
         </div>
       )}
     </EditorSheet>

@@ -63,6 +63,26 @@ export interface TransferListModel {
     [key: string]: unknown;
   } | null;
   changedAccounts: unknown[];
+  withholding: WithholdingCardModel | null;
+  payDate: PayDateCardModel;
+}
+
+export interface WithholdingCardModel {
+  heading: string;
+  side: string;
+  text: string;
+}
+
+export interface PayDateCardModel {
+  heading: string;
+  /** The next pay date ("{cycle} · 다음 {date}" for a cycle); absent without a date. */
+  side?: string;
+  text: string;
+  tone?: string;
+  /** The calendar button's label, when there is a date to put in a calendar. */
+  calendar?: string;
+  note: string;
+  statuses: { saved: string; cancelled: string; failed: string };
 }
 
 export interface TransferSheetLine {
@@ -86,6 +106,9 @@ export interface TransferSheetModel {
   lines: TransferSheetLine[];
   listName?: string;
   footer?: string;
+  /** The agency's statement, for an agency's sheet. */
+  print?: { label: string; target: { kind: 'agency'; name: string } };
+  assistant: { label: string; draft: string };
 }
 
 export interface AccountPasteLine {
