@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { checkAxe, mailedCode, overviewWithFiles, platformButton, root, useHarness, WAIT_MS } from './harness.mjs';
+import { checkAxe, overviewWithFiles, platformButton, root, signUpWithVault, useHarness, WAIT_MS } from './harness.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const PASSWORD = '팀 보관 비밀번호 2027';
@@ -51,27 +51,7 @@ async function member(name, email, state = null) {
   page.setDefaultTimeout(WAIT_MS);
   const problems = [];
   page.on('pageerror', (e) => problems.push(`pageerror: ${e.message}`));
-  await page.goto(`${h.baseUrl}/signup`);
-  await page.getByLabel('이메일', { exact: true }).fill(email);
-  await page.getByLabel('이메일', { exact: true }).press('Enter');
-  const field = page.getByLabel(`${email}로 보낸 6자리 코드`);
-  await field.fill(await mailedCode(h, email));
-  await field.press('Enter');
-  await page.waitForURL(/\/my$/);
-  const id = await page.evaluate(() => JSON.parse(localStorage.getItem('sb-tallybird-auth-token')).user.id);
-  if (state) await page.evaluate(({ id, state }) => localStorage.setItem(`tallybird:payout:v1@${id}`, JSON.stringify(state)), { id, state });
-  await page.goto(`${h.baseUrl}/app`);
-  await badgeSays(page, '보관함 만들기');
-  await page.locator('.top-bar .account').click();
-  const sheet = page.getByRole('dialog', { name: '보관 비밀번호 정하기' });
-  await sheet.getByLabel('보관 비밀번호 (10자 이상)').fill(PASSWORD);
-  await sheet.getByLabel('한 번 더').fill(PASSWORD);
-  await sheet.getByLabel('한 번 더').press('Enter');
-  const keySheet = page.getByRole('dialog', { name: '복구 키' });
-  await keySheet.waitFor({ timeout: 60_000 });
-  await keySheet.getByLabel('복구 키를 따로 보관했어요').check();
-  await keySheet.getByRole('button', { name: '완료' }).click();
-  await badgeSays(page, '계정에 저장됨');
+  const id = await signUpWithVault(h, page, email, PASSWORD, state);
   people[name] = { context, page, id, email, problems };
   return people[name];
 }
