@@ -1,5 +1,6 @@
 #include "core/api/api.h"
 #include "core/api/cloud_commands.h"
+#include "core/api/team_commands.h"
 #include "core/api/share_commands.h"
 #include "core/api/workspace_commands.h"
 #include "core/base/json_parse.h"
@@ -20,6 +21,7 @@ const std::vector<Command>& registry() {
     addTextCommands(out);
     addSessionCommands(out);
     addCloudCommands(out);
+    addTeamCommands(out);
     addShareCommands(out);
     addWorkspaceCommands(out);
     return out;

@@ -42,12 +42,24 @@ std::optional<std::string> readInviteCode(std::string_view typed) {
   return code;
 }
 
-std::string invitationKey(std::string_view normalisedCode) {
-  return sha256(std::string(normalisedCode) + std::string(kInviteKeyLabel));
+std::string invitationKeyText(std::string_view normalisedCode) {
+  return std::string(normalisedCode) + std::string(kInviteKeyLabel);
 }
 
+std::string invitationProofText(std::string_view normalisedCode) {
+  return std::string(normalisedCode) + std::string(kInviteProofLabel);
+}
+
+std::string invitationKey(std::string_view normalisedCode) { return sha256(invitationKeyText(normalisedCode)); }
+
 std::string invitationProof(std::string_view normalisedCode) {
-  return hex(sha256(std::string(normalisedCode) + std::string(kInviteProofLabel)));
+  return hex(sha256(invitationProofText(normalisedCode)));
+}
+
+std::string invitationLink(std::string_view webOrigin, std::string_view inviteId, std::string_view normalisedCode) {
+  std::string origin(webOrigin);
+  while (!origin.empty() && origin.back() == '/') origin.pop_back();
+  return origin + "/#join=" + std::string(inviteId) + "." + std::string(normalisedCode);
 }
 
 std::string_view shareProofLabel() { return kShareProofLabel; }

@@ -25,6 +25,11 @@ std::optional<std::string> readInviteCode(std::string_view typed);
 // it and a second label. Both labels are shared by every client.
 std::string invitationKey(std::string_view normalisedCode);
 std::string invitationProof(std::string_view normalisedCode);
+// The texts those digests are taken of, for the page's WebCrypto.
+std::string invitationKeyText(std::string_view normalisedCode);
+std::string invitationProofText(std::string_view normalisedCode);
+// "{web origin}/#join={invitation id}.{normalised code}"
+std::string invitationLink(std::string_view webOrigin, std::string_view inviteId, std::string_view normalisedCode);
 
 // Hex SHA-256 of the share link's 32 key bytes and the share label.
 std::string shareProof(std::string_view contentKey);

@@ -32,10 +32,10 @@ inline constexpr int kSendsPerPeerPerHour = 20;
 inline constexpr int64_t kAccessLifeMs = 15 * 60 * 1000;
 inline constexpr int64_t kRefreshLifeMs = 30LL * 24 * 60 * 60 * 1000;
 
-// Invitations live seven days (a minute of slack for the client's clock);
-// share links the days asked, at most ninety, counted from the server's clock.
+// Invitations live seven days and share links the days asked, at most
+// ninety; both counted from the server's clock.
 inline constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
-inline constexpr int64_t kInviteLifeMs = 7 * kDayMs + 60 * 1000;
+inline constexpr int64_t kInviteLifeMs = 7 * kDayMs;
 inline constexpr int kShareMaxDays = 90;
 
 // Anyone holding a link may read its sealed page; reads are counted so that

@@ -39,13 +39,6 @@ std::string descriptor(RequestBody& body) {
 Value orNull(const std::optional<std::string>& v) { return v ? Value(*v) : Value(nullptr); }
 Value orNull(const std::optional<int64_t>& v) { return v ? Value(*v) : Value(nullptr); }
 
-std::string futureTime(RequestBody& body, const char* name, int64_t now, int64_t longest) {
-  const auto at = parseIsoTime(body.text(name, 40));
-  if (!at) throw badRequest(std::string(name) + " is not an ISO time");
-  if (*at <= now || *at > now + longest) throw badRequest(std::string(name) + " is out of range");
-  return isoTime(*at);
-}
-
 [[noreturn]] void noSuchOperation(std::string_view table, std::string_view op) {
   throw notAllowed(std::string(op) + " on " + std::string(table) + " is not allowed");
 }
@@ -159,8 +152,9 @@ Json Backend::insertRow(const Caller& c, std::string_view table, const Json& jso
     const std::string teamKey = body.text("team_key", kMaxShortText);
     const auto privateKey = body.optionalText("private_key", kMaxShortText);
     const std::string proof = body.text("proof", kMaxShortText);
-    const std::string expires = futureTime(body, "expires_at", nowMs, limits::kInviteLifeMs);
     body.done();
+    // The server dates every invitation itself: a client cannot stretch one.
+    const std::string expires = isoTime(nowMs + limits::kInviteLifeMs);
     if (role != "staff" && role != "manager") throw badRequest("role must be staff or manager");
     // The private key travels only to managers.
     if ((role == "manager") != privateKey.has_value()) throw badRequest("private_key goes with manager only");

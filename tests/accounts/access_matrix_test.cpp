@@ -51,7 +51,7 @@ Json attempt(TestBackend& b, const World& w, const Caller& c, const std::string&
   } else if (table == "team_invites") {
     body = {{"id", w.inviteId}};
     if (op == "select") body = {{"team_id", w.teamId}};
-    if (op == "insert") body = {{"team_id", w.teamId}, {"email", "new@crew.kr"}, {"role", "staff"}, {"team_key", "k"}, {"proof", "p"}, {"expires_at", later}};
+    if (op == "insert") body = {{"team_id", w.teamId}, {"email", "new@crew.kr"}, {"role", "staff"}, {"team_key", "k"}, {"proof", "p"}};
     if (op == "update") body = {{"id", w.inviteId}, {"role", "manager"}};
   } else if (table == "team_writes") {
     body = {{"team_id", w.teamId}};

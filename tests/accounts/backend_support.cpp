@@ -99,10 +99,9 @@ World buildWorld(TestBackend& b, bool othersHaveVaults, bool selfHasVault) {
                            {{"p_format", 1}, {"p_team_ciphertext", "shared"}, {"p_private_ciphertext", "private"},
                             {"p_team_key", "tk-owner"}, {"p_private_key", "pk-owner"}});
   w.teamId = team[0]["id"];
-  const std::string expires = accounts::isoTime(b.nowMs + 6 * 24 * 3600 * 1000LL);
   const auto invite = [&](const accounts::Caller& who, const std::string& role, const std::string& proof) {
     Json body = {{"team_id", w.teamId}, {"email", who.email}, {"role", role}, {"team_key", "tk-inv"},
-                 {"proof", proof}, {"expires_at", expires}};
+                 {"proof", proof}};
     if (role == "manager") body["private_key"] = "pk-inv";
     return b->table(w.owner, "team_invites", "insert", body)[0]["id"].get<std::string>();
   };

@@ -18,37 +18,78 @@ namespace {
 
 class Rows : public ::testing::TestWithParam<std::string> {};
 
+// Two machines of one account on the vault, and two members on the team's
+// shared row: every write names the revision it read.
 TEST_P(Rows, TwoClientsRacingOnOneRevisionHaveExactlyOneWinner) {
+  struct Race {
+    const char* table;
+    const char* column;
+  } races[] = {{"vaults", "ciphertext"}, {"teams", "team_ciphertext"}};
+  for (const auto& race : races) {
+    TestBackend b(GetParam());
+    const auto w = buildWorld(b);
+    const bool team = std::string(race.table) == "teams";
+    const tb::accounts::Caller* writers[] = {&w.self, team ? &w.staff : &w.self};
+    const Json key = team ? Json{{"id", w.teamId}} : Json::object();
+    const auto read = [&](const tb::accounts::Caller& who) { return b->table(who, race.table, "select", key)[0]; };
+    const int64_t start = read(w.self)["rev"];
+    constexpr int kRounds = 100;
+    std::vector<std::vector<std::pair<int64_t, std::string>>> acknowledged(2);
+    std::vector<std::thread> clients;
+    for (int client = 0; client < 2; ++client) {
+      clients.emplace_back([&, client] {
+        int64_t rev = start;
+        for (int i = 0; i < kRounds; ++i) {
+          const std::string text = "client " + std::to_string(client) + " write " + std::to_string(i);
+          Json body = key;
+          body["rev"] = rev;
+          body[race.column] = text;
+          const Json r = b->table(*writers[client], race.table, "update", body);
+          if (!r.empty()) {
+            rev = r[0]["rev"];
+            acknowledged[client].emplace_back(rev, text);
+          } else {
+            rev = read(*writers[client])["rev"];  // stale: reload
+          }
+        }
+      });
+    }
+    for (auto& c : clients) c.join();
+    std::map<int64_t, std::string> byRev;
+    for (const auto& list : acknowledged)
+      for (const auto& [rev, text] : list)
+        EXPECT_TRUE(byRev.emplace(rev, text).second) << race.table << ": two winners at rev " << rev;
+    const Json final = read(w.self);
+    // Every acknowledged write took its own revision, and the last one is what is stored.
+    EXPECT_EQ(final["rev"].get<int64_t>(), start + static_cast<int64_t>(byRev.size())) << race.table;
+    EXPECT_EQ(final[race.column], byRev.rbegin()->second) << race.table;
+    if (team)
+      EXPECT_EQ(b->table(w.owner, "team_writes", "select", {{"team_id", w.teamId}}).size(),
+                std::min<size_t>(limits::kMaxTeamWrites, 1 + byRev.size()))
+          << "one activity line per saved write";
+  }
+}
+
+TEST_P(Rows, TheLaterOfTwoMembersGetsAConflictAndTheEarlierSaveStays) {
   TestBackend b(GetParam());
   const auto w = buildWorld(b);
-  constexpr int kRounds = 100;
-  std::atomic<int> round{0};
-  std::vector<std::vector<std::pair<int64_t, std::string>>> acknowledged(2);
-  std::vector<std::thread> clients;
-  for (int client = 0; client < 2; ++client) {
-    clients.emplace_back([&, client] {
-      int64_t rev = 1;
-      for (int i = 0; i < kRounds; ++i) {
-        const std::string text = "client " + std::to_string(client) + " write " + std::to_string(i);
-        const Json r = b->table(w.self, "vaults", "update", {{"rev", rev}, {"ciphertext", text}});
-        if (!r.empty()) {
-          rev = r[0]["rev"];
-          acknowledged[client].emplace_back(rev, text);
-        } else {
-          rev = b->table(w.self, "vaults", "select", Json::object())[0]["rev"];  // stale: reload
-        }
-        ++round;
-      }
-    });
-  }
-  for (auto& c : clients) c.join();
-  std::map<int64_t, std::string> byRev;
-  for (const auto& list : acknowledged)
-    for (const auto& [rev, text] : list) EXPECT_TRUE(byRev.emplace(rev, text).second) << "two winners at rev " << rev;
-  const Json final = b->table(w.self, "vaults", "select", Json::object())[0];
-  // Every acknowledged write took its own revision, and the last one is what is stored.
-  EXPECT_EQ(final["rev"].get<int64_t>(), 1 + static_cast<int64_t>(byRev.size()));
-  EXPECT_EQ(final["ciphertext"], byRev.rbegin()->second);
+  const Json seen = b->table(w.staff, "teams", "select", {{"id", w.teamId}})[0];
+  ASSERT_EQ(b->table(w.staff, "teams", "update", {{"id", w.teamId}, {"rev", seen["rev"]}, {"team_ciphertext", "staff first"}}).size(), 1u);
+  EXPECT_TRUE(b->table(w.manager, "teams", "update", {{"id", w.teamId}, {"rev", seen["rev"]}, {"team_ciphertext", "manager later"}}).empty());
+  const Json now = b->table(w.manager, "teams", "select", {{"id", w.teamId}})[0];
+  EXPECT_EQ(now["team_ciphertext"], "staff first");
+  EXPECT_EQ(now["rev"], seen["rev"].get<int64_t>() + 1);
+}
+
+TEST_P(Rows, StaffSavesTheSharedPartAndNeverThePrivateOne) {
+  TestBackend b(GetParam());
+  const auto w = buildWorld(b);
+  const Json before = b->table(w.owner, "team_private", "select", {{"team_id", w.teamId}})[0];
+  EXPECT_TRUE(b->table(w.staff, "team_private", "select", {{"team_id", w.teamId}}).empty());
+  ASSERT_EQ(b->table(w.staff, "teams", "update", {{"id", w.teamId}, {"rev", 2}, {"team_ciphertext", "staff edit"}}).size(), 1u);
+  EXPECT_TRUE(b->table(w.staff, "team_private", "update", {{"team_id", w.teamId}, {"rev", before["rev"]}, {"ciphertext", "wiped"}}).empty());
+  EXPECT_EQ(b->table(w.owner, "team_private", "select", {{"team_id", w.teamId}})[0], before);
+  EXPECT_TRUE(b->rpc(w.staff, "my_team_membership", Json::object())[0]["private_key"].is_null());
 }
 
 TEST_P(Rows, UpdatesMoveTheRevisionAndAStaleOneChangesNothing) {
@@ -121,8 +162,10 @@ TEST_P(Rows, InvitationsNeedTheRightAddressProofAndTime) {
   } cases[] = {
       {"as sent", [](auto&, auto&, Json&, auto&) {}, ""},
       {"wrong proof", [](auto&, auto&, Json& body, auto&) { body["p_proof"] = "proof-guess"; }, "P0002"},
-      {"expired", [](TestBackend& b, auto&, Json&, auto&) { b.advanceMs(6 * limits::kDayMs + 1); }, "P0002"},
+      {"a minute before expiry", [](TestBackend& b, auto&, Json&, auto&) { b.advanceMs(limits::kInviteLifeMs - 60000); }, ""},
+      {"expired", [](TestBackend& b, auto&, Json&, auto&) { b.advanceMs(limits::kInviteLifeMs); }, "P0002"},
       {"another account", [](auto&, const auto& w, Json&, auto& who) { who = w.staff; }, "P0002"},
+      {"used before", [](TestBackend& b, const auto& w, Json& body, auto&) { b->rpc(w.outsider, "accept_team_invite", body); b->table(w.outsider, "team_members", "delete", {{"team_id", w.teamId}, {"user_id", w.outsider.userId}}); }, "P0002"},
   };
   for (const auto& c : cases) {
     TestBackend b(GetParam());
@@ -153,19 +196,18 @@ TEST_P(Rows, InvitationsRefuseOddRolesKeysAndExpiries) {
       {{{"role", "owner"}}},
       {{{"role", "manager"}}},                             // a manager needs the private key
       {{{"role", "staff"}, {"private_key", "pk"}}},        // staff never get it
-      {{{"expires_at", at(limits::kInviteLifeMs + limits::kDayMs)}}},
-      {{{"expires_at", at(-1000)}}},
-      {{{"expires_at", "next week"}}},
+      {{{"expires_at", at(limits::kDayMs)}}},              // the server dates invitations itself
       {{{"email", "not an address"}}},
   };
   for (const auto& c : cases) {
-    Json body = {{"team_id", w.teamId}, {"email", "New@Crew.kr"}, {"role", "staff"}, {"team_key", "k"}, {"proof", "p"}, {"expires_at", at(limits::kDayMs)}};
+    Json body = {{"team_id", w.teamId}, {"email", "New@Crew.kr"}, {"role", "staff"}, {"team_key", "k"}, {"proof", "p"}};
     body.update(c.change);
     EXPECT_EQ(outcome([&] { return b->table(w.owner, "team_invites", "insert", body); }).value("status", 0), 400) << c.change.dump();
   }
   const Json made = b->table(w.owner, "team_invites", "insert",
-                             {{"team_id", w.teamId}, {"email", " New@Crew.kr "}, {"role", "staff"}, {"team_key", "k"}, {"proof", "p"}, {"expires_at", at(limits::kDayMs)}});
+                             {{"team_id", w.teamId}, {"email", " New@Crew.kr "}, {"role", "staff"}, {"team_key", "k"}, {"proof", "p"}});
   EXPECT_EQ(made[0]["email"], "new@crew.kr");
+  EXPECT_EQ(made[0]["expires_at"], at(limits::kInviteLifeMs));
 }
 
 TEST_P(Rows, ShareLinksCountOpeningsAndAcknowledgeOnlyTheContentSeen) {

@@ -89,7 +89,10 @@ TEST(CloudVectors, InvitationCodes) {
   EXPECT_EQ(code.size(), 26u + 6u);
   std::string lowerWithSpaces;
   for (char ch : code) lowerWithSpaces += ch == '-' ? ' ' : static_cast<char>(std::tolower(ch));
-  for (const std::string& typed : {code, lowerWithSpaces}) {
+  std::string withLetterO = lowerWithSpaces;
+  for (char& ch : withLetterO)
+    if (ch == '0') ch = 'O';
+  for (const std::string& typed : {code, lowerWithSpaces, withLetterO}) {
     const auto read = cloud::readInviteCode(typed);
     ASSERT_TRUE(read) << typed;
     EXPECT_EQ(*read, v["normalised"]);

@@ -126,6 +126,7 @@ export function Shell() {
         request: (path, body) => auth.request(path, body),
         members: visitMembers(),
         keys: detectKind() === 'desktop' ? hostKeyStore() : indexedDbKeyStore(),
+        webOrigin,
         books: {
           ...workspaces.bundled(),
           onEdit: (listener) => {

@@ -19,7 +19,7 @@ export function shareLinkOf(search: string, hash: string): ShareLink | null {
 export function takeJoinHash(): boolean {
   const match = JOIN_HASH.exec(location.hash);
   if (!match) return false;
-  sessionStorage.setItem(JOIN_STORAGE_KEY, `${match[1]}.${match[2].toUpperCase()}`);
+  sessionStorage.setItem(JOIN_STORAGE_KEY, JSON.stringify({ id: match[1], code: match[2].toUpperCase() }));
   history.replaceState(history.state, '', location.pathname + location.search);
   return true;
 }

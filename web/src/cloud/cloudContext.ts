@@ -25,7 +25,7 @@ export function accountHeading(state: CloudState, signedOutWord = '로그인'): 
 
 export const VaultContext = createContext<VaultController | null>(null);
 
-const NO_VAULT: VaultState = { phase: { kind: 'off' }, recoveryKey: null, notice: null, backup: null };
+const NO_VAULT: VaultState = { phase: { kind: 'off' }, recoveryKey: null, notice: null, backup: null, team: null, lostTeam: null };
 
 /** The vault controller and its current state; null outside the shell. */
 export function useVault(): { vault: VaultController | null; vaultState: VaultState } {

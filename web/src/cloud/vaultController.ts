@@ -12,6 +12,7 @@ import { failText } from './failText';
 import type { MemberStore } from './memberStore';
 import { accountBadge, type AccountBadge } from './saveStatus';
 import { syncDecision } from './syncDecision';
+import { createTeamController, KEYS_DO_NOT_OPEN, PARKED_BACK, TeamLoadFailed, type TeamRef, type VaultHost } from './teamController';
 import { clearSyncMarks, markChanged, readSyncMarks, writeDirtyBase } from './syncMarks';
 import type { VaultKeyStore } from './vaultKeyStore';
 import { aesKey, digestKey, openText, passwordKey, randomBytes, sealBytes, sealText, toBase64, unwrapRaw, type KdfDescriptor } from './webCrypto';
@@ -52,6 +53,9 @@ export interface VaultState {
   recoveryKey: string | null;
   notice: string | null;
   backup: VaultBackup | null;
+  /** The team open in place of the vault, and a team whose keys this vault key cannot open. */
+  team: TeamRef | null;
+  lostTeam: TeamRef | null;
 }
 
 /** The member's settlement books as the vault sees them: every workspace in one bundle. */
@@ -87,6 +91,8 @@ export interface VaultDeps {
   storage?: Storage | null;
   now?: () => Date;
   iterations?: number;
+  /** The website's origin, which invitation links name. */
+  webOrigin?: () => string;
 }
 
 interface PasswordForms {
@@ -113,7 +119,7 @@ export function createVaultController(deps: VaultDeps) {
   const storage = deps.storage === undefined ? globalThis.localStorage : deps.storage;
   const now = deps.now ?? (() => new Date());
   const iterations = deps.iterations ?? VAULT_ITERATIONS;
-  let state: VaultState = { phase: mirror(cloud.state), recoveryKey: null, notice: null, backup: null };
+  let state: VaultState = { phase: mirror(cloud.state), recoveryKey: null, notice: null, backup: null, team: null, lostTeam: null };
   let account: { id: string; email: string } | null = null;
   let vaultKey: CryptoKey | null = null;
   let record: VaultRow | null = null;
@@ -157,6 +163,8 @@ export function createVaultController(deps: VaultDeps) {
     stopSaver();
     vaultKey = null;
     record = null;
+    teams.forget();
+    if (state.team || state.lostTeam) set({ team: null, lostTeam: null });
   }
 
   function readBackup(): VaultBackup | null {
@@ -254,6 +262,28 @@ export function createVaultController(deps: VaultDeps) {
     vaultKey = key;
     record = row;
     set({ backup: readBackup() });
+    let opening: Awaited<ReturnType<typeof teams.openTeam>>;
+    try {
+      opening = await teams.openTeam(id, key, force);
+    } catch (e) {
+      if (!(e instanceof TeamLoadFailed)) throw e;
+      still(id);
+      setPhase({ kind: 'load-failed', email: email(), error: e.message });
+      return;
+    }
+    still(id);
+    if (opening === 'opened') return;
+    if (opening === 'lost') {
+      const tail = state.lostTeam?.role === 'owner' ? '. 팀을 지우고 새로 만들어 주세요' : '. 팀에서 나간 뒤 대표에게 다시 초대해 달라고 해 주세요';
+      set({ notice: KEYS_DO_NOT_OPEN + tail });
+    } else if (row.format === 2) {
+      // Out of the team (left, removed, or the team deleted): the parked settings come back as they are.
+      const updated = await updateRecord({ rev: row.rev, format: 1 }).catch(() => null);
+      still(id);
+      if (updated) row = record = updated;
+      set({ notice: PARKED_BACK });
+      force = true;
+    }
     const serverText = opened.value.bundle;
     const localText = localBundle();
     const marks = readSyncMarks(storage, id);
@@ -320,7 +350,7 @@ export function createVaultController(deps: VaultDeps) {
     if (signedOut) void keys.clear();
     else if (previous) void keys.remove(previous.id);
     if (!next) {
-      set({ phase: mirror(s), recoveryKey: null, notice: null, backup: null });
+      set({ phase: mirror(s), recoveryKey: null, notice: null, backup: null, team: null, lostTeam: null });
       return;
     }
     set({ recoveryKey: null, notice: null, backup: null });
@@ -362,10 +392,77 @@ export function createVaultController(deps: VaultDeps) {
     }
   }
 
+  const host: VaultHost = {
+    accountId: () => account?.id ?? null,
+    still,
+    request: (path, body) => deps.request(path, body),
+    storage,
+    webOrigin: () => deps.webOrigin?.() ?? (typeof location !== 'undefined' ? location.origin : ''),
+    vaultKey: () => vaultKey,
+    phaseReady: () => state.phase.kind === 'ready',
+    localBundle,
+    async applyBundle(bundle) {
+      const opened = call<{ bundle: string }>('cloud.openedVault', { format: 1, plain: bundle });
+      if (!opened.ok) throw new Error(opened.error);
+      await applyServer(opened.value.bundle);
+    },
+    useSaver(next, status) {
+      stopSaver();
+      saver = next;
+      setPhase({ kind: 'ready', email: email(), status });
+    },
+    reportStatus(from, status) {
+      if (saver === from && state.phase.kind === 'ready') setPhase({ kind: 'ready', email: email(), status });
+    },
+    setDirty(from, base) {
+      if (saver === from) dirty = base;
+    },
+    stopSaver,
+    setTeam: (team, lostTeam) => set({ team, lostTeam }),
+    setNotice: (notice) => set({ notice }),
+    async park() {
+      const id = account?.id;
+      const key = vaultKey;
+      if (!id || !key) return SIGNED_OUT;
+      stopSaver();
+      try {
+        const row = await readRecord();
+        still(id);
+        if (!row) return '계정에 보관함이 없어요';
+        const updated = await updateRecord({ rev: row.rev, format: 2, ciphertext: await sealText(key, localBundle()) });
+        still(id);
+        if (!updated) return '다른 기기에서 방금 바뀌었어요. 다시 해 주세요';
+        record = updated;
+        return null;
+      } catch (e) {
+        if (e instanceof AccountChanged) throw e;
+        return messageOf(e);
+      }
+    },
+    async reopen() {
+      const id = account?.id;
+      const key = vaultKey;
+      if (!id || !key) return SIGNED_OUT;
+      try {
+        const row = await readRecord();
+        still(id);
+        if (!row) return '계정에 보관함이 없어요';
+        await openWith(id, key, row, true);
+        return null;
+      } catch (e) {
+        if (e instanceof AccountChanged) throw e;
+        return messageOf(e);
+      }
+    },
+  };
+  const teams = createTeamController(host);
+
   const controller = {
     get state() {
       return state;
     },
+    /** The team operations of the account sheet. */
+    teams,
     subscribe(listener: (s: VaultState) => void): () => void {
       listeners.add(listener);
       return () => listeners.delete(listener);
@@ -554,6 +651,7 @@ export function createVaultController(deps: VaultDeps) {
 
     /** "이 기기 것으로 덮어쓰기": this machine's books replace the server's, which are kept as the backup. */
     keepMine(): Promise<string | null> {
+      if (state.team) return teams.keepMine();
       return guarded('계정 보관함을 열지 못했어요. 다른 기기에서 새로 만들었다면 로그아웃 뒤 다시 로그인해 주세요.', async (id) => {
         const key = vaultKey;
         if (!key) return '로그인이 풀렸어요';

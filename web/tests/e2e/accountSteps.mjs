@@ -1,7 +1,7 @@
 // Steps of the files whose subject needs a real account on the server:
 // signing in by e-mail code through the development mailbox, the account
 // sheet and the top bar's account badge.
-import { WAIT_MS } from './harness.mjs';
+import { mailedCode, WAIT_MS } from './harness.mjs';
 
 // The server sends one code a minute per address.
 const SEND_GAP_MS = 61_000;
@@ -11,18 +11,6 @@ export function codeSignIn(h, email) {
   let lastSendAt = 0;
   let lastCode = null;
 
-  /** The newest code for the address, once it is not the one used before. */
-  async function mailedCode() {
-    const pattern = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`);
-    for (let i = 0; i < 100; i++) {
-      const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
-      const match = pattern.exec(html);
-      if (match && match[1] !== lastCode) return (lastCode = match[1]);
-      await new Promise((r) => setTimeout(r, 100));
-    }
-    throw new Error(`no code for ${email}`);
-  }
-
   return async function signIn(page, path) {
     const wait = lastSendAt + SEND_GAP_MS - Date.now();
     if (lastSendAt && wait > 0) await new Promise((r) => setTimeout(r, wait));
@@ -30,7 +18,7 @@ export function codeSignIn(h, email) {
     await page.getByLabel('이메일', { exact: true }).fill(email);
     await page.getByLabel('이메일', { exact: true }).press('Enter');
     lastSendAt = Date.now();
-    const code = await mailedCode();
+    const code = (lastCode = await mailedCode(h, email, lastCode));
     const field = page.getByLabel(`${email}로 보낸 6자리 코드`);
     await field.fill(code);
     await field.press('Enter');

@@ -168,15 +168,45 @@ export async function checkAxe(page, where) {
   assert.deepEqual(violations, [], `axe on ${where}`);
 }
 
-/** The newest sign-in code the development mailbox of `h`'s server holds for an address. */
-export async function mailedCode(h, email) {
+/** The newest sign-in code the development mailbox of `h`'s server holds for an address (other than `except`, the one used before). */
+export async function mailedCode(h, email, except = null) {
   for (let i = 0; i < 150; i++) {
     const html = await (await fetch(`${h.baseUrl}/dev/mailbox`)).text();
     const match = new RegExp(`data-to="${email.replace(/[.+]/g, '\\$&')}"[^>]*>.*?<code>(\\d{6})</code>`).exec(html);
-    if (match) return match[1];
+    if (match && match[1] !== except) return match[1];
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error(`no code for ${email}`);
+}
+
+/**
+ * Signs a member up by e-mail code (the server sends one code a minute per address, so use each address once), plants
+ * `state` as their payout state when given, and makes their vault with `password`. Gives the member id.
+ */
+export async function signUpWithVault(h, page, email, password, state = null) {
+  await page.goto(`${h.baseUrl}/signup`);
+  await page.getByLabel('이메일', { exact: true }).fill(email);
+  await page.getByLabel('이메일', { exact: true }).press('Enter');
+  const field = page.getByLabel(`${email}로 보낸 6자리 코드`);
+  await field.fill(await mailedCode(h, email));
+  await field.press('Enter');
+  await page.waitForURL(/\/my$/);
+  const member = await page.evaluate(() => JSON.parse(localStorage.getItem('sb-tallybird-auth-token')).user.id);
+  if (state) await page.evaluate(([key, value]) => localStorage.setItem(key, JSON.stringify(value)), [`tallybird:payout:v1@${member}`, state]);
+  await page.goto(`${h.baseUrl}/app`);
+  const badge = (text) => page.waitForFunction((t) => document.querySelector('[data-testid="account-badge"]')?.textContent === t, text, { timeout: 60_000 });
+  await badge('보관함 만들기');
+  await page.locator('.top-bar .account').click();
+  const sheet = page.getByRole('dialog', { name: '보관 비밀번호 정하기' });
+  await sheet.getByLabel('보관 비밀번호 (10자 이상)').fill(password);
+  await sheet.getByLabel('한 번 더').fill(password);
+  await sheet.getByLabel('한 번 더').press('Enter');
+  const keySheet = page.getByRole('dialog', { name: '복구 키' });
+  await keySheet.waitFor({ timeout: 60_000 });
+  await keySheet.getByLabel('복구 키를 따로 보관했어요').check();
+  await keySheet.getByRole('button', { name: '완료' }).click();
+  await badge('계정에 저장됨');
+  return member;
 }
 
 const stubbedContexts = new WeakSet();

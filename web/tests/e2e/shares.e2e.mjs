@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { artifacts, checkAxe, mailedCode, overviewWithFiles, root, useHarness, WAIT_MS } from './harness.mjs';
+import { artifacts, checkAxe, overviewWithFiles, root, signUpWithVault, useHarness, WAIT_MS } from './harness.mjs';
 
 const h = useHarness({ permissions: ['clipboard-read', 'clipboard-write'] }, { args: ['--dev-mailbox'], dataDir: true });
 const fixtures = join(root, 'tests/fixtures/examples');
@@ -35,26 +35,7 @@ after(async () => {
 
 /** Signs in by e-mail code, plants the season's settings (with `links`) for that member, and makes the vault. */
 async function operatorWith(page, email, links = []) {
-  await page.goto(`${h.baseUrl}/signup`);
-  await page.getByLabel('이메일', { exact: true }).fill(email);
-  await page.getByLabel('이메일', { exact: true }).press('Enter');
-  const field = page.getByLabel(`${email}로 보낸 6자리 코드`);
-  await field.fill(await mailedCode(h, email));
-  await field.press('Enter');
-  await page.waitForURL(/\/my$/);
-  const member = await page.evaluate(() => JSON.parse(localStorage.getItem('sb-tallybird-auth-token')).user.id);
-  await page.evaluate(([key, state]) => localStorage.setItem(key, JSON.stringify(state)), [`tallybird:payout:v1@${member}`, { ...STATE, answered: ANSWERED, shareLinks: links }]);
-  await page.goto(`${h.baseUrl}/app`);
-  await page.locator('.top-bar .account').click();
-  const sheet = page.getByRole('dialog', { name: '보관 비밀번호 정하기' });
-  await sheet.getByLabel('보관 비밀번호 (10자 이상)').fill(PASSWORD);
-  await sheet.getByLabel('한 번 더').fill(PASSWORD);
-  await sheet.getByLabel('한 번 더').press('Enter');
-  const keySheet = page.getByRole('dialog', { name: '복구 키' });
-  await keySheet.waitFor({ timeout: 60_000 });
-  await keySheet.getByLabel('복구 키를 따로 보관했어요').check();
-  await keySheet.getByRole('button', { name: '완료' }).click();
-  await page.waitForFunction(() => document.querySelector('[data-testid="account-badge"]')?.textContent === '계정에 저장됨', null, { timeout: WAIT_MS });
+  const member = await signUpWithVault(h, page, email, PASSWORD, { ...STATE, answered: ANSWERED, shareLinks: links });
   await overviewWithFiles(page, SEASON);
   return member;
 }

@@ -44,7 +44,7 @@ describe('team invitation in the hash', () => {
   it('moves the invitation to session storage and clears the hash, keeping path and query', () => {
     history.replaceState(null, '', `/app?x=1#join=${ID}.${code}`);
     expect(takeJoinHash()).toBe(true);
-    expect(sessionStorage.getItem(JOIN_STORAGE_KEY)).toBe(`${ID}.${code.toUpperCase()}`);
+    expect(JSON.parse(sessionStorage.getItem(JOIN_STORAGE_KEY) ?? "null")).toEqual({ id: ID, code: code.toUpperCase() });
     expect(location.pathname + location.search + location.hash).toBe('/app?x=1');
   });
 

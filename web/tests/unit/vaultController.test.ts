@@ -8,8 +8,9 @@ import { createMemberStore } from '../../src/cloud/memberStore';
 import { changedKey, dirtyKey } from '../../src/cloud/syncMarks';
 import { createVaultController, type Books, type VaultController, type VaultRow } from '../../src/cloud/vaultController';
 import { KEY_FOR_VISIT } from '../../src/cloud/vaultController';
+import { KEYS_DO_NOT_OPEN, PARKED_BACK } from '../../src/cloud/teamController';
 import { hostKeyStore, memoryKeyStore, type VaultKeyStore } from '../../src/cloud/vaultKeyStore';
-import { openText, sealText, aesKey, fromBase64 } from '../../src/cloud/webCrypto';
+import { openText, sealText, aesKey, fromBase64, randomBytes, sealBytes } from '../../src/cloud/webCrypto';
 import { createWorkspaceStore } from '../../src/cloud/workspaceStore';
 import { loadTestCore } from './coreSetup';
 import { memoryPayout } from './memoryPayout';
@@ -55,6 +56,7 @@ function vaultServer() {
     writes: 0,
     ownsTeamWithMembers: false,
     accountDeleted: false,
+    membership: null as Record<string, unknown> | null,
     async request<T>(path: string, body: any): Promise<T> {
       await Promise.resolve();
       if (server.failNext) {
@@ -62,6 +64,8 @@ function vaultServer() {
         server.failNext = null;
         throw e;
       }
+      // An account outside any team, unless a test gives it a membership.
+      if (path === '/api/rpc/my_team_membership') return (server.membership ? [server.membership] : []) as T;
       const at = `2026-12-15T10:00:${String(++clock).padStart(2, '0')}Z`;
       const op = path.split('/').pop();
       if (op === 'select') return (row ? [row] : []) as T;
@@ -496,5 +500,48 @@ describe('deleting the account', () => {
     expect(await a.keys.get('u1')).toBeNull();
     expect(a.cloud.signedOutWith).toEqual({ purge: true, force: true });
     expect(a.vault.state.phase.kind).toBe('signed-out');
+  });
+});
+
+describe('the vault around a team', () => {
+  it('a membership wrapped under an earlier vault key: the vault opens, with the lost team and the way out', async () => {
+    const { a } = await made();
+    const elsewhere = await aesKey(randomBytes(32));
+    for (const [role, tail] of [
+      ['owner', '. 팀을 지우고 새로 만들어 주세요'],
+      ['staff', '. 팀에서 나간 뒤 대표에게 다시 초대해 달라고 해 주세요'],
+    ]) {
+      server.membership = { team_id: 't1', role, team_key: await sealBytes(elsewhere, randomBytes(32)), private_key: null };
+      const again = machine(server, { keys: a.keys, storage: a.storage });
+      await until(again.vault, 'ready');
+      expect(again.vault.state.lostTeam).toEqual({ id: 't1', role });
+      expect(again.vault.state.team).toBeNull();
+      expect(again.vault.state.notice).toBe(KEYS_DO_NOT_OPEN + tail);
+      expect(again.payout).toBe('{"rate":55}');
+      expect(await again.vault.teams.createTeam()).toBe('먼저 지금 팀을 지우거나 나와 주세요');
+    }
+  });
+
+  it('out of the team, the parked settings come back: format 1 again and the notice', async () => {
+    const { a } = await made();
+    server.row = { ...server.row!, format: 2 };
+    const back = machine(server, { keys: a.keys, storage: a.storage, payout: '{"rate":99}' });
+    await until(back.vault, 'ready');
+    expect(server.row!.format).toBe(1);
+    expect(back.vault.state.notice).toBe(PARKED_BACK);
+    expect(back.payout).toBe('{"rate":55}');
+  });
+
+  it('a failed reading of the membership is a failed load, not a locked vault', async () => {
+    const { a } = await made();
+    const again = machine(server, { keys: a.keys, storage: a.storage });
+    server.membership = null;
+    const original = server.request;
+    server.request = async (path: string, body: unknown) => {
+      if (path === '/api/rpc/my_team_membership') throw new Error('fetch failed');
+      return original(path, body);
+    };
+    await until(again.vault, 'load-failed');
+    expect(again.vault.state.phase).toMatchObject({ error: 'fetch failed' });
   });
 });

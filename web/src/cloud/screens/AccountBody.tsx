@@ -6,6 +6,7 @@ import type { VaultController, VaultState } from '../vaultController';
 import { AccountDeleteForm } from './AccountDeleteForm';
 import { RecoveryKeyView } from './RecoveryKeyView';
 import { SignInForm } from './SignInForm';
+import { TeamSection } from './TeamSection';
 import { VaultCreateForm } from './VaultCreateForm';
 import { VaultOpenForms } from './VaultOpenForms';
 import { VaultSavePanel } from './VaultSavePanel';
@@ -72,7 +73,7 @@ function ReadyPanel({ cloud, onSignedOut }: { cloud: CloudController; onSignedOu
 }
 
 /** The signed-in account's vault, by its phase. */
-function VaultBody({ vault, state }: { vault: VaultController; state: VaultState }) {
+function VaultBody({ vault, state, openings }: { vault: VaultController; state: VaultState; openings: number }) {
   const p = state.phase;
   if (p.kind === 'loading') return <p>계정 보관함을 불러오는 중이에요.</p>;
   if (p.kind === 'load-failed')
@@ -90,7 +91,13 @@ function VaultBody({ vault, state }: { vault: VaultController; state: VaultState
     );
   if (p.kind === 'new') return <VaultCreateForm vault={vault} />;
   if (p.kind === 'locked') return <VaultOpenForms vault={vault} />;
-  if (p.kind === 'ready') return <VaultSavePanel vault={vault} state={state} status={p.status} />;
+  if (p.kind === 'ready')
+    return (
+      <>
+        <VaultSavePanel vault={vault} state={state} status={p.status} />
+        <TeamSection teams={vault.teams} state={state} openings={openings} />
+      </>
+    );
   return null;
 }
 
@@ -100,6 +107,8 @@ export function AccountBody(props: {
   vault?: VaultController | null;
   vaultState?: VaultState;
   signUp?: boolean;
+  /** Counts the sheet's openings, so lists read from the server are fresh each time. */
+  openings?: number;
   onSignedOut?: () => void;
   onRecoveryKeyKept?: () => void;
 }) {
@@ -120,7 +129,7 @@ export function AccountBody(props: {
   const kind = vaultState?.phase.kind;
   return (
     <>
-      {vault && vaultState && <VaultBody vault={vault} state={vaultState} />}
+      {vault && vaultState && <VaultBody vault={vault} state={vaultState} openings={props.openings ?? 0} />}
       <ReadyPanel cloud={cloud} onSignedOut={props.onSignedOut} />
       {vault && (kind === 'new' || kind === 'locked' || kind === 'ready' || kind === 'load-failed') && <AccountDeleteForm vault={vault} />}
     </>

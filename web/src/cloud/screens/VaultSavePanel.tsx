@@ -9,7 +9,7 @@ const localTime = (at: string) => new Date(at).toLocaleString('ko-KR');
 
 export function VaultSavePanel({ vault, state, status }: { vault: VaultController; state: VaultState; status: SaverStatus }) {
   const { busy, message, run } = useOperation();
-  const { text } = saveStatusText(status, false);
+  const { text } = saveStatusText(status, state.team !== null);
   const backup = state.backup;
   return (
     <div class="vault-status">

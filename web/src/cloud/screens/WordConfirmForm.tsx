@@ -4,9 +4,9 @@ import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import { Alert, useOperation } from './useOperation';
 
-/** The typed confirmation: spaces around the word are forgiven, inside it they are not. */
+/** The typed confirmation: spaces around the word are forgiven, a run of them inside counts as one. */
 export function confirmed(typed: string, word: string): boolean {
-  return typed.trim() === word;
+  return typed.normalize('NFC').trim().replace(/\s+/g, ' ') === word;
 }
 
 export function WordConfirmForm(props: {
