@@ -16,6 +16,8 @@ export interface ResultsProps {
   snap: SettleSnapshot;
   openStep: (step: StepId) => void;
   openSheet?: (name: string) => void;
+  /** Opens an agency's link sheet. */
+  openLinks?: (agency: string) => void;
 }
 
 function focusPerformerChip(name: string): void {
@@ -28,7 +30,7 @@ function focusPerformerChip(name: string): void {
 }
 
 /** The overview split in the parts the frame places around its other cards. */
-export function useResultsParts({ ctx, snap, openStep, openSheet }: ResultsProps) {
+export function useResultsParts({ ctx, snap, openStep, openSheet, openLinks }: ResultsProps) {
   const o = useOverview(ctx, snap);
   const m = o.model;
   const sheet = (name: string) => openSheet?.(name);
@@ -36,6 +38,7 @@ export function useResultsParts({ ctx, snap, openStep, openSheet }: ResultsProps
     if (a.kind === 'step') openStep(a.target as StepId);
     else if (a.kind === 'sheet') sheet(a.target);
     else if (a.kind === 'performer') focusPerformerChip(a.target);
+    else if (a.kind === 'links') openLinks?.(a.target);
     else void ctx.edit(a.kind, {});
   };
   return {

@@ -1,7 +1,8 @@
 // Asks the core for the overview whenever the session's view changes (an
-// edit, a choice) or the view unit or the search does; an answer that
-// arrives after a newer request is dropped.
+// edit, a choice), the view unit, the search or the vault's being open does;
+// an answer that arrives after a newer request is dropped.
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { useVault } from '../../cloud/cloudContext';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import type { OverviewModel, ViewUnit } from './overviewModel';
 import { readViewUnit, writeViewUnit } from './viewUnitStore';
@@ -19,13 +20,14 @@ export function useOverview(ctx: SettleContext, snap: SettleSnapshot): OverviewS
   const [view, setViewState] = useState<ViewUnit>(readViewUnit);
   const [query, setQuery] = useState('');
   const asked = useRef(0);
+  const vaultOpen = useVault().vaultState.phase.kind === 'ready';
 
   useEffect(() => {
     const n = ++asked.current;
-    void ctx.overview({ view, query }).then((m) => {
+    void ctx.overview({ view, query, nowMs: Date.now(), vaultOpen }).then((m) => {
       if (n === asked.current) setModel(m);
     });
-  }, [ctx, snap.view, view, query]);
+  }, [ctx, snap.view, view, query, vaultOpen]);
 
   const setView = (next: ViewUnit) => {
     writeViewUnit(next);
