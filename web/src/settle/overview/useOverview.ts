@@ -1,6 +1,7 @@
 // Asks the core for the overview whenever the session's view changes (an
-// edit, a choice) or the view unit or the search does; an answer that
-// arrives after a newer request is dropped. A team's staff get the staff view.
+// edit, a choice), the view unit, the search or the vault's being open does;
+// an answer that arrives after a newer request is dropped. A team's staff get
+// the staff view.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { useVault } from '../../cloud/cloudContext';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
@@ -21,14 +22,16 @@ export function useOverview(ctx: SettleContext, snap: SettleSnapshot): OverviewS
   const [query, setQuery] = useState('');
   const asked = useRef(0);
   // Staff of a team see no profit or company figures.
-  const staff = useVault().vaultState.team?.role === 'staff';
+  const vaultState = useVault().vaultState;
+  const staff = vaultState.team?.role === 'staff';
+  const vaultOpen = vaultState.phase.kind === 'ready';
 
   useEffect(() => {
     const n = ++asked.current;
-    void ctx.overview({ view, query, staff }).then((m) => {
+    void ctx.overview({ view, query, staff, nowMs: Date.now(), vaultOpen }).then((m) => {
       if (n === asked.current) setModel(m);
     });
-  }, [ctx, snap.view, view, query, staff]);
+  }, [ctx, snap.view, view, query, staff, vaultOpen]);
 
   const setView = (next: ViewUnit) => {
     writeViewUnit(next);
