@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { artifacts, pickFiles, root, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
+import { artifacts, focusLandsOn, pickFiles, root, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
 
 const fixture = join(root, 'tests/fixtures/web/donations.csv');
 const h = useHarness();
@@ -159,7 +159,9 @@ test('the offline notice follows the network, and the skip link focuses the main
   await h.context.setOffline(false);
   await notice.waitFor({ state: 'detached' });
 
-  // The flow puts focus on its question; keyboard travel starts from the top of the document again.
+  // The flow puts focus on its question (wait for it, or it lands after the reset below); keyboard travel
+  // starts from the top of the document again.
+  await focusLandsOn(page, '어느 플랫폼 방송을 정산할까요?');
   await page.evaluate(() => {
     const top = document.documentElement;
     top.tabIndex = -1;
