@@ -2,7 +2,7 @@
 // edit, a choice) or the view unit or the search does; an answer that
 // arrives after a newer request is dropped. A team's staff get the staff view.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { useVault } from '../../cloud/cloudContext';
+import { useStaffView } from '../../cloud/cloudContext';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import type { OverviewModel, ViewUnit } from './overviewModel';
 import { readViewUnit, writeViewUnit } from './viewUnitStore';
@@ -20,8 +20,7 @@ export function useOverview(ctx: SettleContext, snap: SettleSnapshot): OverviewS
   const [view, setViewState] = useState<ViewUnit>(readViewUnit);
   const [query, setQuery] = useState('');
   const asked = useRef(0);
-  // Staff of a team see no profit or company figures.
-  const staff = useVault().vaultState.team?.role === 'staff';
+  const staff = useStaffView();
 
   useEffect(() => {
     const n = ++asked.current;
