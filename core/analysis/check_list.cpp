@@ -125,7 +125,7 @@ void addNoAccounts(std::vector<CheckEntry>& out, const CheckListInputs& in) {
   out.push_back(std::move(e));
 }
 
-void addPayingChecks(std::vector<CheckEntry>& out, const CheckListInputs& in) {
+void addFinalChecks(std::vector<CheckEntry>& out, const CheckListInputs& in) {
   if (!in.finalChanges.empty()) {
     std::string text;
     for (size_t i = 0; i < in.finalChanges.size() && i < 2; ++i) text += (i ? " · " : "") + in.finalChanges[i];
@@ -144,6 +144,29 @@ void addPayingChecks(std::vector<CheckEntry>& out, const CheckListInputs& in) {
                    "· 확정할 때는 뺐는데 지금 계산에 들어 있어요. 이대로 보내면 이 사람에게도 이체돼요", 0,
                    {{"다시 빼기", "excludePerformers", targets}}});
   }
+}
+
+void addLinkChecks(std::vector<CheckEntry>& out, const CheckListInputs& in) {
+  if (!in.staleLinkAgencies.empty()) {
+    auto [shown, more] = firstNames(in.staleLinkAgencies);
+    out.push_back({"links-stale", "warn", "확인 링크", shown,
+                   (more > 0 ? "외 " + countText(more) + "곳 " : std::string()) +
+                       "· 정산이 바뀌었는데 엔터는 아직 예전 정산서를 봐요",
+                   0,
+                   {{"고치기", "links", in.staleLinkAgencies.front()}}});
+  }
+  if (in.expiringLinks && in.expiringLinks->count > 0) {
+    const auto& soon = *in.expiringLinks;
+    std::vector<CheckAct> acts;
+    if (!soon.sheetAgency.empty()) acts.push_back({"링크 보기", "links", soon.sheetAgency});
+    out.push_back({"links-ending", "", "확인 링크", firstNames(soon.agencies).first,
+                   "· " + countText(soon.count) + "개가 " + countText(kLinkSoonDays) +
+                       "일 안에 끝나요. 계속 보게 하려면 새 링크를 만들어 보내 주세요",
+                   0, std::move(acts)});
+  }
+}
+
+void addChangedAccounts(std::vector<CheckEntry>& out, const CheckListInputs& in) {
   if (!in.changedAccounts.empty()) {
     std::vector<std::string> names;
     for (const auto& c : in.changedAccounts) names.push_back(c.name);
@@ -196,7 +219,9 @@ std::vector<CheckEntry> checkList(const CheckListInputs& in) {
     out.push_back({"company-unset", "", "환전율 미정", "",
                    "환전율을 정하지 않아 회사 수령을 총 후원액 100%로 계산했어요. 회사 몫 · 이익이 실제보다 커요", 0,
                    {{"정하기", "step", "company"}}});
-  addPayingChecks(out, in);
+  addFinalChecks(out, in);
+  addLinkChecks(out, in);
+  addChangedAccounts(out, in);
   addNoAccounts(out, in);
 
   // The remaining checks, then the tax checks merged by note.

@@ -17,7 +17,8 @@ namespace tb::analysis {
 
 // kind: "step" (target = step id), "sheet" (target = BJ name), "performer"
 // (target = the name whose chip takes focus), "finalCard" (the season finalize
-// card comes into view), "clearCarryOver", "keepCarryOver".
+// card comes into view), "links" (target = the agency whose link sheet opens),
+// "clearCarryOver", "keepCarryOver".
 struct CheckAct {
   std::string label, kind, target;
 };
@@ -53,7 +54,21 @@ struct CheckListInputs {
     std::string name, kind;
   };
   std::vector<ChangedAccount> changedAccounts;
+  // Agency links: the agencies whose open links show an older page than
+  // theirs now, and the links ending soon with their agencies (distinct, in
+  // record order) and the one whose sheet "링크 보기" opens, empty when that
+  // agency is no longer paid.
+  std::vector<std::string> staleLinkAgencies;
+  struct ExpiringLinks {
+    std::vector<std::string> agencies;
+    int64_t count = 0;
+    std::string sheetAgency;
+  };
+  std::optional<ExpiringLinks> expiringLinks;
 };
+
+// A link counts as ending soon this many days before its end.
+inline constexpr int64_t kLinkSoonDays = 6;
 
 // "요율미설정" → "지급률 미정", …; an unknown type is its own label.
 std::string checkTypeLabel(std::string_view type);

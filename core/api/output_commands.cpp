@@ -129,15 +129,14 @@ Result<Reply> outputsSharePage(const Json& args, std::span<const uint8_t> input)
   return fileReply(outputs::safeFileName(name) + "_정산서.html", {page->begin(), page->end()});
 }
 
-// The page a share link seals, and its digest taken on the page of the date
-// "0000-00-00": a new day alone does not make a link look out of date.
+// The page a share link seals, and its digest taken on the undated page.
 Result<Reply> outputsShareLink(const Json& args, std::span<const uint8_t> input) {
   std::string name, kind;
   auto season = pagedSeason(args, input, name, kind);
   if (!season) return fail(season.error());
   auto page = recipientPage(*season, name, kind, season->today);
   if (!page) return fail(page.error());
-  auto undated = recipientPage(*season, name, kind, "0000-00-00");
+  auto undated = recipientPage(*season, name, kind, outputs::kUndatedPageDay);
   if (!undated) return fail(undated.error());
   return Reply{Json{{"page", std::move(page.value())}, {"digest", cloud::cyrb53Hex(*undated)}}, {}};
 }

@@ -41,6 +41,18 @@ void takeToday(Session& s, const Json& args) {
   if (auto today = args.find("today"); today != args.end() && today->is_string()) s.inputs.today = today->get<std::string>();
 }
 
+// The agency link checks need the page's clock ("nowMs") and whether its
+// vault is open ("vaultOpen"); without a clock links are not looked at.
+std::optional<session::LinkClock> linkClockArg(const Json& args) {
+  auto now = args.find("nowMs");
+  if (now == args.end() || !now->is_number_integer()) return std::nullopt;
+  session::LinkClock clock;
+  clock.nowMs = now->get<int64_t>();
+  auto open = args.find("vaultOpen");
+  clock.vaultOpen = open != args.end() && open->is_boolean() && open->get<bool>();
+  return clock;
+}
+
 Json autoPlatformJson(const Session& s) {
   if (!s.autoPlatform) return nullptr;
   return Json{{"from", s.autoPlatform->from}, {"to", s.autoPlatform->to}};
@@ -210,6 +222,7 @@ Result<Reply> sessionOverview(const Json& args, std::span<const uint8_t>) {
   if (auto v = args.find("view"); v != args.end() && v->is_string()) request.view = v->get<std::string>();
   if (auto q = args.find("query"); q != args.end() && q->is_string()) request.query = q->get<std::string>();
   if (auto st = args.find("staff"); st != args.end() && st->is_boolean()) request.staff = st->get<bool>();
+  request.links = linkClockArg(args);
   return Reply{session::overviewOf(**s, request), {}};
 }
 
@@ -291,7 +304,7 @@ Result<Reply> analysisChecks(const Json& args, std::span<const uint8_t>) {
   if (!s) return fail(s.error());
   Json checks = Json::array(), entries = Json::array();
   for (const auto& c : session::seasonChecksOf(**s)) checks.push_back(engine::toJson(c));
-  for (const auto& e : session::checkListOf(**s)) entries.push_back(analysis::toJson(e));
+  for (const auto& e : session::checkListOf(**s, linkClockArg(args))) entries.push_back(analysis::toJson(e));
   return Reply{Json{{"checks", checks}, {"entries", entries}}, {}};
 }
 

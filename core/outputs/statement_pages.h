@@ -11,6 +11,10 @@
 
 namespace tb::outputs {
 
+// The date a link's content digest is taken under: only changed figures, not
+// a new day, make a sealed page look out of date.
+inline constexpr const char* kUndatedPageDay = "0000-00-00";
+
 struct PageContext {
   std::string title;   // export title
   std::string madeOn;  // YYYY-MM-DD

@@ -97,7 +97,7 @@ std::vector<engine::Check> seasonChecksOf(const Session& s) {
   return checks;
 }
 
-std::vector<analysis::CheckEntry> checkListOf(const Session& s) {
+std::vector<analysis::CheckEntry> checkListOf(const Session& s, const std::optional<LinkClock>& links) {
   const auto& payout = s.derived.settled.payout;
   if (!payout || !s.derived.computed) return {};
   analysis::CheckListInputs in;
@@ -113,6 +113,7 @@ std::vector<analysis::CheckEntry> checkListOf(const Session& s) {
   in.hasUnassignedDonations = hasUnassignedDonations(s);
   for (const auto& [key, hold] : holdsOf(s)) in.heldKeys.push_back(key);
   addPayingInputs(s, *payout, in);
+  if (links) addLinkInputs(s, *links, in);
   return analysis::checkList(in);
 }
 
@@ -130,7 +131,7 @@ Json overviewOf(const Session& s, const OverviewRequest& request) {
   in.delta = delta ? &*delta : nullptr;
   in.selectedRounds = s.inputs.choices.rounds;
   in.excludedPerformers = s.inputs.choices.excluded;
-  in.checks = checkListOf(s);
+  in.checks = checkListOf(s, request.links);
   in.unitKrw = unitKrwOf(s);
   in.view = request.view;
   in.query = request.query;

@@ -166,6 +166,27 @@ TEST(CheckList, OwnRowsForUnsetRatesMissingAccountsAndTheRest) {
   EXPECT_EQ(entries[3].acts[0].kind, "sheet");
 }
 
+// Link entries sit after the finalize entries and before the changed accounts;
+// more than three agencies are counted, not named.
+TEST(CheckList, LinkEntriesInTheirPlace) {
+  SettlementResult r = season();
+  CheckListInputs in;
+  in.result = &r;
+  in.reincluded = {"가람"};
+  in.changedAccounts = {{"달엔터", "agency"}};
+  in.staleLinkAgencies = {"달엔터", "별", "솔", "해엔터"};
+  in.expiringLinks = CheckListInputs::ExpiringLinks{{"별"}, 2, ""};
+  const auto entries = checkList(in);
+  std::vector<std::string> keys;
+  for (const auto& e : entries) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"final-reincluded", "links-stale", "links-ending", "account-changed"}));
+  EXPECT_EQ(entries[1].name, "달엔터, 별, 솔");
+  EXPECT_EQ(entries[1].text, "외 1곳 · 정산이 바뀌었는데 엔터는 아직 예전 정산서를 봐요");
+  EXPECT_EQ(entries[1].acts[0].target, "달엔터");
+  EXPECT_EQ(entries[2].text, "· 2개가 6일 안에 끝나요. 계속 보게 하려면 새 링크를 만들어 보내 주세요");
+  EXPECT_TRUE(entries[2].acts.empty());
+}
+
 // Names are data: markup in a BJ name stays the text it was.
 TEST(CheckList, HostileNameStaysText) {
   const std::string name = "<img src=x onerror=alert(1)>";

@@ -40,8 +40,12 @@ export function useVault(): { vault: VaultController | null; vaultState: VaultSt
 }
 
 /** True for a team's staff: expenses, profit and the company's figures stay hidden from them. */
+export function isStaffView(state: VaultState): boolean {
+  return state.team?.role === 'staff';
+}
+
 export function useStaffView(): boolean {
-  return useVault().vaultState.team?.role === 'staff';
+  return isStaffView(useVault().vaultState);
 }
 
 /** The account sheet's heading while signed in: the recovery key first, then by the vault's phase. */

@@ -1,6 +1,7 @@
 // Overview mode: every applicable input on one side; the results, checks,
 // lists and the export on the other.
 import type { ComponentChildren } from 'preact';
+import { useState } from 'preact/hooks';
 import { ExportBar } from './ExportBar';
 import { GroupedPreview } from './import/GroupedPreview';
 import { VerificationNotices } from './import/VerificationNotices';
@@ -8,6 +9,8 @@ import { InputList } from './InputList';
 import { useResultsParts } from './overview/ResultsParts';
 import type { SettleContext, SettleSnapshot, StepId } from './sessionTypes';
 import { StorageCard } from './StorageCard';
+import { LinkSheet } from './transfers/LinkSheet';
+import { linkOrigin } from './transfers/linkOrigin';
 import { TransferList } from './transfers/TransferList';
 
 interface Props {
@@ -83,8 +86,10 @@ function Results(props: Props) {
 }
 
 // The empty places below are filled by the transfer list, the sheets and the pay cards.
+// The agency link sheet opens from the transfer list and from the checks list.
 function PayoutResults(props: Props & { problem: ComponentChildren }) {
-  const parts = useResultsParts(props);
+  const [linksOf, setLinksOf] = useState<string | null>(null);
+  const parts = useResultsParts({ ...props, openLinks: setLinksOf });
   return (
     <>
       {props.problem}
@@ -92,7 +97,7 @@ function PayoutResults(props: Props & { problem: ComponentChildren }) {
       <VerificationNotices snap={props.snap} />
       {parts.middle}
       <div data-slot="transfers">
-        <TransferList ctx={props.ctx} snap={props.snap} />
+        <TransferList ctx={props.ctx} snap={props.snap} openLinks={setLinksOf} />
       </div>
       <div data-slot="sheets" />
       <div data-slot="pay-cards" />
@@ -100,7 +105,9 @@ function PayoutResults(props: Props & { problem: ComponentChildren }) {
       <StorageCard snap={props.snap} />
       <ModeLinks {...props} />
       <ExportBar ctx={props.ctx} snap={props.snap} checkCount={parts.checkCount} />
-      <div data-slot="agency-links" />
+      <div data-slot="agency-links">
+        {linksOf && <LinkSheet ctx={props.ctx} snap={props.snap} agency={linksOf} origin={linkOrigin()} onClose={() => setLinksOf(null)} />}
+      </div>
     </>
   );
 }

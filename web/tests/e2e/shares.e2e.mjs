@@ -1,15 +1,15 @@
 // Agency links end to end against `tallybird serve`, in several browsers: the
 // operator makes a link for an agency, the agency opens it with a wrong code
 // and then with the code typed with spaces, sees its page in a sandboxed
-// frame and acknowledges; a change and a refresh make the old acknowledgement
-// refused; another account's revoke changes nothing; the owner's revoke and
+// frame and acknowledges; a change raises a check that opens the link sheet,
+// and a refresh clears it and makes the old acknowledgement refused; another account's revoke changes nothing; the owner's revoke and
 // an expired link leave nothing to open.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { artifacts, checkAxe, overviewWithFiles, root, signUpWithVault, useHarness, WAIT_MS } from './harness.mjs';
+import { artifacts, checkAxe, focusLandsOn, overviewWithFiles, root, signUpWithVault, useHarness, WAIT_MS } from './harness.mjs';
 
 const h = useHarness({ permissions: ['clipboard-read', 'clipboard-write'] }, { args: ['--dev-mailbox'], dataDir: true });
 const fixtures = join(root, 'tests/fixtures/examples');
@@ -136,15 +136,35 @@ test('the agency opens it with the code typed with spaces, in a sandboxed frame,
   await page.context().close();
 });
 
-/** The operator types a new rate for one of the agency's streamers and refreshes the stale link. */
-async function changeAndRefresh(page, rate) {
+const staleCheck = (page) => page.locator('.check-entry').filter({ hasText: '정산이 바뀌었는데 엔터는 아직 예전 정산서를 봐요' });
+
+/**
+ * The operator types a new rate for one of the agency's streamers and refreshes the stale link, from the
+ * transfer list or from the check the stale link raises.
+ */
+async function changeAndRefresh(page, rate, { fromCheck = false } = {}) {
   await page.locator('button.bj-name[data-bj="솔"]').click();
   await page.getByRole('dialog').getByRole('textbox', { name: '솔 지급률 (%)' }).fill(rate);
   await page.keyboard.press('Escape');
-  const sheet = await openLinkSheet(page);
+  let sheet;
+  if (fromCheck) {
+    const check = staleCheck(page);
+    await check.waitFor();
+    assert.equal(await check.locator('.check-type').textContent(), '확인 링크');
+    assert.equal(await check.locator('strong').textContent(), AGENCY);
+    await check.scrollIntoViewIfNeeded();
+    await page.screenshot({ path: join(artifacts, 'share-link-check.png') });
+    await check.getByRole('button', { name: '고치기' }).click();
+    sheet = page.getByRole('dialog', { name: '엔터 확인 링크' });
+    await sheet.waitFor();
+    await checkAxe(page, 'link sheet opened from the checks list');
+  } else {
+    sheet = await openLinkSheet(page);
+  }
   await sheet.getByText('예전 내용').waitFor();
   await sheet.getByRole('button', { name: '최신으로 바꾸기' }).click();
-  await sheet.getByText('최신 내용으로 바꿨어요. 예전 확인은 지워졌어요').waitFor();
+  // The button went with its work: the outcome line holds the focus, so Escape still closes the sheet.
+  await focusLandsOn(page, '최신 내용으로 바꿨어요. 예전 확인은 지워졌어요');
   assert.equal(await sheet.getByText('예전 내용').count(), 0);
   return sheet;
 }
@@ -155,9 +175,11 @@ test('after a change and a refresh the old acknowledgement is gone and a stale o
   await sheet.getByText(/^\d+월 \d+일 확인했어요$/).waitFor();
   assert.equal(await sheet.getByText('예전 내용').count(), 0, 'nothing changed yet');
   await page.keyboard.press('Escape');
-  sheet = await changeAndRefresh(page, '45');
+  assert.equal(await staleCheck(page).count(), 0, 'no check before the change');
+  sheet = await changeAndRefresh(page, '45', { fromCheck: true });
   await sheet.locator('.link-status').getByText(/열었어요 · 확인 전$/).waitFor();
   await page.keyboard.press('Escape');
+  await staleCheck(page).waitFor({ state: 'detached' });
 
   // The agency opens the newer page, and acknowledges only after yet another change.
   const late = await agencyPage();

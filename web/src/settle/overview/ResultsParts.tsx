@@ -17,6 +17,8 @@ export interface ResultsProps {
   snap: SettleSnapshot;
   openStep: (step: StepId) => void;
   openSheet?: (name: string) => void;
+  /** Opens an agency's link sheet. */
+  openLinks?: (agency: string) => void;
 }
 
 function focusInView(el: HTMLElement | null | undefined): void {
@@ -36,7 +38,7 @@ function focusFinalCard(): void {
 }
 
 /** The overview split in the parts the frame places around its other cards. */
-export function useResultsParts({ ctx, snap, openStep, openSheet }: ResultsProps) {
+export function useResultsParts({ ctx, snap, openStep, openSheet, openLinks }: ResultsProps) {
   const o = useOverview(ctx, snap);
   const m = o.model;
   const sheet = (name: string) => openSheet?.(name);
@@ -45,6 +47,7 @@ export function useResultsParts({ ctx, snap, openStep, openSheet }: ResultsProps
     else if (a.kind === 'sheet') sheet(a.target);
     else if (a.kind === 'performer') focusPerformerChip(a.target);
     else if (a.kind === 'finalCard') focusFinalCard();
+    else if (a.kind === 'links') openLinks?.(a.target);
     else void ctx.edit(a.kind, {});
   };
   return {

@@ -6,7 +6,7 @@ export type ViewUnit = 'won' | 'unit' | 'pct';
 
 export interface CheckAct {
   label: string;
-  kind: 'step' | 'sheet' | 'performer' | 'finalCard' | 'clearCarryOver' | 'keepCarryOver';
+  kind: 'step' | 'sheet' | 'performer' | 'finalCard' | 'links' | 'clearCarryOver' | 'keepCarryOver';
   target: string;
 }
 
@@ -136,4 +136,7 @@ export interface OverviewRequest {
   view: ViewUnit;
   query: string;
   staff?: boolean;
+  /** The page's clock and whether the vault is open: agency links are looked at with them. */
+  nowMs?: number;
+  vaultOpen?: boolean;
 }

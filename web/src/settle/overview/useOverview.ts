@@ -1,8 +1,9 @@
 // Asks the core for the overview whenever the session's view changes (an
-// edit, a choice) or the view unit or the search does; an answer that
-// arrives after a newer request is dropped. A team's staff get the staff view.
+// edit, a choice), the view unit, the search or the vault's being open does;
+// an answer that arrives after a newer request is dropped. A team's staff get
+// the staff view.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { useStaffView } from '../../cloud/cloudContext';
+import { isStaffView, useVault } from '../../cloud/cloudContext';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import type { OverviewModel, ViewUnit } from './overviewModel';
 import { readViewUnit, writeViewUnit } from './viewUnitStore';
@@ -20,14 +21,16 @@ export function useOverview(ctx: SettleContext, snap: SettleSnapshot): OverviewS
   const [view, setViewState] = useState<ViewUnit>(readViewUnit);
   const [query, setQuery] = useState('');
   const asked = useRef(0);
-  const staff = useStaffView();
+  const vaultState = useVault().vaultState;
+  const staff = isStaffView(vaultState);
+  const vaultOpen = vaultState.phase.kind === 'ready';
 
   useEffect(() => {
     const n = ++asked.current;
-    void ctx.overview({ view, query, staff }).then((m) => {
+    void ctx.overview({ view, query, staff, nowMs: Date.now(), vaultOpen }).then((m) => {
       if (n === asked.current) setModel(m);
     });
-  }, [ctx, snap.view, view, query, staff]);
+  }, [ctx, snap.view, view, query, staff, vaultOpen]);
 
   const setView = (next: ViewUnit) => {
     writeViewUnit(next);

@@ -5,24 +5,18 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import { AnimatedAmount } from '../widgets/AnimatedAmount';
-import { webOrigin } from '../../cloud/backendSettings';
 import { useCloud } from '../../cloud/cloudContext';
-import { detectKind } from '../../platform/kind';
 import { AccountPasteSheet } from './AccountPasteSheet';
-import { LinkSheet } from './LinkSheet';
 import { PayDateCard, WithholdingCard } from './PayCards';
 import { TransferSheet } from './TransferSheet';
 import type { CoreEdit, TransferAction, TransferLine, TransferListModel } from './transferModel';
 import './transfers.css';
 
-// Agencies open links on this page's own site, or on the public one from the desktop window.
-function linkOrigin(): string {
-  return detectKind() === 'desktop' || !/^https?:$/.test(location.protocol) ? webOrigin() : location.origin;
-}
-
 interface Props {
   ctx: SettleContext;
   snap: SettleSnapshot;
+  /** Opens an agency's link sheet (the checks list opens it too). */
+  openLinks: (agency: string) => void;
 }
 
 /** Asks the core for the list whenever the session's view changes; a late answer is dropped. */
@@ -234,13 +228,12 @@ function FinalCard({ final, send }: { final: NonNullable<TransferListModel['fina
   );
 }
 
-export function TransferList({ ctx, snap }: Props) {
+export function TransferList({ ctx, snap, openLinks }: Props) {
   const printAgency = (name: string) => ctx.print({ kind: 'agency', name });
   const model = useTransfers(ctx, snap);
   const [refusal, setRefusal] = useState<string | null>(null);
   const [sheetOf, setSheetOf] = useState<TransferLine | null>(null);
   const [pasting, setPasting] = useState(false);
-  const [linksOf, setLinksOf] = useState<string | null>(null);
   if (!model) return null;
   const send = (edit: CoreEdit) => void ctx.runCoreEdit(edit).then(setRefusal);
   const p = model.progress;
@@ -287,7 +280,7 @@ export function TransferList({ ctx, snap }: Props) {
       ))}
       <ul class="transfer-lines">
         {model.lines.map((l) => (
-          <Line key={l.key} line={l} ctx={ctx} snap={snap} send={send} openSheet={setSheetOf} openLinks={setLinksOf} printAgency={printAgency} />
+          <Line key={l.key} line={l} ctx={ctx} snap={snap} send={send} openSheet={setSheetOf} openLinks={openLinks} printAgency={printAgency} />
         ))}
       </ul>
       {model.gone && <p class="hint">{model.gone}</p>}
@@ -301,7 +294,6 @@ export function TransferList({ ctx, snap }: Props) {
       {model.final && <FinalCard final={model.final} send={send} />}
       {sheetOf && <TransferSheet ctx={ctx} line={sheetOf} onClose={() => setSheetOf(null)} />}
       {pasting && <AccountPasteSheet ctx={ctx} onClose={() => setPasting(false)} />}
-      {linksOf && <LinkSheet ctx={ctx} snap={snap} agency={linksOf} origin={linkOrigin()} onClose={() => setLinksOf(null)} />}
     </section>
   );
 }
