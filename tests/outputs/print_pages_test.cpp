@@ -209,6 +209,21 @@ TEST(PrintPages, SummaryKeepsProfitFromStaff) {
   callReply("session.close", Json{{"session", s}});
 }
 
+// No page of any target carries a private figure for staff, wherever it might sit.
+TEST(PrintPages, NoTargetShowsStaffAPrivateFigure) {
+  const int64_t s = openExample();
+  const std::vector<Json> targets = {Json{{"target", "bj"}, {"name", "가람"}}, Json{{"target", "agency"}, {"name", "달엔터"}},
+                                     Json{{"target", "statements"}}, Json{{"target", "all"}}};
+  for (Json args : targets) {
+    args["staff"] = true;
+    const std::string text = print(s, args)["value"].dump();
+    for (const char* word : {"회사 이익", "운영 지출", "이익률"})
+      EXPECT_EQ(text.find(word), std::string::npos) << args.dump() << " shows " << word;
+  }
+  EXPECT_NE(print(s, Json{{"target", "all"}})["value"].dump().find("회사 이익"), std::string::npos);
+  callReply("session.close", Json{{"session", s}});
+}
+
 TEST(PrintPages, OnlyPlainAmountsAreRightAligned) {
   const std::vector<std::pair<const char*, bool>> cases = {
       {"1,234원", true},   {"\u22125,000원", true}, {"-5원", true},     {"+3.3%", true}, {"60%", true},

@@ -39,6 +39,15 @@ export function useVault(): { vault: VaultController | null; vaultState: VaultSt
   return { vault, vaultState };
 }
 
+/** True for a team's staff: expenses, profit and the company's figures stay hidden from them. */
+export function isStaffView(state: VaultState): boolean {
+  return state.team?.role === 'staff';
+}
+
+export function useStaffView(): boolean {
+  return isStaffView(useVault().vaultState);
+}
+
 /** The account sheet's heading while signed in: the recovery key first, then by the vault's phase. */
 export function vaultHeading(s: VaultState): string | null {
   if (s.recoveryKey) return '복구 키';

@@ -1,6 +1,6 @@
 // The export bar: what "엑셀 받기" writes, its progress while the files are
 // made, and the status line after it.
-import { useVault } from '../cloud/cloudContext';
+import { useStaffView } from '../cloud/cloudContext';
 import { format } from '../core/format';
 import { useState } from 'preact/hooks';
 import { DocSettingsSheet } from './print/DocSettingsSheet';
@@ -16,7 +16,7 @@ function describe(items: string[]): string {
 /** checkCount: the entries of the overview's checks list, when it is shown. */
 export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap: SettleSnapshot; checkCount?: number }) {
   // A team's staff get the workbooks without the company's profit.
-  const staff = useVault().vaultState.team?.role === 'staff';
+  const staff = useStaffView();
   const set = snap.view?.fileSet ?? null;
   const checks = checkCount ?? snap.view?.payout?.checks.length ?? 0;
   const rateUnset = snap.view?.payout?.rows.some((r) => r.rateFrom === 'unset') ?? false;

@@ -504,8 +504,8 @@ export interface SettleContext {
   overview(request: OverviewRequest): Promise<OverviewModel | null>;
   /** Starts printing a target: the print view shows its pages and opens the print dialog. */
   print(target: PrintTarget): void;
-  /** The printed pages of a target as the session stands, or the Korean refusal text. */
-  printPages(target: PrintTarget): Promise<PrintModel | string>;
+  /** The printed pages of a target as the session stands, or the Korean refusal text; staff get no profit lines. */
+  printPages(target: PrintTarget, options: { staff: boolean }): Promise<PrintModel | string>;
   /** The print dialog closed. */
   printDone(): void;
   /** The print dialog could not be opened: says so in the message line. */

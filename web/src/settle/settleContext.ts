@@ -385,13 +385,14 @@ export function createSettleContext(
       set({ printTarget: target, message: null });
     },
 
-    async printPages(target: PrintTarget): Promise<PrintModel | string> {
+    async printPages(target: PrintTarget, { staff }: { staff: boolean }): Promise<PrintModel | string> {
       if (session === null) return '불러온 파일이 없어요. 파일을 다시 올려 주세요.';
       const settings = docSettings.read();
       const reply = await client.call<Omit<PrintModel, 'signature'>>('outputs.printPages', {
         settleSession: session,
         today: deps.today(),
         watermark: settings.watermark,
+        staff,
         ...printArgs(target),
       });
       return reply.ok ? { ...reply.value, signature: usedSignature(settings) } : reply.error;

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { checkAxe, overviewWithFiles, platformButton, root, signUpWithVault, useHarness, WAIT_MS } from './harness.mjs';
+import { artifacts, checkAxe, overviewWithFiles, platformButton, root, signUpWithVault, useHarness, WAIT_MS } from './harness.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
 const PASSWORD = '팀 보관 비밀번호 2027';
@@ -280,6 +280,15 @@ test('the manager joins through the link; the owner sees the roles, demotes the 
   ])
     await roster.getByRole('listitem').filter({ hasText: email }).getByText(role, { exact: true }).waitFor();
   await ownerSheet.getByText('실무자를 관리자로 올리려면 내보낸 뒤 관리자로 다시 초대해 주세요.', { exact: false }).waitFor();
+  // Every member's saves are listed, newest first: the manager's kept copy above the staff member's change.
+  const saves = ownerSheet.getByRole('list', { name: '최근 저장' }).getByRole('listitem');
+  await saves.first().waitFor();
+  const saved = await saves.allTextContents();
+  const managerAt = saved.findIndex((t) => t.startsWith('manager.team@crew.kr'));
+  const staffAt = saved.findIndex((t) => t.startsWith('staff.team@crew.kr'));
+  assert.ok(managerAt >= 0 && staffAt > managerAt, saved.join(' / '));
+  assert.match(saved[managerAt], /\d+월 \d+일 \d\d:\d\d · \d+번째 저장$/);
+  await ownerSheet.screenshot({ path: join(artifacts, 'team-saves.png') }).catch(() => undefined);
   assert.equal(await roster.getByRole('button', { name: 'staff.team@crew.kr 실무자로' }).count(), 0, 'only managers can be demoted');
 
   await roster.getByRole('button', { name: 'manager.team@crew.kr 실무자로' }).click();
@@ -290,6 +299,12 @@ test('the manager joins through the link; the owner sees the roles, demotes the 
   const demoted = (await backend(manager.page, '/api/rpc/my_team_membership')).json[0];
   assert.equal(demoted.role, 'staff');
   assert.equal(demoted.private_key, null, 'the private key goes with the role');
+  // The print dialog is answered by the test; the print view stays until "afterprint".
+  await manager.page.addInitScript(() => {
+    window.print = () => {
+      window.__printed = (window.__printed ?? 0) + 1;
+    };
+  });
   await manager.page.reload();
   const managerSheet = await openAccount(manager.page);
   await teamHeading(managerSheet, '실무자').waitFor({ timeout: 60_000 });
@@ -303,6 +318,17 @@ test('the manager joins through the link; the owner sees the roles, demotes the 
   const hero = manager.page.locator('.hero-card');
   await hero.getByText('실무자 계정이라 운영 지출 · 회사 이익은 대표 · 관리자만 봐요').waitFor();
   assert.equal(await hero.getByRole('heading', { name: /회사 이익/ }).count(), 0);
+  // Their printed season summary has the payout and no expense or profit line.
+  await manager.page.getByRole('button', { name: '집계 인쇄 · PDF' }).click();
+  await manager.page.waitForFunction(() => window.__printed === 1);
+  const pdf = join(artifacts, 'team-staff-print-all.pdf');
+  await manager.page.pdf({ path: pdf, preferCSSPageSize: true });
+  const printedText = execFileSync('pdftotext', ['-raw', pdf, '-'], { encoding: 'utf8' });
+  assert.match(printedText, /정산 집계/);
+  assert.match(printedText, /BJ 지급 \(세전\)/);
+  for (const word of ['회사 이익', '이익률', '운영 지출']) assert.ok(!printedText.includes(word), `a staff print shows ${word}`);
+  await manager.page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await manager.page.locator('#print-layer .print-view').waitFor({ state: 'detached' });
 
   await roster.getByRole('button', { name: 'staff.team@crew.kr 내보내기' }).click();
   await ownerSheet.getByText('staff.team@crew.kr님을 팀에서 내보내면 팀 설정을 더 못 열어요').waitFor();

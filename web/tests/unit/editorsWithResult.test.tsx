@@ -10,7 +10,9 @@ import { format } from '../../src/core/format';
 import { stepEditors } from '../../src/settle/editors';
 import { unitKrwOf } from '../../src/settle/editors/editorKit';
 import type { SettleSnapshot, StepId } from '../../src/settle/sessionTypes';
+import { VaultContext } from '../../src/cloud/cloudContext';
 import { recordingContext } from './editorFixture';
+import { teamVault } from './teamVault';
 import { useMountPoint } from './mountPoint';
 import { settledSeasonSnapshot } from './settledSeason';
 
@@ -172,6 +174,18 @@ describe('editors over a settled season', () => {
       await action();
     });
     expect(edit).toHaveBeenLastCalledWith(...expected());
+  });
+
+  it.each([
+    ['no team', null, true],
+    ['a manager', 'manager', true],
+    ['staff', 'staff', false],
+  ] as const)('season expenses are entered and seen by %s: %s', async (_name, role, editable) => {
+    const Editor = stepEditors.extras;
+    const editor = <Editor ctx={recordingContext().ctx} snap={snap} done={() => {}} />;
+    await view.mount(role ? <VaultContext.Provider value={teamVault(role)}>{editor}</VaultContext.Provider> : editor);
+    expect(Boolean(buttonNamed('지출 추가'))).toBe(editable);
+    expect(view.root.textContent?.includes('시즌 운영 지출은 대표 · 관리자만 넣고 봐요.')).toBe(!editable);
   });
 
   it('a BJ paid through an agency shows the agency\'s tax mode and cannot choose', async () => {

@@ -5,6 +5,9 @@ import { PrintView, sheetsOf } from '../../src/settle/print/PrintView';
 import { statementCount, type PrintModel } from '../../src/settle/print/printModel';
 import { parseDocSettings, usedSignature } from '../../src/settle/print/docSettings';
 import type { PlatformBridge } from '../../src/platform/types';
+import { VaultContext } from '../../src/cloud/cloudContext';
+import type { TeamRole } from '../../src/cloud/teamController';
+import { teamVault } from './teamVault';
 import type { SettleContext, SettlementResult } from '../../src/settle/sessionTypes';
 
 const MODEL: PrintModel = {
@@ -39,22 +42,21 @@ afterEach(() => {
 
 function context(answer: PrintModel | string) {
   const ctx = {
-    printPages: vi.fn(async () => answer),
+    printPages: vi.fn(async (_target: unknown, _options: unknown) => answer),
     printDone: vi.fn(),
     printFailed: vi.fn(),
   };
   return ctx;
 }
 
-async function mount(ctx: ReturnType<typeof context>, print: () => Promise<void>) {
+async function mount(ctx: ReturnType<typeof context>, print: () => Promise<void>, role?: TeamRole) {
   vi.useFakeTimers();
   root = document.createElement('div');
   root.id = 'root';
   document.body.append(root);
   const bridge = { print: vi.fn(print) } as unknown as PlatformBridge;
-  await act(() =>
-    render(<PrintView ctx={ctx as unknown as SettleContext} target={{ kind: 'bj', name: '가람' }} platform={async () => bridge} />, root),
-  );
+  const view = <PrintView ctx={ctx as unknown as SettleContext} target={{ kind: 'bj', name: '가람' }} platform={async () => bridge} />;
+  await act(() => render(role ? <VaultContext.Provider value={teamVault(role)}>{view}</VaultContext.Provider> : view, root));
   await act(async () => {
     await vi.advanceTimersByTimeAsync(0);
   });
@@ -91,6 +93,17 @@ describe('the print view', () => {
     window.dispatchEvent(new Event('afterprint'));
     expect(ctx.printDone).toHaveBeenCalledTimes(1);
     expect(ctx.printFailed).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['no team', undefined, false],
+    ['owner', 'owner', false],
+    ['manager', 'manager', false],
+    ['staff', 'staff', true],
+  ] as const)('asks for the pages without profit lines only for staff: %s', async (_name, role, staff) => {
+    const ctx = context(MODEL);
+    await mount(ctx, async () => {}, role);
+    expect(ctx.printPages).toHaveBeenCalledWith({ kind: 'bj', name: '가람' }, { staff });
   });
 
   it('without a signature image no signature line is drawn', async () => {

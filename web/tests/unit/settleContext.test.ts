@@ -257,10 +257,12 @@ describe('printing', () => {
     await t.ctx.acceptFiles(async () => [{ name: 'a.csv', text: 'x' }]);
     t.ctx.print({ kind: 'agency', name: '달엔터' });
     expect(t.ctx.snapshot.printTarget).toEqual({ kind: 'agency', name: '달엔터' });
-    await t.ctx.printPages({ kind: 'agency', name: '달엔터' });
-    const call = t.calls.find((c) => c.command === 'outputs.printPages')!;
+    await t.ctx.printPages({ kind: 'agency', name: '달엔터' }, { staff: false });
+    await t.ctx.printPages({ kind: 'all' }, { staff: true });
+    const [call, staffCall] = t.calls.filter((c) => c.command === 'outputs.printPages');
     // No document settings stored: no watermark.
-    expect(call.args).toEqual({ settleSession: 1, today: '2026-12-15', watermark: 'none', target: 'agency', name: '달엔터' });
+    expect(call.args).toEqual({ settleSession: 1, today: '2026-12-15', watermark: 'none', staff: false, target: 'agency', name: '달엔터' });
+    expect(staffCall.args).toMatchObject({ staff: true, target: 'all' });
     t.ctx.printFailed(new Error('print blocked'));
     expect(t.ctx.snapshot.printTarget).toBeNull();
     expect(t.ctx.snapshot.message).toBe('인쇄 창을 열지 못했어요. 엑셀 받기로 받은 파일을 열어 인쇄해 주세요. 원래 오류: print blocked');

@@ -9,6 +9,7 @@ import { TeamDeleteForm } from './TeamDeleteForm';
 import { TeamInviteForm } from './TeamInviteForm';
 import { TeamJoinList } from './TeamJoinList';
 import { teamDate } from './teamDates';
+import { TeamWritesList } from './TeamWritesList';
 import { Alert, useOperation } from './useOperation';
 
 type Ask = { kind: 'demote' | 'remove'; member: TeamMember } | { kind: 'leave' } | { kind: 'create' } | null;
@@ -52,6 +53,8 @@ export function TeamSection({ teams, state, openings }: { teams: TeamController;
   const [ask, setAsk] = useState<Ask>(null);
   const { busy, message, run } = useOperation();
   const owner = team?.role === 'owner';
+  // A save of this window adds a line to the team's saves.
+  const savedAt = state.phase.kind === 'ready' && state.phase.status.kind === 'saved' ? state.phase.status.at : '';
 
   async function act(op: () => Promise<string | null>) {
     setAsk(null);
@@ -116,6 +119,7 @@ export function TeamSection({ teams, state, openings }: { teams: TeamController;
               ))}
             </ul>
           )}
+          <TeamWritesList teams={teams} teamId={team.id} freshness={`${openings}|${savedAt}`} />
           {owner && roster && roster.invites.length > 0 && <h4 id="team-sent">보낸 초대</h4>}
           {owner && roster && roster.invites.length > 0 && (
             <ul class="team-invites" aria-labelledby="team-sent">

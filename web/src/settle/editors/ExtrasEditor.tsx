@@ -1,5 +1,6 @@
 // Money added or taken apart from donations: support per round, each BJ's
 // supports and deductions (edited in the BJ's sheet), and season expenses.
+import { useStaffView } from '../../cloud/cloudContext';
 import { format } from '../../core/format';
 import type { Line } from '../sessionTypes';
 import { figures } from '../widgets/figures';
@@ -9,12 +10,9 @@ import { Refusal, rowsOf, useEdit, type EditorProps } from './editorKit';
 
 const ROUND_SUPPORT_LABEL = '회차당 지원금';
 
-/** Optional members the shell may give the editors: the BJ sheet opener and whether profit may be seen. */
+/** An optional member the shell may give the editors: the BJ sheet opener. */
 interface ExtrasHost {
   openBj?: (name: string) => void;
-}
-interface ExtrasSnap {
-  maySeeProfit?: boolean;
 }
 
 export function bjExtrasText(supportTotal: number, deductionTotal: number): string {
@@ -34,7 +32,8 @@ export function ExtrasEditor({ ctx, snap }: EditorProps) {
     rowsOf(snap).flatMap((r) => (r.supports ?? []).filter((l) => l.label.startsWith(ROUND_SUPPORT_LABEL)).map((l) => l.amount)),
   );
   const openBj = (ctx as unknown as ExtrasHost).openBj;
-  const maySeeProfit = (snap as unknown as ExtrasSnap).maySeeProfit !== false;
+  // A team's staff neither enter nor see the season's expenses.
+  const maySeeProfit = !useStaffView();
 
   return (
     <div class="editor extras-editor">

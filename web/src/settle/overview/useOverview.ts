@@ -3,7 +3,7 @@
 // an answer that arrives after a newer request is dropped. A team's staff get
 // the staff view.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { useVault } from '../../cloud/cloudContext';
+import { isStaffView, useVault } from '../../cloud/cloudContext';
 import type { SettleContext, SettleSnapshot } from '../sessionTypes';
 import type { OverviewModel, ViewUnit } from './overviewModel';
 import { readViewUnit, writeViewUnit } from './viewUnitStore';
@@ -21,9 +21,8 @@ export function useOverview(ctx: SettleContext, snap: SettleSnapshot): OverviewS
   const [view, setViewState] = useState<ViewUnit>(readViewUnit);
   const [query, setQuery] = useState('');
   const asked = useRef(0);
-  // Staff of a team see no profit or company figures.
   const vaultState = useVault().vaultState;
-  const staff = vaultState.team?.role === 'staff';
+  const staff = isStaffView(vaultState);
   const vaultOpen = vaultState.phase.kind === 'ready';
 
   useEffect(() => {

@@ -4,6 +4,7 @@
 // when the dialog closes.
 import { createPortal } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useStaffView } from '../../cloud/cloudContext';
 import { getPlatform } from '../../platform/platform';
 import type { PlatformBridge } from '../../platform/types';
 import type { SettleContext } from '../sessionTypes';
@@ -149,10 +150,12 @@ export interface PrintViewProps {
 
 export function PrintView({ ctx, target, platform = getPlatform }: PrintViewProps) {
   const [model, setModel] = useState<PrintModel | null>(null);
+  // A team's staff print without the company's expenses and profit.
+  const staff = useStaffView();
 
   useEffect(() => {
     let current = true;
-    void ctx.printPages(target).then((m) => {
+    void ctx.printPages(target, { staff }).then((m) => {
       if (!current) return;
       // Nothing prints without a settlement; the refusal is the message line's.
       if (typeof m === 'string') ctx.printFailed(new Error(m));
@@ -161,7 +164,7 @@ export function PrintView({ ctx, target, platform = getPlatform }: PrintViewProp
     return () => {
       current = false;
     };
-  }, [ctx, target]);
+  }, [ctx, target, staff]);
 
   useEffect(() => {
     if (!model) return;
