@@ -78,7 +78,7 @@ function CrewCard(props: {
         <button
           type="button"
           class="primary"
-          aria-label={`${crew.name} 크루로 정산`}
+          aria-label={`이 크루로 정산 · ${crew.name}`}
           disabled={busy}
           onClick={() =>
             void run(async () => {
