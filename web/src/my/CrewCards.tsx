@@ -1,5 +1,6 @@
 // The "내 크루 관리" tab: one card per workspace with its summary and actions.
 import { useState } from 'preact/hooks';
+import { RemoveConfirm } from '../cloud/screens/RemoveConfirm';
 import { Alert, useOperation } from '../cloud/screens/useOperation';
 import type { WorkspaceStore } from '../cloud/workspaceStore';
 import type { Crew } from './crews';
@@ -92,28 +93,19 @@ function CrewCard(props: {
         </button>
       </div>
       {asking && (
-        <div class="crew-remove" role="alertdialog" aria-labelledby={`${headingId}-question`}>
-          <p id={`${headingId}-question`}>{removeQuestion(crew)}</p>
-          <div class="prompt-actions">
-            <button type="button" onClick={() => setAsking(false)} disabled={busy}>
-              취소
-            </button>
-            <button
-              type="button"
-              class="danger"
-              disabled={busy}
-              onClick={() =>
-                void run(async () => {
-                  await store.remove(crew.id);
-                  setAsking(false);
-                  return null;
-                })
-              }
-            >
-              지우기
-            </button>
-          </div>
-        </div>
+        <RemoveConfirm
+          id={`${headingId}-question`}
+          question={removeQuestion(crew)}
+          busy={busy}
+          onCancel={() => setAsking(false)}
+          onRemove={() =>
+            void run(async () => {
+              await store.remove(crew.id);
+              setAsking(false);
+              return null;
+            })
+          }
+        />
       )}
       <Alert text={message} />
     </li>

@@ -5,7 +5,8 @@
 // address, the remove confirmation, and settling with another crew.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { checkAxe, focusLandsOn, plantMember, useHarness } from './harness.mjs';
+import { join } from 'node:path';
+import { artifacts, checkAxe, focusLandsOn, plantMember, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const MEMBER = 'my-page-a';
@@ -87,6 +88,7 @@ test('my page: crew cards, records, keyboard tabs in the address, and settling w
   assert.equal(await other.locator('.crew-platform').textContent(), 'SOOP(숲) · 봄 시즌');
   assert.deepEqual(await figures(other), { BJ: '1명계좌 없음 1지급률 미정 1', '다음 지급일': '정하기 전', '최근 확정': '아직 없음', '엔터 링크': '없음' });
   await checkAxe(page, 'my page crews');
+  await page.screenshot({ path: join(artifacts, 'web-my-crews.png'), fullPage: true });
 
   // Removing asks first, and says another crew opens when the open one goes.
   await open.getByRole('button', { name: '기본 지우기' }).click();
@@ -106,6 +108,7 @@ test('my page: crew cards, records, keyboard tabs in the address, and settling w
     ['겨울 시즌 · 1회차뺀 출연자 라온', '12/28', '1,000,000원', '2 / 2곳', '', '', '33.3%'],
   ]);
   await checkAxe(page, 'my page records');
+  await page.screenshot({ path: join(artifacts, 'web-my-records.png'), fullPage: true });
   await page.keyboard.press('Home');
   await focusLandsOn(page, '내 크루 관리2');
   assert.equal(new URL(page.url()).hash, '');
