@@ -64,6 +64,19 @@ async function recordRows(page) {
 
 const selectedTab = (page) => page.locator('[role="tab"][aria-selected="true"]').textContent();
 
+test('my page signed out: the records of this machine, with the way to sign in', async () => {
+  const { page, problems } = await h.openPage('/my');
+  await page.getByText('이 기기에 저장한 크루 · BJ 기록이에요.').waitFor();
+  const line = page.locator('.my-sign-in');
+  await line.getByRole('link', { name: '로그인' }).waitFor();
+  assert.equal(await line.textContent(), '로그인하면 이 기록을 어느 기기에서나 불러오고 팀과 같이 봐요.');
+  assert.equal(await page.getByRole('button', { name: '계정 관리' }).count(), 0);
+  await checkAxe(page, 'my page signed out');
+  assert.deepEqual(problems, []);
+  // A page left open would follow the session planted next.
+  await page.close();
+});
+
 test('my page: crew cards, records, keyboard tabs in the address, and settling with another crew', async () => {
   const { page, problems } = await h.openPage('/');
   await plantCrews(page);
