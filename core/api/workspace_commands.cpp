@@ -5,6 +5,7 @@
 
 #include "core/api/api.h"
 #include "core/cloud/workspaces.h"
+#include "core/session/crew_summary.h"
 
 namespace tb::api {
 namespace {
@@ -68,6 +69,15 @@ void addWorkspaceCommands(std::vector<Command>& out) {
                    return Reply{Json{{"bundle", cloud::workspaceBundleText(books)},
                                      {"count", books.meta.list.size()}},
                                 {}};
+                 }});
+  // {meta, payout, today} → {crews, holdsSettings}: my page's card and records of every workspace.
+  out.push_back({"workspaces.crews", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {
+                   const cloud::Books books = booksOf(a);
+                   const std::string today = a.value("today", std::string());
+                   Json crews = Json::array();
+                   const auto all = session::crewsOf(books);
+                   for (const auto& crew : all) crews.push_back(session::crewJson(crew, today));
+                   return Reply{Json{{"crews", std::move(crews)}, {"holdsSettings", session::holdsSettings(books)}}, {}};
                  }});
   // {bundle} → the books it holds, with the names of its workspaces in order.
   out.push_back({"workspaces.fromBundle", [](const Json& a, std::span<const uint8_t>) -> Result<Reply> {

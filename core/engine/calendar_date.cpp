@@ -63,4 +63,59 @@ int weekdayOf(const CivilDate& d) {
 
 CivilDate addDays(const CivilDate& d, int64_t days) { return fromDayNumber(dayNumber(d) + days); }
 
+std::optional<int64_t> instantMs(std::string_view t) {
+  if (t.size() < 17 || t[10] != 'T' || t[13] != ':') return std::nullopt;
+  auto date = parseDate(t.substr(0, 10));
+  if (!date) return std::nullopt;
+  size_t at = 11;
+  auto digits = [&](size_t n) -> std::optional<int> {
+    if (at + n > t.size()) return std::nullopt;
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) {
+      if (t[i] < '0' || t[i] > '9') return std::nullopt;
+      v = v * 10 + (t[i] - '0');
+    }
+    at += n;
+    return v;
+  };
+  auto hour = digits(2);
+  ++at;  // ':'
+  auto minute = digits(2);
+  if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
+  int64_t ms = (*hour * 60 + *minute) * 60'000;
+  if (at < t.size() && t[at] == ':') {
+    ++at;
+    auto second = digits(2);
+    if (!second || *second > 60) return std::nullopt;
+    ms += *second * 1000;
+    if (at < t.size() && t[at] == '.') {
+      ++at;
+      int64_t scale = 100;
+      const size_t from = at;
+      while (at < t.size() && t[at] >= '0' && t[at] <= '9') {
+        ms += (t[at] - '0') * scale;
+        scale /= 10;
+        ++at;
+      }
+      if (at == from) return std::nullopt;
+    }
+  }
+  int64_t offsetMs = 0;
+  if (at < t.size() && t[at] == 'Z') {
+    ++at;
+  } else if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
+    const int sign = t[at] == '+' ? 1 : -1;
+    ++at;
+    auto oh = digits(2);
+    if (at < t.size() && t[at] == ':') ++at;
+    auto om = digits(2);
+    if (!oh || !om || *oh > 23 || *om > 59) return std::nullopt;
+    offsetMs = sign * (*oh * 60 + *om) * 60'000;
+  } else {
+    return std::nullopt;
+  }
+  if (at != t.size()) return std::nullopt;
+  return dayNumber(*date) * 86'400'000 + ms - offsetMs;
+}
+
 }  // namespace tb::engine

@@ -35,6 +35,7 @@ import { errorText, format } from '../core/format';
 import { detectKind, getPlatform } from '../platform/platform';
 import { createSettleContext, localToday } from '../settle/settleContext';
 import { useSettle } from '../settle/useSettle';
+import { MyPage, type MyPageProps } from '../my/MyPage';
 import { HomePage } from '../site/HomePage';
 import { Placeholder } from '../site/Placeholder';
 import { AppFooter, SiteFooter } from '../site/SiteFooter';
@@ -57,11 +58,11 @@ function SkipLink() {
   );
 }
 
-function SiteScreen({ route, onStartIntent }: { route: Route; onStartIntent: () => void }) {
+function SiteScreen({ route, onStartIntent, my }: { route: Route; onStartIntent: () => void; my: MyPageProps }) {
   if (route.kind === 'home') return <HomePage onStartIntent={onStartIntent} />;
   if (route.kind === 'page') return <Placeholder title="안내" text="이 안내 페이지는 아직 준비 중이에요." />;
   if (route.kind === 'auth') return <AuthPage mode={route.mode} />;
-  if (route.kind === 'my') return <Placeholder title="마이페이지" text="마이페이지는 아직 준비 중이에요. 정산 화면에서 이어서 해 주세요." />;
+  if (route.kind === 'my') return <MyPage {...my} />;
   if (isToolsRoute(route)) {
     const missing = route.kind === 'tools' && route.missing !== undefined;
     return (
@@ -322,7 +323,18 @@ export function Shell() {
         <div class="site">
           <SiteHeader />
           <main id="main" tabIndex={-1}>
-            <SiteScreen route={route} onStartIntent={() => void SettleScreen.preload()} />
+            <SiteScreen
+              route={route}
+              onStartIntent={() => void SettleScreen.preload()}
+              my={{
+                payout: JSON.stringify(settle.state),
+                hasFile: settle.file !== null,
+                today: localToday(),
+                onAccount: () => setSheet('account'),
+                onWorkspaces: () => setSheet('workspace'),
+                onSettle: openSettle,
+              }}
+            />
           </main>
           <SiteFooter />
         </div>

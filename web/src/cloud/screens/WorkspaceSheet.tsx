@@ -4,6 +4,7 @@ import { useState } from 'preact/hooks';
 import { useCloud } from '../cloudContext';
 import { useWorkspaces } from '../workspaceContext';
 import type { WorkspaceEntry, WorkspaceStore } from '../workspaceStore';
+import { RemoveConfirm } from './RemoveConfirm';
 import { SettingsExportForm } from './SettingsExportForm';
 import { SettingsImportForm } from './SettingsImportForm';
 import { SheetFrame, type SheetProps } from './SheetFrame';
@@ -84,27 +85,18 @@ function WorkspaceRow(props: {
         </div>
       )}
       {mode === 'remove' && (
-        <div class="workspace-remove" role="alertdialog" aria-labelledby={`${fieldId}-question`}>
-          <p id={`${fieldId}-question`}>{removeQuestion(entry, active)}</p>
-          <div class="prompt-actions">
-            <button type="button" onClick={() => setMode('view')} disabled={busy}>
-              취소
-            </button>
-            <button
-              type="button"
-              class="danger"
-              disabled={busy}
-              onClick={() =>
-                void run(async () => {
-                  await store.remove(entry.id);
-                  return null;
-                })
-              }
-            >
-              지우기
-            </button>
-          </div>
-        </div>
+        <RemoveConfirm
+          id={`${fieldId}-question`}
+          question={removeQuestion(entry, active)}
+          busy={busy}
+          onCancel={() => setMode('view')}
+          onRemove={() =>
+            void run(async () => {
+              await store.remove(entry.id);
+              return null;
+            })
+          }
+        />
       )}
       <Alert text={message} />
     </li>
