@@ -60,6 +60,8 @@ export function useResultsParts({ ctx, snap, openStep, openSheet, openLinks }: R
     } catch (e) {
       setRefresh({ running: false, error: errorText(e) });
     }
+    // The entry and its button go once the links are current: the list's heading keeps the focus.
+    document.getElementById('checks-title')?.focus();
   };
   const act = (a: CheckAct) => {
     if (a.disabled) return;
