@@ -149,11 +149,13 @@ void addFinalChecks(std::vector<CheckEntry>& out, const CheckListInputs& in) {
 void addLinkChecks(std::vector<CheckEntry>& out, const CheckListInputs& in) {
   if (!in.staleLinkAgencies.empty()) {
     auto [shown, more] = firstNames(in.staleLinkAgencies);
+    std::string agencies;
+    for (const auto& a : in.staleLinkAgencies) agencies += (agencies.empty() ? "" : "\n") + a;
     out.push_back({"links-stale", "warn", "확인 링크", shown,
                    (more > 0 ? "외 " + countText(more) + "곳 " : std::string()) +
                        "· 정산이 바뀌었는데 엔터는 아직 예전 정산서를 봐요",
                    0,
-                   {{"고치기", "links", in.staleLinkAgencies.front()}}});
+                   {{in.linksRefreshing ? "바꾸는 중" : "최신으로 바꾸기", "refreshLinks", agencies, in.linksRefreshing}}});
   }
   if (in.expiringLinks && in.expiringLinks->count > 0) {
     const auto& soon = *in.expiringLinks;
@@ -164,6 +166,8 @@ void addLinkChecks(std::vector<CheckEntry>& out, const CheckListInputs& in) {
                        "일 안에 끝나요. 계속 보게 하려면 새 링크를 만들어 보내 주세요",
                    0, std::move(acts)});
   }
+  if (!in.linkRefreshError.empty())
+    out.push_back({"links-refresh-failed", "danger", "확인 링크", "", "바꾸지 못했어요. " + in.linkRefreshError, 0, {}});
 }
 
 void addChangedAccounts(std::vector<CheckEntry>& out, const CheckListInputs& in) {
@@ -174,7 +178,8 @@ void addChangedAccounts(std::vector<CheckEntry>& out, const CheckListInputs& in)
     const auto& first = in.changedAccounts.front();
     out.push_back({"account-changed", "warn", "계좌 바뀜", shown,
                    (more > 0 ? "외 " + countText(more) + "곳 " : std::string()) +
-                       "· 지난 이체 때와 계좌가 달라요. 바뀐 계좌가 맞는지 확인하고 보내세요",
+                       "· 지난 이체 때와 계좌가 달라요. 바뀐 계좌가 맞는지 확인하고 보내세요" +
+                       (in.teamWrites ? recentWritersText(*in.teamWrites, in.changedSince) : std::string()),
                    0,
                    {{"보기", first.kind == "agency" ? "step" : "sheet", first.kind == "agency" ? "agency" : first.name}}});
   }
@@ -260,7 +265,11 @@ std::vector<CheckEntry> checkList(const CheckListInputs& in) {
 
 Json toJson(const CheckEntry& e) {
   Json acts = Json::array();
-  for (const auto& a : e.acts) acts.push_back(Json{{"label", a.label}, {"kind", a.kind}, {"target", a.target}});
+  for (const auto& a : e.acts) {
+    Json act{{"label", a.label}, {"kind", a.kind}, {"target", a.target}};
+    if (a.disabled) act["disabled"] = true;
+    acts.push_back(std::move(act));
+  }
   return Json{{"key", e.key}, {"tone", e.tone}, {"type", e.type}, {"name", e.name},
               {"text", e.text}, {"amount", e.amount}, {"acts", acts}};
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/analysis/recent_writers.h"
 #include "core/base/json.h"
 #include "core/engine/pay_schedule.h"
 #include "core/engine/settlement.h"
@@ -18,9 +19,11 @@ namespace tb::analysis {
 // kind: "step" (target = step id), "sheet" (target = BJ name), "performer"
 // (target = the name whose chip takes focus), "finalCard" (the season finalize
 // card comes into view), "links" (target = the agency whose link sheet opens),
-// "clearCarryOver", "keepCarryOver".
+// "refreshLinks" (target = the agencies whose stale links are re-sealed, one
+// a line), "clearCarryOver", "keepCarryOver".
 struct CheckAct {
   std::string label, kind, target;
+  bool disabled = false;
 };
 
 struct CheckEntry {
@@ -54,6 +57,10 @@ struct CheckListInputs {
     std::string name, kind;
   };
   std::vector<ChangedAccount> changedAccounts;
+  // The earliest day of those last payments, and for a team workspace the
+  // team's write log read from that day on.
+  std::string changedSince;
+  std::optional<TeamWriteLog> teamWrites;
   // Agency links: the agencies whose open links show an older page than
   // theirs now, and the links ending soon with their agencies (distinct, in
   // record order) and the one whose sheet "링크 보기" opens, empty when that
@@ -65,6 +72,9 @@ struct CheckListInputs {
     std::string sheetAgency;
   };
   std::optional<ExpiringLinks> expiringLinks;
+  // The page's refresh of stale links: running now, or how it failed.
+  bool linksRefreshing = false;
+  std::string linkRefreshError;
 };
 
 // A link counts as ending soon this many days before its end.

@@ -7,6 +7,7 @@
 #include "core/api/settled_season.h"
 #include "core/engine/accounts.h"
 #include "core/engine/pay_schedule.h"
+#include "core/engine/stored_fields.h"
 #include "core/import/reply_json.h"
 #include "core/format/korean.h"
 #include "core/outputs/export_progress.h"
@@ -51,6 +52,25 @@ std::optional<session::LinkClock> linkClockArg(const Json& args) {
   auto open = args.find("vaultOpen");
   clock.vaultOpen = open != args.end() && open->is_boolean() && open->get<bool>();
   return clock;
+}
+
+// Besides the clock: "linksRefreshing" and "linkRefreshError" for the page's
+// refresh of stale links, and "teamWrites" {writes:[{email,at}], error, me}
+// in a team workspace.
+session::CheckListRequest checkListArg(const Json& args) {
+  session::CheckListRequest request;
+  request.links = linkClockArg(args);
+  request.linksRefreshing = engine::stored::isTrue(args, "linksRefreshing");
+  request.linkRefreshError = engine::stored::text(args, "linkRefreshError");
+  const Json* log = engine::stored::member(args, "teamWrites");
+  if (!log || !log->is_object()) return request;
+  analysis::TeamWriteLog writes;
+  writes.error = engine::stored::text(*log, "error");
+  writes.me = engine::stored::text(*log, "me");
+  if (const Json* list = engine::stored::member(*log, "writes"); list && list->is_array())
+    for (const auto& w : *list) writes.writes.push_back({engine::stored::text(w, "email"), engine::stored::text(w, "at")});
+  request.teamWrites = std::move(writes);
+  return request;
 }
 
 Json autoPlatformJson(const Session& s) {
@@ -222,7 +242,7 @@ Result<Reply> sessionOverview(const Json& args, std::span<const uint8_t>) {
   if (auto v = args.find("view"); v != args.end() && v->is_string()) request.view = v->get<std::string>();
   if (auto q = args.find("query"); q != args.end() && q->is_string()) request.query = q->get<std::string>();
   if (auto st = args.find("staff"); st != args.end() && st->is_boolean()) request.staff = st->get<bool>();
-  request.links = linkClockArg(args);
+  request.checks = checkListArg(args);
   return Reply{session::overviewOf(**s, request), {}};
 }
 
@@ -304,7 +324,7 @@ Result<Reply> analysisChecks(const Json& args, std::span<const uint8_t>) {
   if (!s) return fail(s.error());
   Json checks = Json::array(), entries = Json::array();
   for (const auto& c : session::seasonChecksOf(**s)) checks.push_back(engine::toJson(c));
-  for (const auto& e : session::checkListOf(**s, linkClockArg(args))) entries.push_back(analysis::toJson(e));
+  for (const auto& e : session::checkListOf(**s, checkListArg(args))) entries.push_back(analysis::toJson(e));
   return Reply{Json{{"checks", checks}, {"entries", entries}}, {}};
 }
 

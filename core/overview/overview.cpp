@@ -23,6 +23,7 @@ Json overviewOf(const OverviewInputs& in) {
   Json checkCard{{"heading", "확인이 필요해요"},
                  {"count", format::count(double(in.checks.size())) + "건"},
                  {"entries", checks}};
+  if (!in.writesSince.empty()) checkCard["writesSince"] = in.writesSince;
   if (!in.result) {
     return Json{{"view", "won"}, {"checks", checkCard}, {"hero", nullptr}, {"baseline", nullptr},
                 {"rounds", roundChipsOf(in)}, {"performers", performerChipsOf(in)}, {"bjSection", nullptr},

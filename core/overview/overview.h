@@ -23,6 +23,7 @@ struct OverviewInputs {
   std::optional<std::vector<std::string>> selectedRounds;  // null: all
   std::vector<std::string> excludedPerformers;
   std::vector<analysis::CheckEntry> checks;
+  std::string writesSince;  // where a team's write log is read from, for the changed accounts
   int64_t unitKrw = 1;
   std::string view = "won";  // as requested
   std::string query;         // the BJ search

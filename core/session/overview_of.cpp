@@ -73,7 +73,10 @@ void addPayingInputs(const Session& s, const engine::SettlementResult& result, a
   const auto marks = outputs::paymentMarksOf(s.inputs.state, result, period);
   for (const auto& r : result.recipients) {
     const std::string key = engine::recipientKey(r.kind, r.name);
-    if (marks.accountChanges.contains(key) && !held(in, key)) in.changedAccounts.push_back({r.name, r.kind});
+    const auto* change = marks.accountChanges.find(key);
+    if (!change || held(in, key)) continue;
+    in.changedAccounts.push_back({r.name, r.kind});
+    if (in.changedSince.empty() || change->on < in.changedSince) in.changedSince = change->on;
   }
 }
 
@@ -97,9 +100,11 @@ std::vector<engine::Check> seasonChecksOf(const Session& s) {
   return checks;
 }
 
-std::vector<analysis::CheckEntry> checkListOf(const Session& s, const std::optional<LinkClock>& links) {
+namespace {
+
+std::optional<analysis::CheckListInputs> checkInputsOf(const Session& s, const CheckListRequest& request) {
   const auto& payout = s.derived.settled.payout;
-  if (!payout || !s.derived.computed) return {};
+  if (!payout || !s.derived.computed) return std::nullopt;
   analysis::CheckListInputs in;
   in.result = &*payout;
   in.seasonChecks = seasonChecksOf(s);
@@ -113,8 +118,18 @@ std::vector<analysis::CheckEntry> checkListOf(const Session& s, const std::optio
   in.hasUnassignedDonations = hasUnassignedDonations(s);
   for (const auto& [key, hold] : holdsOf(s)) in.heldKeys.push_back(key);
   addPayingInputs(s, *payout, in);
-  if (links) addLinkInputs(s, *links, in);
-  return analysis::checkList(in);
+  if (request.links) addLinkInputs(s, *request.links, in);
+  in.linksRefreshing = request.linksRefreshing;
+  in.linkRefreshError = request.linkRefreshError;
+  if (!in.changedAccounts.empty()) in.teamWrites = request.teamWrites;
+  return in;
+}
+
+}  // namespace
+
+std::vector<analysis::CheckEntry> checkListOf(const Session& s, const CheckListRequest& request) {
+  auto in = checkInputsOf(s, request);
+  return in ? analysis::checkList(*in) : std::vector<analysis::CheckEntry>{};
 }
 
 Json overviewOf(const Session& s, const OverviewRequest& request) {
@@ -131,7 +146,10 @@ Json overviewOf(const Session& s, const OverviewRequest& request) {
   in.delta = delta ? &*delta : nullptr;
   in.selectedRounds = s.inputs.choices.rounds;
   in.excludedPerformers = s.inputs.choices.excluded;
-  in.checks = checkListOf(s, request.links);
+  if (auto checks = checkInputsOf(s, request.checks)) {
+    in.checks = analysis::checkList(*checks);
+    if (!checks->changedSince.empty()) in.writesSince = analysis::writesSince(checks->changedSince);
+  }
   in.unitKrw = unitKrwOf(s);
   in.view = request.view;
   in.query = request.query;

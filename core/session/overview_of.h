@@ -14,14 +14,21 @@ namespace tb::session {
 
 // Nothing while payout calculation is off or nothing is settled.
 std::vector<engine::Check> seasonChecksOf(const Session& s);
-// Agency links are looked at only with the page's clock.
-std::vector<analysis::CheckEntry> checkListOf(const Session& s, const std::optional<LinkClock>& links);
+// What only the page knows: its clock for agency links (looked at only with
+// it), its refresh of stale links, and a team workspace's write log.
+struct CheckListRequest {
+  std::optional<LinkClock> links;
+  bool linksRefreshing = false;
+  std::string linkRefreshError;
+  std::optional<analysis::TeamWriteLog> teamWrites;
+};
+std::vector<analysis::CheckEntry> checkListOf(const Session& s, const CheckListRequest& request);
 
 struct OverviewRequest {
   std::string view = "won";
   std::string query;
   bool staff = false;
-  std::optional<LinkClock> links;
+  CheckListRequest checks;
 };
 Json overviewOf(const Session& s, const OverviewRequest& request);
 

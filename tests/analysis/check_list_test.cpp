@@ -167,6 +167,7 @@ TEST(CheckList, OwnRowsForUnsetRatesMissingAccountsAndTheRest) {
 }
 
 // Link entries sit after the finalize entries and before the changed accounts;
+// a failed refresh is its own entry; while refreshing the button waits;
 // more than three agencies are counted, not named.
 TEST(CheckList, LinkEntriesInTheirPlace) {
   SettlementResult r = season();
@@ -176,15 +177,81 @@ TEST(CheckList, LinkEntriesInTheirPlace) {
   in.changedAccounts = {{"달엔터", "agency"}};
   in.staleLinkAgencies = {"달엔터", "별", "솔", "해엔터"};
   in.expiringLinks = CheckListInputs::ExpiringLinks{{"별"}, 2, ""};
-  const auto entries = checkList(in);
+  in.linkRefreshError = "별: 링크 내용을 바꾸지 못했어요. 끊김";
+  auto entries = checkList(in);
   std::vector<std::string> keys;
   for (const auto& e : entries) keys.push_back(e.key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"final-reincluded", "links-stale", "links-ending", "account-changed"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"final-reincluded", "links-stale", "links-ending", "links-refresh-failed",
+                                            "account-changed"}));
   EXPECT_EQ(entries[1].name, "달엔터, 별, 솔");
   EXPECT_EQ(entries[1].text, "외 1곳 · 정산이 바뀌었는데 엔터는 아직 예전 정산서를 봐요");
-  EXPECT_EQ(entries[1].acts[0].target, "달엔터");
+  // The refresh covers every stale agency, the unnamed fourth too.
+  ASSERT_EQ(entries[1].acts.size(), 1u);
+  EXPECT_EQ(entries[1].acts[0].label, "최신으로 바꾸기");
+  EXPECT_EQ(entries[1].acts[0].kind, "refreshLinks");
+  EXPECT_EQ(entries[1].acts[0].target, "달엔터\n별\n솔\n해엔터");
+  EXPECT_FALSE(entries[1].acts[0].disabled);
   EXPECT_EQ(entries[2].text, "· 2개가 6일 안에 끝나요. 계속 보게 하려면 새 링크를 만들어 보내 주세요");
   EXPECT_TRUE(entries[2].acts.empty());
+  EXPECT_EQ(entries[3].tone, "danger");
+  EXPECT_EQ(entries[3].type, "확인 링크");
+  EXPECT_EQ(entries[3].text, "바꾸지 못했어요. 별: 링크 내용을 바꾸지 못했어요. 끊김");
+  EXPECT_TRUE(entries[3].acts.empty());
+
+  in.linksRefreshing = true;
+  in.linkRefreshError.clear();
+  entries = checkList(in);
+  EXPECT_EQ(entries[1].acts[0].label, "바꾸는 중");
+  EXPECT_TRUE(entries[1].acts[0].disabled);
+  EXPECT_EQ(tb::analysis::toJson(entries[1])["acts"][0]["disabled"], true);
+  EXPECT_EQ(entries[3].key, "account-changed");
+}
+
+// The changed-account entry of a team workspace names who saved since the
+// earliest last payment (its day from 00:00 Korean time), once per e-mail.
+TEST(CheckList, ChangedAccountsNameRecentWriters) {
+  using tb::analysis::TeamWriteLog;
+  const std::string base = "· 지난 이체 때와 계좌가 달라요. 바뀐 계좌가 맞는지 확인하고 보내세요";
+  struct Case {
+    const char* what;
+    TeamWriteLog log;
+    std::string tail;
+  };
+  const std::vector<Case> cases = {
+      {"one writer, latest save kept; before the day's start in Korea left out",
+       {{{"a@x.kr", "2025-04-01T01:00:00Z"}, {"a@x.kr", "2025-04-02T00:05:00Z"}, {"old@x.kr", "2025-03-31T14:59:59Z"}}, "", ""},
+       ". 그 사이 팀 내용을 고친 사람: a@x.kr 4월 2일 09:05"},
+      {"the day starts at 00:00 +09:00 (15:00 UTC the day before)",
+       {{{"b@x.kr", "2025-03-31T15:00:00Z"}}, "", "b@x.kr"},
+       ". 그 사이 팀 내용을 고친 사람: b@x.kr(나) 4월 1일 00:00"},
+      {"newest first, three shown, the rest counted",
+       {{{"a@x.kr", "2025-04-01T00:00:00Z"}, {"b@x.kr", "2025-04-03T00:00:00Z"}, {"c@x.kr", "2025-04-02T00:00:00Z"},
+         {"d@x.kr", "2025-04-04T23:30:00+09:00"}, {"e@x.kr", "2025-04-01T10:00:00+09:00"}, {"a@x.kr", "nope"}},
+        "", "c@x.kr"},
+       ". 그 사이 팀 내용을 고친 사람: d@x.kr 4월 4일 23:30, b@x.kr 4월 3일 09:00, c@x.kr(나) 4월 2일 09:00 외 2명"},
+      {"the log failed", {{}, "팀 기록을 불러오지 못했어요. 끊김", ""}, " (고친 사람 기록: 팀 기록을 불러오지 못했어요. 끊김)"},
+      {"nobody saved", {{}, "", "a@x.kr"}, ""},
+  };
+  SettlementResult r = season();
+  for (const auto& c : cases) {
+    CheckListInputs in;
+    in.result = &r;
+    in.changedAccounts = {{"가람", "bj"}};
+    in.changedSince = "2025-04-01";
+    in.teamWrites = c.log;
+    const auto entries = checkList(in);
+    ASSERT_EQ(entries.size(), 1u) << c.what;
+    EXPECT_EQ(entries[0].text, base + c.tail) << c.what;
+  }
+  // Both parts together, and nothing added outside a team workspace.
+  CheckListInputs in;
+  in.result = &r;
+  in.changedAccounts = {{"가람", "bj"}};
+  in.changedSince = "2025-04-01";
+  in.teamWrites = TeamWriteLog{{{"a@x.kr", "2025-04-01T00:00:00Z"}}, "끊김", ""};
+  EXPECT_EQ(checkList(in)[0].text, base + ". 그 사이 팀 내용을 고친 사람: a@x.kr 4월 1일 09:00 (고친 사람 기록: 끊김)");
+  in.teamWrites.reset();
+  EXPECT_EQ(checkList(in)[0].text, base);
 }
 
 // Names are data: markup in a BJ name stays the text it was.

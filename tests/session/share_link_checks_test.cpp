@@ -72,7 +72,7 @@ std::vector<std::string> linkEntries(int64_t s, bool vaultOpen, const char* toda
   return out;
 }
 
-const std::string kStale = "달엔터|· 정산이 바뀌었는데 엔터는 아직 예전 정산서를 봐요|고치기>links>달엔터";
+const std::string kStale = "달엔터|· 정산이 바뀌었는데 엔터는 아직 예전 정산서를 봐요|최신으로 바꾸기>refreshLinks>달엔터";
 std::string ending(const std::string& names, int n, const std::string& act) {
   return names + "|· " + std::to_string(n) + "개가 6일 안에 끝나요. 계속 보게 하려면 새 링크를 만들어 보내 주세요" + act;
 }

@@ -270,6 +270,23 @@ TEST_F(TransferList, PayingChecksFollowFinalAndMarks) {
   EXPECT_FALSE(entryOfType(callValue("analysis.checks", Json{{"session", session_}})["entries"], "계좌 바뀜"));
 }
 
+// A team's write log is read from the earliest last payment of the changed
+// accounts that are asked about, at the start of that day in Korean time.
+TEST_F(TransferList, WriteLogStartsAtTheEarliestChangedAccountsPayment) {
+  edit(session_, Json{{"op", "togglePaidMark"}, {"kind", "individual"}, {"name", "가람"}, {"today", "2025-04-02"}});
+  edit(session_, Json{{"op", "togglePaidMark"}, {"kind", "individual"}, {"name", "나래"}, {"today", "2025-04-05"}});
+  const auto since = [&] {
+    return callValue("session.overview", Json{{"session", session_}})["checks"].value("writesSince", std::string("none"));
+  };
+  EXPECT_EQ(since(), "none");
+  edit(session_, Json{{"op", "setRule"}, {"name", "나래"}, {"patch", {{"account", "국민 · 999-111-222333 · 나래"}}}});
+  EXPECT_EQ(since(), "2025-04-05T00:00:00+09:00");
+  edit(session_, Json{{"op", "setRule"}, {"name", "가람"}, {"patch", {{"account", "국민 · 999-111-222444 · 가람"}}}});
+  EXPECT_EQ(since(), "2025-04-02T00:00:00+09:00");
+  edit(session_, Json{{"op", "setHold"}, {"kind", "individual"}, {"name", "가람"}, {"reason", "계좌 확인 중"}});
+  EXPECT_EQ(since(), "2025-04-05T00:00:00+09:00");
+}
+
 TEST(TransferListFinal, ConditionsThatDifferFromTheLastSeason) {
   Json state = exampleState();
   state["finals"] = {{"지난 시즌",

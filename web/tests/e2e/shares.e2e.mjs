@@ -1,8 +1,8 @@
 // Agency links end to end against `tallybird serve`, in several browsers: the
 // operator makes a link for an agency, the agency opens it with a wrong code
 // and then with the code typed with spaces, sees its page in a sandboxed
-// frame and acknowledges; a change raises a check that opens the link sheet,
-// and a refresh clears it and makes the old acknowledgement refused; another account's revoke changes nothing; the owner's revoke and
+// frame and acknowledges; a change raises a check whose refresh re-seals the
+// link right in the checks list, and a refresh makes the old acknowledgement refused; another account's revoke changes nothing; the owner's revoke and
 // an expired link leave nothing to open.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -139,14 +139,13 @@ test('the agency opens it with the code typed with spaces, in a sandboxed frame,
 const staleCheck = (page) => page.locator('.check-entry').filter({ hasText: '정산이 바뀌었는데 엔터는 아직 예전 정산서를 봐요' });
 
 /**
- * The operator types a new rate for one of the agency's streamers and refreshes the stale link, from the
- * transfer list or from the check the stale link raises.
+ * The operator types a new rate for one of the agency's streamers and refreshes the stale link, in the
+ * link sheet or right in the check the stale link raises; the link sheet comes back open.
  */
 async function changeAndRefresh(page, rate, { fromCheck = false } = {}) {
   await page.locator('button.bj-name[data-bj="솔"]').click();
   await page.getByRole('dialog').getByRole('textbox', { name: '솔 지급률 (%)' }).fill(rate);
   await page.keyboard.press('Escape');
-  let sheet;
   if (fromCheck) {
     const check = staleCheck(page);
     await check.waitFor();
@@ -154,13 +153,14 @@ async function changeAndRefresh(page, rate, { fromCheck = false } = {}) {
     assert.equal(await check.locator('strong').textContent(), AGENCY);
     await check.scrollIntoViewIfNeeded();
     await page.screenshot({ path: join(artifacts, 'share-link-check.png') });
-    await check.getByRole('button', { name: '고치기' }).click();
-    sheet = page.getByRole('dialog', { name: '엔터 확인 링크' });
-    await sheet.waitFor();
-    await checkAxe(page, 'link sheet opened from the checks list');
-  } else {
-    sheet = await openLinkSheet(page);
+    await check.getByRole('button', { name: '최신으로 바꾸기' }).click();
+    await check.waitFor({ state: 'detached' });
+    await checkAxe(page, 'checks list after refreshing the links');
+    const sheet = await openLinkSheet(page);
+    assert.equal(await sheet.getByText('예전 내용').count(), 0);
+    return sheet;
   }
+  const sheet = await openLinkSheet(page);
   await sheet.getByText('예전 내용').waitFor();
   await sheet.getByRole('button', { name: '최신으로 바꾸기' }).click();
   // The button went with its work: the outcome line holds the focus, so Escape still closes the sheet.

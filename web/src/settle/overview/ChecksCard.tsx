@@ -16,7 +16,7 @@ function Entry({ entry, act }: { entry: CheckEntry; act: (a: CheckAct) => void }
       {entry.acts.length > 0 && (
         <span class="check-acts">
           {entry.acts.map((a) => (
-            <button type="button" key={a.label} onClick={() => act(a)}>
+            <button type="button" key={a.kind} disabled={a.disabled} onClick={() => act(a)}>
               {a.label}
             </button>
           ))}

@@ -6,8 +6,10 @@ export type ViewUnit = 'won' | 'unit' | 'pct';
 
 export interface CheckAct {
   label: string;
-  kind: 'step' | 'sheet' | 'performer' | 'finalCard' | 'links' | 'clearCarryOver' | 'keepCarryOver';
+  kind: 'step' | 'sheet' | 'performer' | 'finalCard' | 'links' | 'refreshLinks' | 'clearCarryOver' | 'keepCarryOver';
+  /** For refreshLinks: the agencies, one a line. */
   target: string;
+  disabled?: boolean;
 }
 
 export interface CheckEntry {
@@ -123,7 +125,8 @@ export interface BjSection {
 export interface OverviewModel {
   view: ViewUnit;
   viewOptions: { id: ViewUnit; label: string }[];
-  checks: { heading: string; count: string; entries: CheckEntry[] };
+  /** writesSince: where a team workspace reads its write log for the changed accounts. */
+  checks: { heading: string; count: string; entries: CheckEntry[]; writesSince?: string };
   hero: Hero | null;
   baseline: BaselineCard | null;
   rounds: ChipGroup | null;
@@ -139,4 +142,15 @@ export interface OverviewRequest {
   /** The page's clock and whether the vault is open: agency links are looked at with them. */
   nowMs?: number;
   vaultOpen?: boolean;
+  /** The checks list's refresh of stale links: running, or how it failed. */
+  linksRefreshing?: boolean;
+  linkRefreshError?: string;
+  /** A team workspace's write log since writesSince, and who is signed in. */
+  teamWrites?: TeamWriteLog;
+}
+
+export interface TeamWriteLog {
+  writes: { email: string; at: string }[];
+  error: string;
+  me: string;
 }

@@ -8,6 +8,7 @@ import { errorText } from '../../core/format';
 import type { SettleContext, SettleSnapshot, ShareLinkRecord } from '../sessionTypes';
 import { EditorSheet } from '../widgets/EditorSheet';
 import { guideText, linkLines } from './linkLines';
+import { refreshStaleLinks } from './refreshLinks';
 
 interface Props {
   ctx: SettleContext;
@@ -94,29 +95,13 @@ export function LinkSheet({ ctx, snap, agency, origin, onClose }: Props) {
     }
   };
 
-  const refresh = async (stale: ShareLinkRecord[]) => {
+  const refresh = async () => {
     if (!links) return;
     setBusy('refresh');
     setMessage(null);
     try {
-      const page = await ctx.shareLinkPage(agency);
-      if (typeof page === 'string') return setMessage(page);
-      const errors: string[] = [];
-      const saved = new Map<string, string>();
-      const gone = new Set<string>();
-      // One after another, so a failure names its link and nothing races.
-      for (const r of stale) {
-        const result = await links.refreshShareLink(r.id, page.page, r.contentKey ?? '');
-        if (result === 'saved') saved.set(r.id, new Date().toISOString());
-        else if (result === 'gone') gone.add(r.id);
-        else errors.push(`${r.agency}: ${result.error}`);
-      }
-      const refused = await ctx.setShareLinks((all) =>
-        all.filter((r) => !gone.has(r.id)).map((r) => (saved.has(r.id) ? { ...r, digest: page.digest, updatedAt: saved.get(r.id) } : r)),
-      );
-      if (refused) errors.push(refused);
-      if (gone.size) errors.push(`이미 끊겼거나 기간이 지난 링크 ${gone.size}개는 목록에서 뺐어요`);
-      setMessage(errors.length ? errors.join(' · ') : '최신 내용으로 바꿨어요. 예전 확인은 지워졌어요');
+      const { error, saved } = await refreshStaleLinks(ctx, links, records, [agency], Date.now());
+      setMessage(error ?? '최신 내용으로 바꿨어요. 예전 확인은 지워졌어요');
       setFocusOutcome((n) => n + 1);
       // The acknowledgement the server cleared shows at once.
       if (saved.size) setStatuses(new Map([...statuses].map(([id, s]) => [id, saved.has(id) ? { ...s, ackedAt: null } : s])));
@@ -143,7 +128,6 @@ export function LinkSheet({ ctx, snap, agency, origin, onClose }: Props) {
 
   const newest = made?.link.expiresAt ?? records.map((r) => r.expiresAt).sort().at(-1) ?? null;
   const codeOk = typedAgencyCode(code).longEnough;
-  const stale = lines.filter((l) => l.stale).map((l) => l.record);
 
   return (
     <EditorSheet title="엔터 확인 링크" onClose={onClose}>
@@ -225,7 +209,7 @@ export function LinkSheet({ ctx, snap, agency, origin, onClose }: Props) {
                 {l.status && <p class="hint link-status">{l.status}</p>}
                 <div class="transfer-actions">
                   {l.stale && (
-                    <button type="button" disabled={!open || busy !== null} onClick={() => void refresh(stale)}>
+                    <button type="button" disabled={!open || busy !== null} onClick={() => void refresh()}>
                       {busy === 'refresh' ? '바꾸는 중' : '최신으로 바꾸기'}
                     </button>
                   )}
