@@ -7,8 +7,8 @@ const replyText = new TextDecoder();
 // text is part of it, not a byte order mark to drop.
 const listTexts = new TextDecoder('utf-8', { ignoreBOM: true });
 
-// Long lists of records come beside the JSON as columns: every distinct
-// text once (one decode, cut where each ends) and the cells as numbers,
+// Long lists of records come beside the JSON as columns: the texts (one
+// decode, cut where each ends; repeats sent once) and the cells as numbers,
 // text cells naming their text. They become the very objects the JSON would
 // have held, keys in the same order, put where the reply left "[]".
 function placeLists(value, described, [textBytes, textEnds, ...cells]) {

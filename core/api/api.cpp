@@ -39,7 +39,10 @@ std::string failure(const std::string& message) {
 // A bug, not a user error: keep the module alive and say what broke.
 std::string internalError(const std::exception& e) { return std::string("내부 오류가 났어요. 원래 오류: ") + e.what(); }
 
-Result<Reply> run(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input) {
+// Running and answering stay functions of their own: the module's optimising
+// compiler compiles a whole function at once, so one holding every step
+// would be compiled again, large, after the first calls.
+[[gnu::noinline]] Result<Reply> run(std::string_view command, std::string_view argsJson, std::span<const uint8_t> input) {
   const auto& all = registry();
   auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == command; });
   if (it == all.end()) return fail("알 수 없는 명령이에요: " + std::string(command));
@@ -53,7 +56,7 @@ Result<Reply> run(std::string_view command, std::string_view argsJson, std::span
 }
 
 // The answer's JSON text for a reply written whole.
-std::string answer(Reply& reply, ReplyLists* apart) {
+[[gnu::noinline]] std::string answer(Reply& reply, ReplyLists* apart) {
   try {
     if (reply.write) reply.write(reply.valueJson, &reply.lists, nullptr);
     if (!reply.lists.empty()) {

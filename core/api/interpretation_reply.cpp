@@ -25,9 +25,9 @@ void writeInterpretation(std::string& out, ReplyLists* lists, const FileInterpre
                      {"amount", &Issue::amount},
                      {"note", &Issue::note}});
   lists->add<UnassignedEntry>(under({"unassigned"}), spots.unassigned, fi.unassigned,
-                              {{"key", &UnassignedEntry::key},
+                              {{"key", &UnassignedEntry::key, true},
                                {"round", &UnassignedEntry::round},
-                               {"time", &UnassignedEntry::time},
+                               {"time", &UnassignedEntry::time, true},
                                {"nick", &UnassignedEntry::nick},
                                {"amount", &UnassignedEntry::amount},
                                {"source", &UnassignedEntry::source},

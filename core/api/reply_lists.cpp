@@ -15,16 +15,29 @@ void ReplyLists::begin(std::vector<std::string> at, std::vector<std::string> fie
   lists_.push_back({std::move(at), std::move(fields), std::move(isText), spot, {}});
 }
 
+// A text for the page, as it comes: its number in the reply.
+uint32_t ReplyLists::keep(std::string_view s) {
+  if (!text::isWellFormedUtf8(s)) allUtf8_ = false;
+  textBytes_ += s;
+  byteEnds_.push_back(static_cast<uint32_t>(textBytes_.size()));
+  textEnds_.push_back((textEnds_.empty() ? 0 : textEnds_.back()) + static_cast<uint32_t>(text::utf16Length(s)));
+  return static_cast<uint32_t>(textEnds_.size() - 1);
+}
+
+std::string_view ReplyLists::textAt(int64_t id) const {
+  const auto at = static_cast<size_t>(id);
+  const size_t begin = at ? byteEnds_[at - 1] : 0;
+  return std::string_view(textBytes_).substr(begin, byteEnds_[at] - begin);
+}
+
 void ReplyLists::text(std::string_view s) {
   const size_t before = texts_.size();
   const int32_t id = texts_.idOf(s);
-  if (texts_.size() > before) {  // a new text: kept for the page as it comes
-    if (!text::isWellFormedUtf8(s)) allUtf8_ = false;
-    textBytes_ += s;
-    textEnds_.push_back((textEnds_.empty() ? 0 : textEnds_.back()) + static_cast<uint32_t>(text::utf16Length(s)));
-  }
-  lists_.back().cells.push_back(id);
+  if (texts_.size() > before) sentAs_.push_back(keep(s));
+  lists_.back().cells.push_back(sentAs_[static_cast<size_t>(id)]);
 }
+
+void ReplyLists::textOnce(std::string_view s) { lists_.back().cells.push_back(keep(s)); }
 
 void ReplyLists::number(int64_t n) { lists_.back().cells.push_back(n); }
 
@@ -49,7 +62,7 @@ std::string ReplyLists::placedIn(const std::string& valueJson) const {
         out += list.fields[f];  // the program's own ASCII keys
         out += "\":";
         const int64_t cell = list.cells[at + f];
-        if (list.isText[f]) import::writeJsonString(out, texts_.text(static_cast<int32_t>(cell)));
+        if (list.isText[f]) import::writeJsonString(out, textAt(cell));
         else appendInt(out, cell);
       }
       out += '}';
@@ -72,7 +85,7 @@ std::string ReplyLists::describe() const {
     for (bool t : list.isText) isText.push_back(t);
     lists.push_back({{"at", list.at}, {"fields", list.fields}, {"isText", isText}, {"rows", list.rows()}});
   }
-  return Json{{"texts", texts_.size()}, {"lists", lists}}.dump();
+  return Json{{"texts", textEnds_.size()}, {"lists", lists}}.dump();
 }
 
 }  // namespace tb::api

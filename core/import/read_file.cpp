@@ -28,8 +28,10 @@ void addStreamDonate(ReadFile& out) {
 }
 
 // Cells are trimmed views into the text, which owner keeps (none: the
-// picked bytes themselves, which outlive the import).
-ReadFile readCsv(const std::string& name, std::string_view textIn, std::shared_ptr<const std::string> owner) {
+// picked bytes themselves, which outlive the import). Each reader stays a
+// function of its own: the module's optimising compiler compiles a whole
+// function at once, and a CSV import should not wait on the workbook reader.
+[[gnu::noinline]] ReadFile readCsv(const std::string& name, std::string_view textIn, std::shared_ptr<const std::string> owner) {
   ReadFile out;
   text::CsvOptions trimmed;
   trimmed.trimCells = true;
@@ -45,7 +47,7 @@ ReadFile readCsv(const std::string& name, std::string_view textIn, std::shared_p
   return out;
 }
 
-Result<ReadFile> readXlsx(const std::string& name, std::span<const uint8_t> bytes) {
+[[gnu::noinline]] Result<ReadFile> readXlsx(const std::string& name, std::span<const uint8_t> bytes) {
   auto workbook = xlsx::readWorkbookTexts(bytes);
   if (!workbook)
     return fail(name + ": 엑셀 파일을 열지 못했어요. 파일이 손상됐거나 엑셀(.xlsx) 형식이 아니에요. 원래 오류: " +
