@@ -25,8 +25,4 @@ int weekdayOf(const CivilDate& d);  // 0 = Sunday
 int daysInMonth(int64_t year, int month);
 CivilDate addDays(const CivilDate& d, int64_t days);
 
-// Milliseconds since 1970-01-01T00:00Z of an ISO 8601 time "YYYY-MM-DDTHH:MM[:SS[.fff]]" with "Z" or
-// an offset "±HH:MM"; nothing for any other text.
-std::optional<int64_t> instantMs(std::string_view iso);
-
 }  // namespace tb::engine

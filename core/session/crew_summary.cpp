@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/engine/calendar_date.h"
+#include "core/engine/iso_time.h"
 #include "core/engine/pay_schedule.h"
 #include "core/engine/platform_presets.h"
 #include "core/engine/season_profit.h"
@@ -57,7 +58,7 @@ CrewSummary crewSummary(const engine::PayoutState& s, const std::string& today) 
   if (const auto day = engine::parseDate(today)) {
     const int64_t start = engine::dayNumber(*day) * kDayMs;
     for (const auto& link : s.shareLinks) {
-      const auto expires = engine::instantMs(link.expiresAt);
+      const auto expires = engine::isoTimeMs(link.expiresAt);
       if (!expires || *expires <= start) continue;
       ++out.openLinks;
       if (*expires <= start + kSoonDays * kDayMs) ++out.soonLinks;

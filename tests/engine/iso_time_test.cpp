@@ -30,4 +30,14 @@ TEST(IsoTime, ReadsTheFormsAndRefusesTheRest) {
   for (const auto& c : cases) EXPECT_EQ(tb::engine::isoTimeMs(c.text), c.ms) << c.text;
 }
 
+TEST(IsoTime, ReadsZonesAndRefusesOtherText) {
+  using tb::engine::isoTimeMs;
+  EXPECT_EQ(isoTimeMs("1970-01-01T00:00:00Z"), 0);
+  EXPECT_EQ(isoTimeMs("1970-01-01T09:00+09:00"), 0);
+  EXPECT_EQ(isoTimeMs("1970-01-01T00:00:01.5Z"), 1500);
+  EXPECT_EQ(isoTimeMs("1969-12-31T23:59:59.999Z"), -1);
+  for (const char* bad : {"", "2027-01-03", "2027-01-03T00:00", "2027-02-30T00:00Z", "2027-01-03T24:00Z", "2027-01-03T00:00Zx"})
+    EXPECT_FALSE(isoTimeMs(bad).has_value()) << bad;
+}
+
 }  // namespace

@@ -188,14 +188,4 @@ TEST(CrewSummary, HoldsSettings) {
     EXPECT_EQ(crews({{"meta", c.meta}, {"payout", c.payout}, {"today", "2027-01-03"}})["holdsSettings"], c.holds) << c.payout;
 }
 
-TEST(InstantMs, ReadsZonesAndRefusesOtherText) {
-  using tb::engine::instantMs;
-  EXPECT_EQ(instantMs("1970-01-01T00:00:00Z"), 0);
-  EXPECT_EQ(instantMs("1970-01-01T09:00+09:00"), 0);
-  EXPECT_EQ(instantMs("1970-01-01T00:00:01.5Z"), 1500);
-  EXPECT_EQ(instantMs("1969-12-31T23:59:59.999Z"), -1);
-  for (const char* bad : {"", "2027-01-03", "2027-01-03T00:00", "2027-02-30T00:00Z", "2027-01-03T24:00Z", "2027-01-03T00:00Zx"})
-    EXPECT_FALSE(instantMs(bad).has_value()) << bad;
-}
-
 }  // namespace
