@@ -3,7 +3,9 @@
 namespace tb::host {
 
 FileDialogSpec pageFileFieldDialog(bool multiple, std::vector<std::string> mimeTypes) {
-  FileDialogSpec spec{multiple ? "파일 선택 (여러 개 가능)" : "파일 선택", "고를 수 있는 파일", {}, ""};
+  FileDialogSpec spec;
+  spec.title = multiple ? "파일 선택 (여러 개 가능)" : "파일 선택";
+  spec.filterName = "고를 수 있는 파일";
   spec.mimeTypes = std::move(mimeTypes);
   spec.multiple = multiple;
   return spec;

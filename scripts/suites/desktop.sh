@@ -442,7 +442,8 @@ SETTINGS_IN="$WORK/saved/정산설정_두팀.json"
 SETTINGS_PASSWORD='옮길 설정 비밀번호 2027'
 echo '{"v":2,"active":"b","list":[{"id":"a","name":"A팀"},{"id":"b","name":"B팀"}],"states":{}}' \
   | TALLYBIRD_PASSWORD="$SETTINGS_PASSWORD" "$CLI" settings seal --out "$SETTINGS_IN" > /dev/null
-export TB_SCRIPTED_DIALOGS="[[\"save\", \"$SETTINGS_OUT\"], [\"open\", [\"$SETTINGS_IN\", \"$CSV\"]]]"
+# The first choice is cancelled: the field must be free to ask again.
+export TB_SCRIPTED_DIALOGS="[[\"save\", \"$SETTINGS_OUT\"], [\"cancel\"], [\"open\", [\"$SETTINGS_IN\", \"$CSV\"]]]"
 plan '[{"do": "ready"}, {"do": "export-settings", "password": "'"$SETTINGS_PASSWORD"'"}, {"do": "import-settings", "password": "'"$SETTINGS_PASSWORD"'"}]'
 XDG_CONFIG_HOME="$WORK/signin-config" WINDOW_SECONDS=120 run_window settings "$BUILD/host/tallybird-desktop" 'v and (v.get("done") or v.get("failed"))' signin
 unset TB_SCRIPTED_DIALOGS
@@ -455,11 +456,11 @@ def check(ok, what):
     if not ok:
         failures.append(what)
 check(v.get("done") and not v.get("failed"), f"stopped at {v.get('step')!r} (log {v.get('log')}, alert {v.get('alert')!r})")
-check([d["kind"] for d in r["dialogs"]] == ["save", "open"], f"dialogs asked: {r['dialogs']}")
+check([d["kind"] for d in r["dialogs"]] == ["save", "open", "open"], f"dialogs asked: {r['dialogs']}")
 save = r["dialogs"][0] if r["dialogs"] else {}
 check(save.get("suggestedName", "").startswith("정산설정_") and save.get("extensions") == ["json"], f"save dialog: {save}")
 # The field takes one file of the types it accepts, even when the answer offers two.
-field = r["dialogs"][1] if len(r["dialogs"]) > 1 else {}
+field = r["dialogs"][2] if len(r["dialogs"]) > 2 else {}
 check(field.get("multiple") is False and field.get("mimeTypes") == ["application/json"], f"file field's dialog: {field}")
 check(v.get("picked") == 1, f"files the field got: {v.get('picked')}")
 try:

@@ -181,11 +181,7 @@
         button('그만두기').click();
         return answer();
       }
-      const field = inSheet('#settings-import-file');
-      if (!field) {
-        if (button('파일에서 가져오기')) button('파일에서 가져오기').click();
-        return answer();
-      }
+      // The question before replacing takes the place of the form.
       const question = inSheet('#settings-import-question');
       if (question) {
         if (!w.__submitted) {
@@ -194,15 +190,24 @@
         }
         return answer({ question: question.textContent });
       }
+      const field = inSheet('#settings-import-file');
+      if (!field) {
+        if (button('파일에서 가져오기')) button('파일에서 가져오기').click();
+        return answer();
+      }
       // The button beside the hidden file field opens the host's chooser, as a person would click it.
       const choose = field.nextElementSibling;
       if (choose.textContent === '설정 파일 고르기') {
-        if (!w.__acted) {
-          w.__acted = true;
+        // Asked again a while after nothing came (a cancelled chooser), as a person tries once more.
+        if (!w.__acted || (w.__chooses < 2 && w.__polls - w.__choseAt > 8)) {
+          w.__chooses = (w.__chooses || 0) + 1;
+          w.__choseAt = w.__polls;
           // How many files the field got, counted before the page reads and clears it.
-          document.addEventListener('change', (e) => {
-            if (e.target === field) w.__picked = field.files.length;
-          }, true);
+          if (!w.__acted)
+            document.addEventListener('change', (e) => {
+              if (e.target.id === 'settings-import-file') w.__picked = e.target.files.length;
+            }, true);
+          w.__acted = true;
           choose.click();
         }
         return answer({ alert: said ? said.textContent : null });
