@@ -41,7 +41,11 @@ Result<BridgeRequest> readVaultKeyRequest(const Json& message) {
 }  // namespace
 
 FileDialogSpec donationOpenDialog() {
-  return {"후원 파일 선택 (CSV · 위플랩 엑셀, 여러 회차 가능)", "CSV · 엑셀", {"csv", "txt", "xlsx"}, ""};
+  FileDialogSpec spec;
+  spec.title = "후원 파일 선택 (CSV · 위플랩 엑셀, 여러 회차 가능)";
+  spec.filterName = "CSV · 엑셀";
+  spec.extensions = {"csv", "txt", "xlsx"};
+  return spec;
 }
 
 Result<BridgeRequest> readBridgeRequest(const Json& message) {

@@ -15,6 +15,8 @@ struct FileDialogSpec {
   std::string filterName;
   std::vector<std::string> extensions;  // without dot
   std::string suggestedName;            // save dialogs only
+  std::vector<std::string> mimeTypes;   // open dialogs: matched besides the extensions
+  bool multiple = true;                 // open dialogs: more than one file may be chosen
 };
 
 struct OpenFilesRequest {};

@@ -52,16 +52,24 @@ bool FileDialogs::printPage(WebKitWebView* view) {
 }
 
 void FileDialogs::run(const char* kind, const FileDialogSpec& spec, Done done) {
-  asked_.push_back({{"kind", kind},
-                    {"title", spec.title},
-                    {"filterName", spec.filterName},
-                    {"extensions", spec.extensions},
-                    {"suggestedName", spec.suggestedName}});
+  bool open = std::string(kind) == "open";
+  Json asked = {{"kind", kind},
+                {"title", spec.title},
+                {"filterName", spec.filterName},
+                {"extensions", spec.extensions},
+                {"suggestedName", spec.suggestedName}};
+  if (open) {
+    asked["mimeTypes"] = spec.mimeTypes;
+    asked["multiple"] = spec.multiple;
+  }
+  asked_.push_back(std::move(asked));
   busy_ = true;
   auto* pending = new Pending{std::move(done), &busy_, {}};
   if (scripted_) {
-    // Answered on the next turn of the loop, like a real dialog.
+    // Answered on the next turn of the loop, like a real dialog, and with no
+    // more files than the real one would let the user choose.
     pending->answer = scripted_->next(kind);
+    if (open && !spec.multiple && pending->answer.paths.size() > 1) pending->answer.paths.resize(1);
     g_idle_add(
         [](gpointer data) -> gboolean {
           finish(static_cast<Pending*>(data));
@@ -70,17 +78,17 @@ void FileDialogs::run(const char* kind, const FileDialogSpec& spec, Done done) {
         pending);
     return;
   }
-  bool open = std::string(kind) == "open";
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       spec.title.c_str(), parent_, open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE,
       open ? "열기" : "저장", "취소");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-  gtk_file_chooser_set_select_multiple(chooser, open);
+  gtk_file_chooser_set_select_multiple(chooser, open && spec.multiple);
   gtk_file_chooser_set_local_only(chooser, TRUE);
-  if (!spec.extensions.empty()) {
+  if (!spec.extensions.empty() || !spec.mimeTypes.empty()) {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, spec.filterName.c_str());
     for (const auto& ext : spec.extensions) gtk_file_filter_add_pattern(filter, caseInsensitiveGlob(ext).c_str());
+    for (const auto& type : spec.mimeTypes) gtk_file_filter_add_mime_type(filter, type.c_str());
     gtk_file_chooser_add_filter(chooser, filter);  // takes the filter
   }
   if (!open) {

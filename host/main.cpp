@@ -1,5 +1,5 @@
 // tallybird-desktop: one window showing the embedded interface, with the
-// platform bridge, link takeover and drop relay.
+// platform bridge, link takeover, drop relay and the page's file fields.
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "host/drop_relay.h"
 #include "host/file_dialogs.h"
 #include "host/navigation_rules.h"
+#include "host/page_file_chooser.h"
 #include "host/test_hooks.h"
 #include "host/web_origin.h"
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   bridge.setView(view);
   DropRelay drops(view, bridge);
+  PageFileChooser fileFields(view, dialogs);
   auto hooks = TestHooks::fromEnvironment(view, dialogs, drops);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

@@ -7,7 +7,8 @@
 # the policy hold, a print request reaches the host, and a screenshot is kept under build/artifacts/desktop/.
 # Then sign-ins from the window against a `tallybird serve` on loopback: a provider
 # sign-in ending on the site's desktop login page and an e-mailed code, with the
-# vault key in a keyring of this run's own session bus, and once with no keyring.
+# vault key in a keyring of this run's own session bus, and once with no keyring; signed
+# in, the settings file is saved and imported again through the page's file field.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TB_BUILD_DIR:-$ROOT/build}"
@@ -432,6 +433,49 @@ XDG_CONFIG_HOME="$WORK/signin-config" WINDOW_SECONDS=120 run_window signin "$BUI
 MEMBER="$("$PY" -c 'import json,sys; print(json.load(open(sys.argv[1]))["value"].get("member") or "")' "$WORK/signin.json")"
 KEYRING_KEY="$(secret-tool lookup xdg:schema com.tallybird.app.VaultKey member "$MEMBER" 2>/dev/null || true)"
 KEYS_AFTER_SIGN_IN="$(vault_keys)"
+
+# 4a+. Signed in with the vault open (its key from the keyring): the workspace sheet
+# saves the settings file through the save dialog, then imports one sealed by the CLI
+# through the page's own file field, which the host answers with its open dialog.
+SETTINGS_OUT="$WORK/saved/정산설정_바탕화면.json"
+SETTINGS_IN="$WORK/saved/정산설정_두팀.json"
+SETTINGS_PASSWORD='옮길 설정 비밀번호 2027'
+echo '{"v":2,"active":"b","list":[{"id":"a","name":"A팀"},{"id":"b","name":"B팀"}],"states":{}}' \
+  | TALLYBIRD_PASSWORD="$SETTINGS_PASSWORD" "$CLI" settings seal --out "$SETTINGS_IN" > /dev/null
+# The first choice is cancelled: the field must be free to ask again.
+export TB_SCRIPTED_DIALOGS="[[\"save\", \"$SETTINGS_OUT\"], [\"cancel\"], [\"open\", [\"$SETTINGS_IN\", \"$CSV\"]]]"
+plan '[{"do": "ready"}, {"do": "export-settings", "password": "'"$SETTINGS_PASSWORD"'"}, {"do": "import-settings", "password": "'"$SETTINGS_PASSWORD"'"}]'
+XDG_CONFIG_HOME="$WORK/signin-config" WINDOW_SECONDS=120 run_window settings "$BUILD/host/tallybird-desktop" 'v and (v.get("done") or v.get("failed"))' signin
+unset TB_SCRIPTED_DIALOGS
+EXPORTED="$(TALLYBIRD_PASSWORD="$SETTINGS_PASSWORD" "$CLI" settings open "$SETTINGS_OUT" 2>&1 || true)"
+EXPORTED="$EXPORTED" "$PY" - "$WORK/settings.json" <<'PY'
+import json, os, sys
+r = json.load(open(sys.argv[1]))
+v, failures = r["value"] or {}, []
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+check(v.get("done") and not v.get("failed"), f"stopped at {v.get('step')!r} (log {v.get('log')}, alert {v.get('alert')!r})")
+check([d["kind"] for d in r["dialogs"]] == ["save", "open", "open"], f"dialogs asked: {r['dialogs']}")
+save = r["dialogs"][0] if r["dialogs"] else {}
+check(save.get("suggestedName", "").startswith("정산설정_") and save.get("extensions") == ["json"], f"save dialog: {save}")
+# The field takes one file of the types it accepts, even when the answer offers two.
+field = r["dialogs"][2] if len(r["dialogs"]) > 2 else {}
+check(field.get("multiple") is False and field.get("mimeTypes") == ["application/json"], f"file field's dialog: {field}")
+check(v.get("picked") == 1, f"files the field got: {v.get('picked')}")
+try:
+    exported = json.loads(os.environ["EXPORTED"])
+except ValueError:
+    exported = None
+check(exported and [w["name"] for w in exported["list"]] == ["기본"], f"the saved file opens with the CLI: {os.environ['EXPORTED'][:300]!r}")
+log = v.get("log", [])
+check(len(log) == 3 and log[1].startswith("export: 정산설정_") and log[2] == "import: 작업공간 2개를 가져왔어요", f"steps: {log}")
+check(v.get("workspaces") == ["A팀", "B팀"], f"workspaces after the import: {v.get('workspaces')}")
+for f in failures:
+    print("desktop (settings file):", f, file=sys.stderr)
+sys.exit(1 if failures else 0)
+PY
+echo "desktop: settings file saved and imported through the page's file field ok ($ART/settings.png)"
 
 # 4b. The next start opens the vault with the key from the keyring, without the
 # password; signing out takes the key away; an e-mailed code signs in again.

@@ -7,7 +7,9 @@
 //   {do: "create", password}         make the vault, keep the recovery key
 //   {do: "ready"}                    wait until the books are saved in the vault
 //   {do: "sign-out"}                 sign out from the account sheet
-// The answer: {step, need?, account, badge, notice, alert, log, member, done, failed?}.
+//   {do: "export-settings", password} save the settings file from the workspace sheet
+//   {do: "import-settings", password} choose a settings file there, open it and replace the workspaces
+// The answer: {step, need?, account, badge, notice, alert, log, member, workspaces, picked, done, failed?}.
 (plan) => {
   const w = window;
   w.__polls = (w.__polls || 0) + 1;
@@ -32,6 +34,8 @@
     log: w.__log,
     focus: document.activeElement ? document.activeElement.id || document.activeElement.tagName : null,
     member: (JSON.parse(localStorage.getItem('sb-tallybird-auth-token') || 'null') || { user: {} }).user.id || null,
+    workspaces: [...document.querySelectorAll('#workspace-sheet .workspace-name')].map((n) => n.textContent),
+    picked: w.__picked === undefined ? null : w.__picked,
     done: w.__step >= plan.length,
     ...extra,
   });
@@ -39,6 +43,7 @@
     w.__log.push(what);
     w.__step += 1;
     w.__acted = false;
+    w.__typed = false;
     w.__submitted = false;
   };
   if (w.__polls < 5) return answer();
@@ -49,9 +54,15 @@
   }
   const step = plan[w.__step];
   if (!step) return answer();
-  // Every step works in the account sheet (and the last one leaves it open to be seen).
-  if (!sheet && account) {
-    account.click();
+  // Every step works in its sheet, the account's or the workspaces' (and the last one leaves it open to be seen).
+  const sheetId = step.do.endsWith('-settings') ? 'workspace-sheet' : 'account-sheet';
+  if (sheet && sheet.id !== sheetId) {
+    sheet.querySelector('.sheet-close').click();
+    return answer();
+  }
+  if (!sheet) {
+    const opener = sheetId === 'workspace-sheet' ? q('.top-bar .workspace') : account;
+    if (opener) opener.click();
     return answer();
   }
   // A code field: sent once the typed code is whole; until then it keeps the focus and asks for the code.
@@ -137,6 +148,76 @@
         out.click();
       }
       return answer();
+    }
+    case 'export-settings': {
+      const said = inSheet('.settings-export [role=alert]');
+      if (said && said.textContent.endsWith('로 열어요')) {
+        next('export: ' + said.textContent);
+        return answer();
+      }
+      const first = inSheet('#settings-export-1');
+      if (!first) {
+        if (!w.__acted && button('파일로 내보내기')) {
+          w.__acted = true;
+          button('파일로 내보내기').click();
+        }
+        return answer();
+      }
+      if (!w.__typed) {
+        w.__typed = true;
+        type(first, step.password);
+        type(inSheet('#settings-export-2'), step.password);
+        setTimeout(() => button('잠가서 저장') && button('잠가서 저장').click(), 200);
+      }
+      return answer();
+    }
+    case 'import-settings': {
+      const said = inSheet('.settings-import [role=alert]');
+      if (said && /^작업공간 \d+개를 가져왔어요$/.test(said.textContent)) {
+        next('import: ' + said.textContent);
+        return answer();
+      }
+      if (inSheet('.settings-export')) {
+        button('그만두기').click();
+        return answer();
+      }
+      // The question before replacing takes the place of the form.
+      const question = inSheet('#settings-import-question');
+      if (question) {
+        if (!w.__submitted) {
+          w.__submitted = true;
+          button('바꾸기').click();
+        }
+        return answer({ question: question.textContent });
+      }
+      const field = inSheet('#settings-import-file');
+      if (!field) {
+        if (button('파일에서 가져오기')) button('파일에서 가져오기').click();
+        return answer();
+      }
+      // The button beside the hidden file field opens the host's chooser, as a person would click it.
+      const choose = field.nextElementSibling;
+      if (choose.textContent === '설정 파일 고르기') {
+        // Asked again a while after nothing came (a cancelled chooser), as a person tries once more.
+        if (!w.__acted || (w.__chooses < 2 && w.__polls - w.__choseAt > 8)) {
+          w.__chooses = (w.__chooses || 0) + 1;
+          w.__choseAt = w.__polls;
+          // How many files the field got, counted before the page reads and clears it.
+          if (!w.__acted)
+            document.addEventListener('change', (e) => {
+              if (e.target.id === 'settings-import-file') w.__picked = e.target.files.length;
+            }, true);
+          w.__acted = true;
+          choose.click();
+        }
+        return answer({ alert: said ? said.textContent : null });
+      }
+      if (!w.__typed) {
+        w.__typed = true;
+        type(inSheet('#settings-import-password'), step.password);
+        setTimeout(() => button('열기') && button('열기').click(), 200);
+      }
+      return answer({ chosen: choose.textContent });
     }
     default:
       return answer({ failed: 'unknown step ' + step.do });
