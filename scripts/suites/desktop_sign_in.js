@@ -172,7 +172,7 @@
       return answer();
     }
     case 'import-settings': {
-      const said = inSheet('.settings-import [role=alert]');
+      const said = inSheet('.settings-import [role=status]');
       if (said && /^작업공간 \d+개를 가져왔어요$/.test(said.textContent)) {
         next('import: ' + said.textContent);
         return answer();

@@ -28,10 +28,13 @@ export function SettingsImportForm({ store, count, onDone }: { store: WorkspaceS
   const [chosen, setChosen] = useState<Chosen | null>(null);
   const [password, setPassword] = useState('');
   const [opened, setOpened] = useState<Opened | null>(null);
+  // What was brought in is news, not a problem: it is said as a status, not in the alert line.
+  const [done, setDone] = useState<string | null>(null);
   const { busy, message, setMessage, run } = useOperation();
 
   async function choose(file: File | undefined) {
     if (!file) return;
+    setDone(null);
     setOpened(null);
     setChosen(null);
     try {
@@ -68,7 +71,8 @@ export function SettingsImportForm({ store, count, onDone }: { store: WorkspaceS
         setOpened(null);
         setChosen(null);
         setPassword('');
-        return `작업공간 ${opened.names.length}개를 가져왔어요`;
+        setDone(`작업공간 ${opened.names.length}개를 가져왔어요`);
+        return null;
       } catch (e) {
         return `원래 오류: ${messageOf(e)}`;
       }
@@ -79,6 +83,7 @@ export function SettingsImportForm({ store, count, onDone }: { store: WorkspaceS
     setChosen(null);
     setPassword('');
     setMessage(null);
+    setDone(null);
     onDone();
   };
 
@@ -138,6 +143,7 @@ export function SettingsImportForm({ store, count, onDone }: { store: WorkspaceS
           </div>
         </form>
       )}
+      {done && <p role="status">{done}</p>}
       <Alert text={message} />
     </div>
   );
