@@ -6,7 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
-import { checkAxe, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
+import { checkAxe, makeVault, toFileQuestion, useHarness, WAIT_MS } from './harness.mjs';
 import { badgeSays, codeSignIn, openAccount } from './accountSteps.mjs';
 
 const h = useHarness({}, { args: ['--dev-mailbox'], dataDir: true });
@@ -34,14 +34,8 @@ test('a vault whose password and key are both lost is reset; then the account is
   const { page, problems } = await h.openPage('/signup');
   await signIn(page, '/signup');
   await toFileQuestion(page, '치지직');
-  let sheet = await openAccount(page, '보관 비밀번호 정하기');
-  await sheet.getByLabel('보관 비밀번호 (10자 이상)').fill(PASSWORD);
-  await sheet.getByLabel('한 번 더').fill(PASSWORD);
-  await sheet.getByLabel('한 번 더').press('Enter');
-  const keySheet = page.getByRole('dialog', { name: '복구 키' });
-  await keySheet.waitFor({ timeout: 60_000 });
-  await keySheet.getByLabel('복구 키를 따로 보관했어요').check();
-  await keySheet.getByRole('button', { name: '완료' }).click();
+  await openAccount(page, '보관 비밀번호 정하기');
+  await makeVault(page, PASSWORD);
   await badgeSays(page, '계정에 저장됨');
   const first = await storageOf(page);
 
@@ -53,7 +47,7 @@ test('a vault whose password and key are both lost is reset; then the account is
   b.on('pageerror', (e) => bProblems.push(e.message));
   await b.goto(`${h.baseUrl}/app`);
   await badgeSays(b, '보관함 열기');
-  sheet = await openAccount(b, '보관함 열기');
+  let sheet = await openAccount(b, '보관함 열기');
   await sheet.getByRole('button', { name: '비밀번호와 복구 키를 둘 다 잃었어요' }).click();
   const word = sheet.getByLabel('지우려면 「지우기」라고 쳐 주세요');
   await word.fill('지 우기');

@@ -197,6 +197,13 @@ export async function signUpWithVault(h, page, email, password, state = null) {
   const badge = (text) => page.waitForFunction((t) => document.querySelector('[data-testid="account-badge"]')?.textContent === t, text, { timeout: 60_000 });
   await badge('보관함 만들기');
   await page.locator('.top-bar .account').click();
+  await makeVault(page, password);
+  await badge('계정에 저장됨');
+  return member;
+}
+
+/** In the open "보관 비밀번호 정하기" sheet: makes the vault with `password` and acknowledges the recovery key. */
+export async function makeVault(page, password) {
   const sheet = page.getByRole('dialog', { name: '보관 비밀번호 정하기' });
   await sheet.getByLabel('보관 비밀번호 (10자 이상)').fill(password);
   await sheet.getByLabel('한 번 더').fill(password);
@@ -205,8 +212,6 @@ export async function signUpWithVault(h, page, email, password, state = null) {
   await keySheet.waitFor({ timeout: 60_000 });
   await keySheet.getByLabel('복구 키를 따로 보관했어요').check();
   await keySheet.getByRole('button', { name: '완료' }).click();
-  await badge('계정에 저장됨');
-  return member;
 }
 
 const stubbedContexts = new WeakSet();
