@@ -111,6 +111,7 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   if (!imported) return fail(imported.error());
   InterpretOptions o = optionsOf(args, imported.value().representatives);
   o.withRows = !compact;
+  o.withNotes = !compact;
   auto computed = std::make_shared<const FileInterpretation>(
       merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o));
   merged.table.reset();
