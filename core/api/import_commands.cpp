@@ -112,6 +112,7 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   InterpretOptions o = optionsOf(args, imported.value().representatives);
   o.withRows = !compact;
   o.withNotes = !compact;
+  o.unassignedListed = page;
   auto computed = std::make_shared<const FileInterpretation>(
       merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o));
   merged.table.reset();
@@ -130,7 +131,7 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
       ListSpots spots;
       std::string paged;
       writeJson(paged, *computed, &spots);
-      out += pagedInterpretation(std::move(paged), spots, computed->unassigned, *page);
+      out += pagedInterpretation(std::move(paged), spots, *computed, *page);
     } else {
       writeInterpretation(out, lists, *computed, {"computed"}, sink);
     }

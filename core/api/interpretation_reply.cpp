@@ -1,5 +1,7 @@
 #include "core/api/interpretation_reply.h"
 
+#include <algorithm>
+
 namespace tb::api {
 
 using namespace tb::import;
@@ -34,12 +36,11 @@ void writeInterpretation(std::string& out, ReplyLists* lists, const FileInterpre
                                {"assignedTo", &UnassignedEntry::assignedTo}});
 }
 
-std::string pagedInterpretation(std::string paged, const ListSpots& spots, const std::vector<UnassignedEntry>& unassigned,
-                                size_t page) {
+std::string pagedInterpretation(std::string paged, const ListSpots& spots, const FileInterpretation& fi, size_t page) {
   std::string first;
-  writeUnassigned(first, unassigned, 0, page);
+  writeUnassigned(first, fi.unassigned, 0, page);
   paged.replace(spots.unassigned, 2, first);
-  paged.insert(paged.size() - 1, ",\"unassignedTotal\":" + std::to_string(unassigned.size()));
+  paged.insert(paged.size() - 1, ",\"unassignedTotal\":" + std::to_string(std::max(fi.unassignedTotal, fi.unassigned.size())));
   return paged;
 }
 

@@ -18,9 +18,10 @@ void writeInterpretation(std::string& out, ReplyLists* lists, const import::File
 
 // The interpretation as a screen of a large season asks for it: without its
 // row notes and with only the first `page` donations without a BJ, plus
-// "unassignedTotal" (the rest is asked for by offset). `paged` is the
-// interpretation written with `spots` (both lists left out).
+// "unassignedTotal" (the rest is asked for by offset). `paged` is fi
+// written with `spots` (both lists left out); fi may list only the first
+// donations without a BJ and count the rest.
 std::string pagedInterpretation(std::string paged, const import::ListSpots& spots,
-                                const std::vector<import::UnassignedEntry>& unassigned, size_t page);
+                                const import::FileInterpretation& fi, size_t page);
 
 }  // namespace tb::api

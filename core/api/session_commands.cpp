@@ -100,8 +100,7 @@ std::string computedText(const Session& s, const Json& args) {
   if (!s.derived.computed) return "null";
   auto page = args.find("unassignedPage");
   if (page == args.end() || !page->is_number_unsigned()) return s.derived.computedJson;
-  return pagedInterpretation(s.derived.pagedJson, s.derived.pagedSpots, s.derived.computed->unassigned,
-                             page->get<size_t>());
+  return pagedInterpretation(s.derived.pagedJson, s.derived.pagedSpots, *s.derived.computed, page->get<size_t>());
 }
 
 Result<Reply> sessionOpen(const Json& args, std::span<const uint8_t> input) {

@@ -124,13 +124,19 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
 
   // Unassigned donations get stable keys the operator's assignments refer to.
   {
-    tb::text::TextIds keyIds(read.unassignedRows);
+    tb::text::TextIds keyIds(options.assign.empty()
+                                 ? std::min(read.unassignedRows, options.unassignedListed.value_or(SIZE_MAX))
+                                 : read.unassignedRows);
     std::vector<int> keyCounts;  // by key number
     keyCounts.reserve(read.unassignedRows);
-    fi.unassigned.reserve(read.unassignedRows);
+    fi.unassigned.reserve(std::min(read.unassignedRows, options.unassignedListed.value_or(SIZE_MAX)));
     std::string key;
+    const size_t listed = options.unassignedListed.value_or(SIZE_MAX);
     for (RowRecord& row : rows) {
       if (row.group != kEmptyText) continue;
+      // Past the listed ones a key only matters for an assignment.
+      const bool listIt = fi.unassignedTotal++ < listed;
+      if (!listIt && options.assign.empty()) continue;
       const std::string_view round = texts.text(row.round);
       std::string_view time = row.timestamp.value_or(std::string_view());
       if (text::mayHaveJsSpaceAtEdges(time)) time = text::jsTrimView(time);
@@ -148,6 +154,7 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
       const std::string* assigned = options.assign.find(key);
       const std::string_view assignedTo = assigned ? text::jsTrimView(*assigned) : std::string_view();
       if (!assignedTo.empty()) row.group = texts.idOf(assignedTo);
+      if (!listIt) continue;
       UnassignedEntry& entry = fi.unassigned.emplace_back();
       entry.key = key;
       entry.round = round;

@@ -27,6 +27,9 @@ struct InterpretOptions {
   bool withRawCells = true;             // false: rows keep no copy of their cells (nothing lists them)
   bool onlyRoundTotals = false;         // true: rows keep only what per-round totals read (nothing lists them)
   bool withNotes = true;                // false: no row notes in the result (nothing lists them)
+  // At most this many donations without a BJ listed (the first ones); the
+  // rest are only counted. None: all of them.
+  std::optional<size_t> unassignedListed;
 };
 
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options);

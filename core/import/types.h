@@ -293,6 +293,7 @@ struct FileInterpretation {
   OrderedMap<OrderedMap<UnitTally>> groupSites;
   std::vector<std::string> rounds;
   std::vector<UnassignedEntry> unassigned;
+  size_t unassignedTotal = 0;  // listed or not (see InterpretOptions::unassignedListed)
   OrderedMap<OrderedMap<std::string>> fileRanks;
   OrderedMap<std::vector<std::string>> roundBjs;
   OrderedMap<std::string> roundDates;

@@ -116,15 +116,19 @@ TEST(ReplyLists, ApartTheyRebuildTheSameValue) {
 }
 
 // A compact inspection carries the first page of donations without a BJ and
-// how many there are, no row notes, and otherwise what the whole one says.
+// how many there are, no row notes, and otherwise what the whole one says;
+// a donation past the page still goes to the BJ it was assigned to.
 TEST(ReplyLists, CompactInspectionCarriesTheFirstPage) {
   const Json files = Json::array({{{"name", "3회차.csv"}, {"text", kSeason}}});
-  const Json whole = Json::parse(callOf("import.inspect", {{"files", files}}))["value"];
+  const Json unassigned = Json::parse(callOf("import.inspect", {{"files", files}}))["value"]["computed"]["unassigned"];
+  ASSERT_EQ(unassigned.size(), 4u);
+  const Json choices{{"assignments", {{unassigned[3]["key"].get<std::string>(), "홍길동"}}}};
+  const Json whole = Json::parse(callOf("import.inspect", {{"files", files}, {"choices", choices}}))["value"];
   const Json& all = whole["computed"]["unassigned"];
-  ASSERT_EQ(all.size(), 4u);
+  ASSERT_EQ(all[3]["assignedTo"], "홍길동");
   ASSERT_FALSE(whole["computed"]["result"]["issues"].empty());
   for (const auto& [page, shown] : {std::pair<Json, size_t>{2, 2}, {0, 0}, {Json(), 4}, {"ten", 4}}) {
-    Json args{{"files", files}, {"compact", true}};
+    Json args{{"files", files}, {"compact", true}, {"choices", choices}};
     if (!page.is_null()) args["unassignedPage"] = page;
     ReplyLists apart;
     Json compact = Json::parse(callOf("import.inspect", args, &apart))["value"];
