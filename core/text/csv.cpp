@@ -19,7 +19,8 @@ constexpr double kGuessMinFields = 1.99;  // a delimiter must split lines into t
 // the table.
 class CsvScanner {
  public:
-  CsvScanner(std::string_view text, char delimiter) : s_(text), delim_(delimiter) {
+  CsvScanner(std::string_view text, char delimiter, bool trimCells = false)
+      : s_(text), delim_(delimiter), trim_(trimCells) {
     stop_[static_cast<unsigned char>(delimiter)] = true;
     stop_['\n'] = stop_['\r'] = true;
   }
@@ -31,7 +32,10 @@ class CsvScanner {
   bool readRow(CellTable& table, size_t maxCells = SIZE_MAX) {
     for (size_t cells = 1;; ++cells) {
       const size_t start = pos_;
-      table.push(pos_ < s_.size() && s_[pos_] == '"' ? readQuoted(table) : readPlain());
+      const std::string_view cell = pos_ < s_.size() && s_[pos_] == '"' ? readQuoted(table) : readPlain();
+      // Blank as read, before any trimming: one empty cell.
+      blank_ = cells == 1 && cell.empty();
+      table.push(trim_ && mayHaveJsSpaceAtEdges(cell) ? jsTrimView(cell) : cell);
       longestField_ = std::max(longestField_, pos_ - start);
       if (cells > maxCells) return false;
       if (pos_ >= s_.size()) return true;
@@ -48,6 +52,8 @@ class CsvScanner {
 
   // The longest field read so far, in bytes as written (quotes included).
   size_t longestField() const { return longestField_; }
+  // Whether the record just read was an empty line.
+  bool blankRow() const { return blank_; }
 
  private:
   bool stopsAt(size_t i) const { return stop_[static_cast<unsigned char>(s_[i])]; }
@@ -94,6 +100,8 @@ class CsvScanner {
 
   std::string_view s_;
   char delim_;
+  bool trim_;
+  bool blank_ = false;
   size_t pos_ = 0;
   size_t longestField_ = 0;
   std::array<bool, 256> stop_{};
@@ -112,17 +120,16 @@ bool parseInto(CellTable& table, std::string_view text, const CsvOptions& option
   const size_t rowsGuess =
       std::min(std::max<size_t>(1, text.size() / std::max<size_t>(1, firstLine + 1)), bounds.rows);
   table.reserve(rowsGuess, std::min(rowsGuess * perRow, bounds.cells));
-  CsvScanner scanner(text, options.delimiter);
+  CsvScanner scanner(text, options.delimiter, options.trimCells);
   while (!scanner.done()) {
     // The row may hold no more cells than the widest allowed, nor than the
     // bound on all cells leaves.
     const size_t rowCells = std::min(bounds.widestRow, bounds.cells - table.cellCount());
     if (!scanner.readRow(table, rowCells)) return false;
-    if (options.skipEmptyLines && isBlankOpenRow(table)) {
+    if (options.skipEmptyLines && scanner.blankRow()) {
       table.dropOpenRow();
       continue;
     }
-    if (options.trimCells) table.mapOpenRow([](std::string_view c) { return mayHaveJsSpaceAtEdges(c) ? jsTrimView(c) : c; });
     table.endRow();
     if (table.size() > bounds.rows || scanner.longestField() > bounds.longestField) return false;
   }
