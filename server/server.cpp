@@ -6,6 +6,7 @@
 
 #include "server/desktop_cors.h"
 #include "server/http_limits.h"
+#include "server/listen_queue.h"
 #include "server/static_site.h"
 
 namespace tb::server {
@@ -52,12 +53,7 @@ int runServer(const ServerOptions& options, std::ostream& out, std::ostream& err
     if (!accountsService) return 1;
   }
 
-  int port = options.port;
-  if (port == 0) {
-    port = http.bind_to_any_port(options.host);
-  } else if (!http.bind_to_port(options.host, port)) {
-    port = -1;
-  }
+  const int port = bindWithRoomToQueue(http, options.host, options.port);
   if (port <= 0) {
     err << "주소 " << options.host << ":" << options.port << " 에서 기다리지 못했어요. 다른 --port 를 골라 주세요.\n";
     return 1;

@@ -266,7 +266,9 @@ TEST_P(Load, BoundedLoadOfConcurrentSignInsAndWritesLosesNothing) {
   // Two writers per member race on that member's vault.
   const std::string vault = R"({"format":1,"kdf":{"alg":"PBKDF2-SHA256","iter":600000,"salt":"AAAAAAAAAAAAAAAAAAAAAA=="},"key_by_pass":"p","key_by_recovery":"r","ciphertext":"0"})";
   for (const auto& token : tokens) ASSERT_EQ(site.post("/api/db/vaults/insert", vault, token).first, 200);
-  std::vector<std::atomic<int>> acknowledged(kMembers), unanswered(kMembers);
+  // Every request gets an answer, queued behind the others if need be: a
+  // connection reset or closed unanswered is a failure like any other.
+  std::vector<std::atomic<int>> acknowledged(kMembers);
   std::atomic<int> requests{0};
   threads.clear();
   for (int i = 0; i < kMembers * 2; ++i) {
@@ -281,42 +283,36 @@ TEST_P(Load, BoundedLoadOfConcurrentSignInsAndWritesLosesNothing) {
           ++acknowledged[i / 2];
           continue;
         }
-        // A dropped connection leaves the write's fate unknown; the client
-        // reloads, as after a stale revision.
-        if (status == 0) {
-          ++unanswered[i / 2];
-        } else if (status != 200) {
+        if (status != 200) {
           ++failures;
-          ADD_FAILURE() << "status " << status << ": " << rows.dump();
+          ADD_FAILURE() << "update answered " << status << ": " << rows.dump();
+          return;
         }
-        for (int tries = 0; tries < 5; ++tries) {
-          auto [s, current] = site.post("/api/db/vaults/select", "{}", token);
-          ++requests;
-          if (s == 200) {
-            rev = current[0]["rev"];
-            break;
-          }
+        // The other writer got there first: reload, as the page does.
+        auto [s, current] = site.post("/api/db/vaults/select", "{}", token);
+        ++requests;
+        if (s != 200 || current.empty()) {
+          ++failures;
+          ADD_FAILURE() << "select answered " << s << ": " << current.dump();
+          return;
         }
+        rev = current[0]["rev"];
       }
     });
   }
   for (auto& t : threads) t.join();
   const auto done = std::chrono::steady_clock::now();
   EXPECT_EQ(failures, 0);
-  int lostConnections = 0;
   for (int i = 0; i < kMembers; ++i) {
     const Json row = site.post("/api/db/vaults/select", "{}", tokens[i]).second[0];
-    // Every acknowledged write holds its own revision; an unanswered one may
-    // or may not have landed.
-    EXPECT_GE(row["rev"].get<int64_t>(), 1 + acknowledged[i].load()) << "member " << i;
-    EXPECT_LE(row["rev"].get<int64_t>(), 1 + acknowledged[i].load() + unanswered[i].load()) << "member " << i;
-    lostConnections += unanswered[i];
+    // Each acknowledged write took one revision, and nothing else did.
+    EXPECT_EQ(row["rev"].get<int64_t>(), 1 + acknowledged[i].load()) << "member " << i;
   }
   const auto ms = [](auto a, auto b) { return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count(); };
   std::cout << "[figures] " << GetParam() << ": " << kMembers << " concurrent sign-ins in " << ms(started, signedIn) << " ms; " << requests
             << " vault requests from " << kMembers * 2 << " writers in " << ms(signedIn, done) << " ms ("
-            << (requests * 1000 / std::max<int64_t>(1, ms(signedIn, done))) << " per second); " << lostConnections
-            << " connections dropped before an answer; no acknowledged write lost\n";
+            << (requests * 1000 / std::max<int64_t>(1, ms(signedIn, done))) << " per second); " << failures
+            << " unanswered or refused\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Load, ::testing::ValuesIn(tb::testing::testEngines()),

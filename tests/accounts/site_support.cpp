@@ -7,6 +7,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "server/listen_queue.h"
+
 namespace tb::testing {
 namespace fs = std::filesystem;
 
@@ -14,7 +16,7 @@ Site::Site(accounts::AccountsSettings settings) {
   static std::atomic<int> serial{0};
   dir_ = fs::temp_directory_path() / ("tb-accounts-http-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
   fs::remove_all(dir_);
-  port_ = http_.bind_to_any_port("127.0.0.1");
+  port_ = server::bindWithRoomToQueue(http_, "127.0.0.1", 0);
   settings.dataDir = dir_.string();
   if (settings.oauth.publicOrigin.empty()) settings.oauth.publicOrigin = origin();
   service_ = accounts::installAccounts(http_, settings, std::cerr);
