@@ -5,22 +5,13 @@
 // member's settings on the machine.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { platformButton, plantMember, toFileQuestion, useHarness } from './harness.mjs';
+import { chosenPlatform, platformButton, plantMember, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const STATE = { v: 2, enabled: true, config: { season: '겨울 시즌', platform: 'panda', defaultRatePct: 50 }, rules: { 가람: {} } };
 
 const stored = (page, key) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null'), key);
 const crewPlatform = (page) => page.locator('.crew-card .crew-platform').first();
-
-/** Whether that platform is the chosen one on the platform question (going back to it from the file question). */
-async function chosen(page, label) {
-  const question = page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' });
-  await page.getByRole('heading', { name: /어느 플랫폼 방송을 정산할까요\?|후원 파일을 올려 주세요/ }).waitFor();
-  if (!(await question.isVisible())) await page.getByRole('button', { name: '이전' }).click();
-  await question.waitFor();
-  return (await platformButton(page, label).getAttribute('aria-pressed')) === 'true';
-}
 
 async function addWorkspace(page, name) {
   await page.getByRole('button', { name: '크루 추가 · 관리' }).click();
@@ -46,7 +37,7 @@ test('two windows: a signed-out one follows the sign-in, the member\'s settings 
 
   // The other window is signed in too and shows the member's settings, not its own.
   await other.locator('.top-bar .account').filter({ hasText: 'e2e@crew.kr' }).waitFor();
-  assert.equal(await chosen(other, '팬더티비'), true);
+  assert.equal(await chosenPlatform(other, '팬더티비'), true);
   assert.equal((await stored(page, `tallybird:payout:v1@${member}`)).config.platform, 'panda');
   await other.goto(`${h.baseUrl}/my`);
   await crewPlatform(other).filter({ hasText: '팬더티비 · 겨울 시즌' }).waitFor();
@@ -81,11 +72,11 @@ test('two windows of one member: an edit in one reaches the other before it writ
   await page.goto(`${h.baseUrl}/app`);
   const { page: other, problems: otherProblems } = await h.openPage('/app');
   await other.getByRole('heading', { name: /어느 플랫폼 방송을 정산할까요\?|후원 파일을 올려 주세요/ }).waitFor();
-  assert.equal(await chosen(page, '팬더티비'), true);
+  assert.equal(await chosenPlatform(page, '팬더티비'), true);
   await platformButton(page, '치지직').click();
   await page.waitForFunction((k) => JSON.parse(localStorage.getItem(k)).config.platform === 'chzzk', `tallybird:payout:v1@${member}`);
   // Without a reload the other window holds that change, and its own next change (a new workspace) keeps it.
-  assert.equal(await chosen(other, '치지직'), true);
+  assert.equal(await chosenPlatform(other, '치지직'), true);
   await other.locator('.top-bar .workspace').click();
   const sheet = other.getByRole('dialog', { name: '작업공간' });
   await sheet.getByLabel('새 작업공간').fill('C팀');
