@@ -28,12 +28,14 @@ import { hostKeyStore, indexedDbKeyStore } from '../cloud/vaultKeyStore';
 import { takeLoginReturn } from '../cloud/loginReturn';
 import { visitMembers } from '../cloud/memberStore';
 import { WorkspaceContext, useWorkspaces } from '../cloud/workspaceContext';
-import { createWorkspaceStore } from '../cloud/workspaceStore';
+import { followOtherWindows } from '../cloud/otherWindows';
+import { createWorkspaceStore, WORKSPACES_KEY } from '../cloud/workspaceStore';
 import { AuthPage } from '../cloud/screens/AuthPage';
 import { coreClient } from '../core/coreClient';
 import { errorText, format } from '../core/format';
 import { detectKind, getPlatform } from '../platform/platform';
-import { createSettleContext, localToday } from '../settle/settleContext';
+import { createSettleContext, localToday, PAYOUT_KEY } from '../settle/settleContext';
+import { DOC_SETTINGS_KEY } from '../settle/print/docSettings';
 import { useSettle } from '../settle/useSettle';
 import { MyPage, type MyPageProps } from '../my/MyPage';
 import { HomePage } from '../site/HomePage';
@@ -159,18 +161,16 @@ export function Shell() {
     started.current = start.catch(() => undefined);
     start.catch((e: unknown) => setStartError(errorText(e)));
   }, [ctx]);
+  // Member switches and re-reads of the member's books run one after another, in the order they came.
+  const afterSwitches = (step: () => Promise<void>) => {
+    switching.current = switching.current.then(step).catch(() => undefined);
+  };
   // The member follows the session: the settings of the window follow the member.
   useEffect(() => {
     const off = cloud.subscribe((state) => {
       if (state.phase === 'checking') return;
-      const result = visitMembers().switchMember(state.phase === 'ready' ? (state.account?.id ?? null) : null);
-      if (result !== 'none') {
-        const previous = switching.current;
-        switching.current = previous
-          .then(() => ctx.memberSwitched(result))
-          .then(() => workspaces.memberSwitched(result))
-          .catch(() => undefined);
-      }
+      const result = visitMembers().switchMember(state.phase === 'ready' ? (state.account?.id ?? null) : null, !state.fromOtherWindow);
+      if (result !== 'none') afterSwitches(() => ctx.memberSwitched(result).then(() => workspaces.memberSwitched(result)));
       if (state.phase !== 'ready') return;
       const back = takeLoginReturn();
       if (back && back !== location.pathname + location.search + location.hash) navigate(back);
@@ -190,6 +190,16 @@ export function Shell() {
     });
     return off;
   }, [cloud]);
+  // Another window of this browser wrote the member's books: this one takes them instead of writing its own back.
+  useEffect(
+    () =>
+      followOtherWindows(visitMembers(), {
+        [PAYOUT_KEY]: () => afterSwitches(() => ctx.memberSwitched('load')),
+        [WORKSPACES_KEY]: () => afterSwitches(() => workspaces.memberSwitched('load')),
+        [DOC_SETTINGS_KEY]: () => ctx.docSettings.reread(),
+      }),
+    [ctx, workspaces],
+  );
   const dockButton = useRef<HTMLButtonElement>(null);
   const focusDockButton = useRef(false);
   const inApp = route.kind === 'app';

@@ -26,6 +26,9 @@ export interface Session {
   user: SessionUser;
 }
 
+/** Told of every change of the signed-in user; `elsewhere` when another window of this browser made it. */
+export type SessionListener = (s: Session | null, elsewhere: boolean) => void;
+
 /** A refusal of the backend: its message and code ("23505" for unique keys). */
 export class BackendError extends Error {
   constructor(
@@ -111,7 +114,7 @@ export function createAuthClient(deps: AuthClientDeps = {}) {
   let session = readSession(storage);
   let timer: unknown = null;
   let refreshing: Promise<Session | null> | null = null;
-  const listeners = new Set<(s: Session | null) => void>();
+  const listeners = new Set<SessionListener>();
 
   function persist(next: Session | null): void {
     try {
@@ -127,7 +130,7 @@ export function createAuthClient(deps: AuthClientDeps = {}) {
     session = next;
     persist(next);
     schedule();
-    if ((next?.user.id ?? null) !== before) for (const l of listeners) l(next);
+    if ((next?.user.id ?? null) !== before) for (const l of listeners) l(next, false);
   }
 
   function schedule(): void {
@@ -190,14 +193,14 @@ export function createAuthClient(deps: AuthClientDeps = {}) {
     const before = session?.user.id ?? null;
     session = next;
     schedule();
-    if ((next?.user.id ?? null) !== before) for (const l of listeners) l(next);
+    if ((next?.user.id ?? null) !== before) for (const l of listeners) l(next, true);
   };
   if (typeof window !== 'undefined') window.addEventListener('storage', onStorage);
   schedule();
 
   return {
     session: () => session,
-    onChange(listener: (s: Session | null) => void): () => void {
+    onChange(listener: SessionListener): () => void {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },

@@ -17,6 +17,8 @@ export interface Account {
 export interface CloudState {
   phase: CloudPhase;
   account: Account | null;
+  /** The account was signed in by another window of this browser, not here. */
+  fromOtherWindow?: boolean;
 }
 
 /** Something that keeps the member's books on the server (the vault or team saver). */
@@ -84,10 +86,10 @@ export function createCloudController(deps: CloudDeps) {
     for (const l of [...listeners]) l(state);
   }
 
-  function follow(s: Session | null): void {
+  function follow(s: Session | null, elsewhere = false): void {
     if (!s) return set({ phase: 'signed-out', account: null });
     if (state.account?.id === s.user.id && state.phase === 'ready') return;
-    set({ phase: 'ready', account: accountOf(s) });
+    set({ phase: 'ready', account: accountOf(s), ...(elsewhere ? { fromOtherWindow: true } : {}) });
   }
 
   function keysWith(prefix: string): string[] {

@@ -34,7 +34,7 @@ export function detectMember(storage: Storage | null = safeLocalStorage()): stri
   return null;
 }
 
-function safeLocalStorage(): Storage | null {
+export function safeLocalStorage(): Storage | null {
   try {
     return globalThis.localStorage ?? null;
   } catch {
@@ -69,7 +69,11 @@ export interface MemberStore {
   removeScoped(base: string): void;
   setMember(id: string | null): void;
   subscribeMember(listener: MemberListener): () => void;
-  switchMember(id: string | null): SwitchResult;
+  /**
+   * `adopt` false: the sign-in happened in another window, which adopts the work it holds;
+   * this one takes what is stored and never offers its own ("load" where it would be "keep").
+   */
+  switchMember(id: string | null, adopt?: boolean): SwitchResult;
   /** Removes every "tallybird:…@{id}" and "tb.…@{id}" key. */
   purgeMember(id: string): void;
   clearPersistFlag(): void;
@@ -161,7 +165,7 @@ export function createMemberStore(storage: Storage | null = safeLocalStorage(), 
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
-    switchMember(id) {
+    switchMember(id, adopt = true) {
       if (id === member) return 'none';
       if (id === null) {
         store.setMember(null);
@@ -173,7 +177,8 @@ export function createMemberStore(storage: Storage | null = safeLocalStorage(), 
       const had = hasData(id);
       store.setMember(id);
       if (had) return 'load';
-      return previous === null ? 'keep' : 'reset';
+      if (previous === null) return adopt ? 'keep' : 'load';
+      return 'reset';
     },
     purgeMember(id) {
       if (!storage) return;

@@ -82,7 +82,10 @@ export function createWorkspaceStore(deps: WorkspaceDeps) {
 
   /** Applies the books after an operation: the payout state first, then the meta. */
   async function adopt(reply: BooksReply, before: string): Promise<void> {
+    const member = members.currentMember();
     if (reply.payout !== before) await payout.replace(reply.payout);
+    // A member switch meanwhile brings that member's own books; these were the previous member's.
+    if (members.currentMember() !== member) return;
     store(reply);
     set(reply.meta);
     if (reply.changed) for (const l of [...changeListeners]) l();
@@ -141,7 +144,8 @@ export function createWorkspaceStore(deps: WorkspaceDeps) {
     /**
      * Follows a member switch after the settle context did: "load" reads the
      * member's meta, "reset" goes back to the default one, "keep" saves the
-     * window's workspaces under the member.
+     * window's workspaces under the member. Only "keep" writes. Also called
+     * with "load" when another window wrote the member's meta.
      */
     memberSwitched(result: SwitchResult): Promise<void> {
       return serial(async () => {

@@ -145,7 +145,8 @@ export function createSettleContext(
     return reply.value;
   }
 
-  function adopt(r: OpenReply, file: SettleSnapshot['file']): void {
+  // `save` false when the state came from storage: writing it back could cover what another window wrote since.
+  function adopt(r: OpenReply, file: SettleSnapshot['file'], save = true): void {
     const previous = session;
     session = r.session;
     if (previous !== null && previous !== r.session) void client.call('session.close', { session: previous });
@@ -160,7 +161,7 @@ export function createSettleContext(
       autoPlatform: r.autoPlatform,
       importError: null,
       message: null,
-      ...store(r.state),
+      ...(save ? store(r.state) : {}),
     });
   }
 
@@ -192,14 +193,17 @@ export function createSettleContext(
     }
   }
 
-  async function runEdit<K extends EditOp>(op: K, args: EditArgs[K]): Promise<string | null> {
+  async function runEdit<K extends EditOp>(op: K, args: EditArgs[K], save = true, member = members.currentMember()): Promise<string | null> {
     if (session === null) return null;
     const reply = await client.call<{ state: PayoutState; view: SessionView }>('session.edit', {
       session,
       edit: { op, ...args },
     });
     if (!reply.ok) return reply.error;
-    set({ state: reply.value.state, view: reply.value.view, ...store(reply.value.state) });
+    // The member changed while the core worked: this state belongs to the one before, and the
+    // switch brings the new member's own, so it is neither shown nor stored under the new one.
+    if (members.currentMember() !== member) return null;
+    set({ state: reply.value.state, view: reply.value.view, ...(save ? store(reply.value.state) : {}) });
     return null;
   }
 
@@ -220,12 +224,14 @@ export function createSettleContext(
       const stored = members.readScoped(PAYOUT_KEY);
       const read = await client.call<PayoutState>('engine.state', { text: stored ?? '' });
       const state = read.ok ? read.value : null;
-      adopt(await open([], undefined, state), null);
+      adopt(await open([], undefined, state), null, false);
     },
 
     /**
      * Follows a member switch: "load" takes the member's stored state (the file stays),
      * "reset" goes back to defaults without a file, "keep" saves the window's work under the member.
+     * Only "keep" writes: another window of this browser may be writing the member's state meanwhile.
+     * Also called with "load" when another window wrote the member's state.
      */
     async memberSwitched(result: SwitchResult): Promise<void> {
       set({ persist: members.currentMember() !== null, storageError: null });
@@ -234,17 +240,18 @@ export function createSettleContext(
       // Empty text reads as the default state.
       const read = await client.call<PayoutState>('engine.state', { text: (result === 'load' && members.readScoped(PAYOUT_KEY)) || '' });
       if (!read.ok) return;
-      if (result === 'reset' || session === null) adopt(await open([], undefined, read.value), null);
-      else await runEdit('replaceState', { state: read.value });
+      if (result === 'reset' || session === null) adopt(await open([], undefined, read.value), null, false);
+      else await runEdit('replaceState', { state: read.value }, false);
     },
 
     /** Replaces the payout state with a stored text (the vault's); not an operator's edit. */
     async replaceStateText(text: string): Promise<void> {
+      const member = members.currentMember();
       const read = await client.call<PayoutState>('engine.state', { text });
       if (!read.ok) throw new Error(read.error);
       if (session === null) adopt(await open([], undefined, read.value), null);
       else {
-        const error = await runEdit('replaceState', { state: read.value });
+        const error = await runEdit('replaceState', { state: read.value }, true, member);
         if (error) throw new Error(error);
       }
     },

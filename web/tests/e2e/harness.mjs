@@ -127,6 +127,15 @@ export function platformButton(page, label) {
   return page.getByRole('button', { name: new RegExp('^' + label.replace(/[()]/g, '\\$&')) }).first();
 }
 
+/** The platform chosen on the platform question, going back to it from the file question. */
+export async function chosenPlatform(page, label) {
+  const question = page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' });
+  await page.getByRole('heading', { name: /어느 플랫폼 방송을 정산할까요\?|후원 파일을 올려 주세요/ }).waitFor();
+  if (!(await question.isVisible())) await page.getByRole('button', { name: '이전' }).click();
+  await question.waitFor();
+  return (await platformButton(page, label).getAttribute('aria-pressed')) === 'true';
+}
+
 /** Answers the platform question (a platform's name, or null for the donation tally only) and waits for the file question. */
 export async function toFileQuestion(page, platform = null) {
   await page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' }).waitFor();

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { checkAxe, cli, platformButton, plantMember, root, toFileQuestion, useHarness } from './harness.mjs';
+import { checkAxe, chosenPlatform, cli, plantMember, root, toFileQuestion, useHarness } from './harness.mjs';
 
 const h = useHarness();
 const PASSWORD = '설정 파일 비밀번호 2027';
@@ -43,15 +43,6 @@ async function shows(page, name) {
 
 async function names(sheet) {
   return sheet.locator('.workspace-name').allTextContents();
-}
-
-/** The platform chosen on the platform question, going back to it from the file question. */
-async function chosenPlatform(page, label) {
-  const question = page.getByRole('heading', { name: '어느 플랫폼 방송을 정산할까요?' });
-  await page.getByRole('heading', { name: /어느 플랫폼 방송을 정산할까요\?|후원 파일을 올려 주세요/ }).waitFor();
-  if (!(await question.isVisible())) await page.getByRole('button', { name: '이전' }).click();
-  await question.waitFor();
-  return (await platformButton(page, label).getAttribute('aria-pressed')) === 'true';
 }
 
 test('workspaces: add, switch, rename and remove, each keeping its own settings across a reload', async () => {

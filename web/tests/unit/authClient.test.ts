@@ -54,6 +54,24 @@ describe('session', () => {
     expect(b.calls).toEqual([]);
   });
 
+  it('tells its listeners whether the change was made here or by another window', async () => {
+    const b = backend({ '/api/auth/verify': () => ({ status: 200, json: session('r1', 900) }) });
+    const { c } = client(b.fetch);
+    const heard: unknown[] = [];
+    c.onChange((s, elsewhere) => heard.push([s?.user.id ?? null, elsewhere]));
+    await c.verifyCode('a@crew.kr', '123456');
+    localStorage.setItem(SESSION_KEY, JSON.stringify(session('r9', 900, 'u2')));
+    window.dispatchEvent(new StorageEvent('storage', { key: SESSION_KEY, storageArea: localStorage }));
+    localStorage.removeItem(SESSION_KEY);
+    window.dispatchEvent(new StorageEvent('storage', { key: SESSION_KEY, storageArea: localStorage }));
+    expect(heard).toEqual([
+      ['u1', false],
+      ['u2', true],
+      [null, true],
+    ]);
+    c.dispose();
+  });
+
   it('signs out cleanly when the backend refuses the refresh', async () => {
     localStorage.setItem(SESSION_KEY, JSON.stringify(session('r1', 10)));
     const b = backend({ '/api/auth/token': () => ({ status: 401, json: { message: 'refresh token was already used', code: '401' } }) });

@@ -104,3 +104,23 @@ describe('display e-mail', () => {
     expect(displayEmail(email, provider)).toBe(shown);
   });
 });
+
+describe('a sign-in made in another window of this browser', () => {
+  const session = { access_token: 'a', refresh_token: 'r', expires_at: 4102444800, user: { id: 'u1', email: 'a@crew.kr' } };
+  const tell = () => window.dispatchEvent(new StorageEvent('storage', { key: 'sb-tallybird-auth-token', storageArea: localStorage }));
+
+  it('is followed here and said to come from there; one made here is not', async () => {
+    const { cloud } = controller(() => new Response(JSON.stringify(session), { status: 200 }));
+    await cloud.start();
+    expect(cloud.state.phase).toBe('signed-out');
+    localStorage.setItem('sb-tallybird-auth-token', JSON.stringify(session));
+    tell();
+    expect(cloud.state).toMatchObject({ phase: 'ready', account: { id: 'u1' }, fromOtherWindow: true });
+    localStorage.removeItem('sb-tallybird-auth-token');
+    tell();
+    expect(cloud.state.phase).toBe('signed-out');
+    expect(await cloud.verifyCode('a@crew.kr', '123456')).toBeNull();
+    expect(cloud.state).toMatchObject({ phase: 'ready', account: { id: 'u1' } });
+    expect(cloud.state.fromOtherWindow).toBeUndefined();
+  });
+});

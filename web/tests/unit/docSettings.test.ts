@@ -41,6 +41,19 @@ describe('document settings store', () => {
     expect(seen).toEqual(['copy', 'none']);
   });
 
+  it('after reread, a change merges into what another window stored, not into the old copy', () => {
+    const m = members();
+    const store = createDocSettingsStore(m);
+    store.update({ watermark: 'copy' });
+    m.data.set(`${DOC_SETTINGS_KEY}@m1`, JSON.stringify({ signature: 'data:image/png;base64,iVBORw==', useSignature: true, watermark: 'copy' }));
+    const seen: boolean[] = [];
+    store.subscribe((s) => seen.push(s.useSignature));
+    store.reread();
+    store.update({ watermark: 'review' });
+    expect(JSON.parse(m.data.get(`${DOC_SETTINGS_KEY}@m1`)!)).toEqual({ signature: 'data:image/png;base64,iVBORw==', useSignature: true, watermark: 'review' });
+    expect(seen).toEqual([true, true]);
+  });
+
   it('a failed write keeps the change for this window and says so', () => {
     const store = createDocSettingsStore(members(true));
     expect(store.update({ watermark: 'review' })).toBe(STORE_FAILED);

@@ -10,21 +10,25 @@ function sessionFor(id: string) {
 beforeEach(() => localStorage.clear());
 
 describe('member switch', () => {
-  // previous member, next member, whether the next one has data here → result
+  // previous member, next member, whether the next one has data here, whether this window adopts its work → result.
+  // A window that follows a sign-in made in another one never adopts: that one already did.
   it.each([
-    [null, 'a', false, 'keep'],
-    [null, 'a', true, 'load'],
-    ['b', 'a', false, 'reset'],
-    ['b', 'a', true, 'load'],
-    ['a', 'a', true, 'none'],
-    ['a', null, true, 'reset'],
-    [null, null, false, 'none'],
-  ] as const)('%s → %s (data: %s) is %s', (previous, next, hasData, expected) => {
+    [null, 'a', false, true, 'keep'],
+    [null, 'a', false, false, 'load'],
+    [null, 'a', true, true, 'load'],
+    [null, 'a', true, false, 'load'],
+    ['b', 'a', false, true, 'reset'],
+    ['b', 'a', false, false, 'reset'],
+    ['b', 'a', true, true, 'load'],
+    ['a', 'a', true, true, 'none'],
+    ['a', null, true, false, 'reset'],
+    [null, null, false, true, 'none'],
+  ] as const)('%s → %s (data: %s, adopts: %s) is %s', (previous, next, hasData, adopt, expected) => {
     if (next && hasData) localStorage.setItem(`${PAYOUT}@${next}`, '{}');
     const store = createMemberStore(localStorage, previous);
     const heard: unknown[] = [];
     store.subscribeMember((n, p) => heard.push([n, p]));
-    expect(store.switchMember(next)).toBe(expected);
+    expect(store.switchMember(next, adopt)).toBe(expected);
     expect(store.currentMember()).toBe(next);
     expect(heard).toEqual(expected === 'none' ? [] : [[next, previous]]);
   });

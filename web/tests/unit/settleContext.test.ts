@@ -309,6 +309,47 @@ describe('member switch', () => {
     expect(ctx.snapshot.file).not.toBeNull();
   });
 
+  it('only keep writes: starting, load and reset leave storage to what another window may be writing', async () => {
+    const storage = signedIn(memoryStorage(), 'm1');
+    storage.setItem(`${PAYOUT_KEY}@m1`, JSON.stringify(state('soop')));
+    storage.setItem(`${PAYOUT_KEY}@m2`, JSON.stringify(state('chzzk')));
+    const writes: string[] = [];
+    const setItem = storage.setItem;
+    storage.setItem = (k, v) => (writes.push(k), setItem(k, v));
+    const { ctx, members } = setup({ storage, answers: replaced });
+    await ctx.start();
+    await ctx.memberSwitched(members.switchMember('m2'));
+    expect(ctx.snapshot.state.config.platform).toBe('chzzk');
+    await ctx.memberSwitched(members.switchMember('m3'));
+    expect(ctx.snapshot.state.config.platform).toBe('');
+    // Another window wrote m3's state: reading it again takes it, and writes nothing back.
+    storage.setItem(`${PAYOUT_KEY}@m3`, JSON.stringify(state('panda')));
+    writes.length = 0;
+    await ctx.memberSwitched('load');
+    expect(ctx.snapshot.state.config.platform).toBe('panda');
+    expect(writes).toEqual([]);
+  });
+
+  it('an edit the core answers after the member changed is neither shown nor stored under the new member', async () => {
+    const storage = signedIn(memoryStorage(), 'm1');
+    let members: ReturnType<typeof createMemberStore> | null = null;
+    const { ctx, members: m } = setup({
+      storage,
+      answers: {
+        'session.edit': (a: any) => {
+          members?.switchMember('m2', false);
+          return { ok: true as const, value: { state: a.edit.state, view: view() } };
+        },
+      },
+    });
+    members = m;
+    await ctx.start();
+    expect(await ctx.edit('replaceState', { state: state('panda') as any })).toBeNull();
+    expect(storage.getItem(`${PAYOUT_KEY}@m2`)).toBeNull();
+    expect(storage.getItem(`${PAYOUT_KEY}@m1`)).toBeNull();
+    expect(ctx.snapshot.state.config.platform).toBe('');
+  });
+
   it('reset on sign-out: defaults, no file, nothing written; the member\'s keys stay for next time', async () => {
     const storage = signedIn(memoryStorage(), 'm1');
     storage.setItem(`${PAYOUT_KEY}@m1`, JSON.stringify(state('soop')));

@@ -64,6 +64,27 @@ describe('workspaces per member', () => {
   });
 });
 
+describe('beside another window of this browser', () => {
+  it('a re-read takes the meta that window wrote; an operation outlived by a member switch stores nothing', async () => {
+    const members = createMemberStore(localStorage, 'a');
+    const w = windowFor(members);
+    await w.workspaces.add('A팀');
+    const theirs = localStorage.getItem(`${WORKSPACES_KEY}@a`)!.replace('A팀', '그쪽팀');
+    localStorage.setItem(`${WORKSPACES_KEY}@a`, theirs);
+    await w.workspaces.memberSwitched('load');
+    expect(w.names()).toEqual(['기본', '그쪽팀']);
+    expect(localStorage.getItem(`${WORKSPACES_KEY}@a`)).toBe(theirs);
+
+    // The other window signs in as b while this one is switching workspaces.
+    const payout = memoryPayout('{"rules":{}}');
+    const slow = createWorkspaceStore({ members, payout: { ...payout, replace: async () => void members.switchMember('b', false) } });
+    await slow.memberSwitched('load');
+    await slow.switchTo('main');
+    expect(localStorage.getItem(`${WORKSPACES_KEY}@b`)).toBeNull();
+    expect(localStorage.getItem(`${WORKSPACES_KEY}@a`)).toBe(theirs);
+  });
+});
+
 describe('switching and removing', () => {
   it('keeps each workspace its own payout state and opens the first other when the active one goes', async () => {
     const members = createMemberStore(localStorage, 'a');

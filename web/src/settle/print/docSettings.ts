@@ -51,6 +51,8 @@ export const STORE_FAILED = '이 기기에 저장하지 못했어요. 이번 창
 
 export interface DocSettingsStore {
   read(): DocSettings;
+  /** Drops the cached copy and tells the listeners (another member, or another window wrote them). */
+  reread(): void;
   subscribe(listener: (s: DocSettings) => void): () => void;
   /** Merges the patch, tells the listeners and stores it: null, or the failure text (the change still holds here). */
   update(patch: Partial<DocSettings>): string | null;
@@ -60,15 +62,16 @@ export interface DocSettingsStore {
 export function createDocSettingsStore(members: Pick<MemberStore, 'readScoped' | 'writeScoped' | 'subscribeMember'>): DocSettingsStore {
   let cached: DocSettings | null = null;
   const listeners = new Set<(s: DocSettings) => void>();
-  members.subscribeMember(() => {
-    cached = null;
-    const now = store.read();
-    for (const l of listeners) l(now);
-  });
+  members.subscribeMember(() => store.reread());
   const store: DocSettingsStore = {
     read() {
       cached ??= readDocSettings(members);
       return cached;
+    },
+    reread() {
+      cached = null;
+      const now = store.read();
+      for (const l of listeners) l(now);
     },
     subscribe(listener) {
       listeners.add(listener);
