@@ -11,6 +11,7 @@
 #include "core/engine/text_keys.h"
 #include "core/import/aliases.h"
 #include "core/session/mark_edits.h"
+#include "core/session/payment_lists.h"
 #include "core/text/unicode.h"
 
 namespace tb::session {
@@ -112,7 +113,13 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
       in.carryOverHidden = false;
     }
   } else if (op == "setSeasonConfig") {
+    const std::string season = s.config.season;
     s = engine::setSeasonConfig(std::move(s), edit.value("patch", Json::object()));
+    // A new name for the settlement on screen takes its final, marks and holds
+    // along; a new season's file under the old name leaves the old ones be.
+    if (const std::string renamed = s.config.season;
+        renamed != season && ctx.result && recordedOnThisSettlement(s, *ctx.result, ctx.period))
+      s = renameSeasonPeriods(std::move(s), season, renamed);
   } else if (op == "setRule") {
     const std::string name = text(edit, "name");
     if (name.empty()) return fail("BJ 이름(name)이 빠졌어요.");

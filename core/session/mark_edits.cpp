@@ -4,7 +4,9 @@
 
 #include "core/engine/accounts.h"
 #include "core/engine/text_keys.h"
+#include "core/engine/stored_fields.h"
 #include "core/outputs/export_marks.h"
+#include "core/outputs/period_key.h"
 #include "core/xlsx/sheet_names.h"
 
 namespace tb::session {
@@ -162,6 +164,46 @@ PayoutState moveMarks(PayoutState s, const std::string& from, const std::string&
   if (from == to) return s;
   moveEntries(s.paid, from, to, keys);
   moveEntries(s.holds, from, to, keys);
+  return s;
+}
+
+PayoutState renameSeasonPeriods(PayoutState s, const std::string& fromSeason, const std::string& toSeason) {
+  const std::string from = outputs::seasonKeyPart(fromSeason), to = outputs::seasonKeyPart(toSeason);
+  if (from == to) return s;
+  // A season whose own name goes on with " · " shares the key's start; its final tells it apart.
+  const auto ofAnotherSeason = [&](const std::string& period) {
+    const Json* snap = s.finals.find(period);
+    return snap && outputs::seasonKeyPart(engine::stored::text(*snap, "season")) != from;
+  };
+  std::vector<std::string> periods;
+  const auto collect = [&](const std::string& period) {
+    if (outputs::periodOfSeason(period, from) && !ofAnotherSeason(period) &&
+        std::find(periods.begin(), periods.end(), period) == periods.end())
+      periods.push_back(period);
+  };
+  for (const auto& [period, marks] : s.paid) collect(period);
+  for (const auto& [period, holds] : s.holds) collect(period);
+  for (const auto& [period, snap] : s.finals) collect(period);
+  // Each period moves once: when one name is the other with more after it, a
+  // new key can be an old one still to move, so that one goes first.
+  std::stable_sort(periods.begin(), periods.end(), [&](const std::string& a, const std::string& b) {
+    return to.size() > from.size() ? a.size() > b.size() : a.size() < b.size();
+  });
+  for (const auto& period : periods) {
+    const std::string renamed = to + period.substr(from.size());
+    if (const Json* snap = s.finals.find(period); snap && !s.finals.contains(renamed)) {
+      Json moved = *snap;
+      moved["season"] = toSeason;
+      s.finals.erase(period);
+      s.finals[renamed] = std::move(moved);
+    }
+    std::vector<std::string> keys;
+    if (const auto* marks = s.paid.find(period))
+      for (const auto& [key, mark] : *marks) keys.push_back(key);
+    if (const auto* holds = s.holds.find(period))
+      for (const auto& [key, hold] : *holds) keys.push_back(key);
+    s = moveMarks(std::move(s), period, renamed, keys);
+  }
   return s;
 }
 

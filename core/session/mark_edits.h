@@ -46,4 +46,10 @@ engine::PayoutState clearFinal(engine::PayoutState state, const std::string& per
 engine::PayoutState moveMarks(engine::PayoutState state, const std::string& from, const std::string& to,
                               const std::vector<std::string>& keys);
 
+// The season renamed: every period of the old name (alone or with rounds)
+// goes to the same rounds under the new one, its final renamed with it. What
+// the new key already has of its own stays under the old one.
+engine::PayoutState renameSeasonPeriods(engine::PayoutState state, const std::string& fromSeason,
+                                        const std::string& toSeason);
+
 }  // namespace tb::session

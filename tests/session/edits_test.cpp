@@ -1,9 +1,12 @@
 // Edits of the settle session that mend earlier faults: agency renames that
-// refuse blank and duplicate names, and the carry-over answer remembered per
-// season in the stored state.
+// refuse blank and duplicate names, the carry-over answer remembered per
+// season in the stored state, and a season renamed with its final and marks.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/engine/payout_state.h"
+#include "core/engine/stored_fields.h"
 #include "core/engine/state_ops.h"
 #include "core/session/edits.h"
 
@@ -108,4 +111,51 @@ TEST(SessionEdits, PayDateStoresOnlyARealDate) {
   auto cleared = applyEdit(*set, Json{{"op", "setPayDate"}, {"date", ""}}, ctx);
   EXPECT_FALSE(cleared->state.config.payDate.has_value());
   EXPECT_EQ(applyEdit(in, Json{{"op", "fly"}}, ctx).error(), "알 수 없는 설정 바꾸기예요: fly");
+}
+
+// A stored state of the older form (final without "keyed" or a summary, the
+// agency under its bare name; marks without "keyed"): renaming the season on
+// that settlement takes the final and the marks to the new name; the same
+// name typed on another season's file leaves them under the old one.
+TEST(SessionEdits, RenamedSeasonTakesItsFinalAndMarksAlong) {
+  const engine::PayoutState stored = engine::readState(std::string_view(R"({
+    "enabled": true, "config": {"season": "봄 시즌"},
+    "paid": {"봄 시즌": {"가람": {"amount": 600000, "on": "2025-04-02"}}},
+    "holds": {"봄 시즌": {"나래": {"reason": "계좌 확인 중", "on": "2025-04-02"}}},
+    "finals": {"봄 시즌": {"season": "봄 시즌", "on": "2025-04-02", "transfers": {"가람": 600000, "달엔터": 125000},
+                          "transferTotal": 725000}}})"));
+  ASSERT_TRUE(stored.finals.contains("봄 시즌"));
+  engine::SettlementResult result;
+  for (auto [kind, name, krw] : {std::tuple{"individual", "가람", 600000}, {"agency", "달엔터", 125000}}) {
+    engine::Recipient r;
+    r.kind = kind;
+    r.name = name;
+    r.transferKrw = krw;
+    result.recipients.push_back(r);
+  }
+  SessionInputs in;
+  in.state = stored;
+  EditContext ctx{true, "봄 시즌", {}, &result, "봄 시즌"};
+  const Json rename{{"op", "setSeasonConfig"}, {"patch", {{"season", "2025 봄 시즌"}}}};
+
+  auto renamed = applyEdit(in, rename, ctx);
+  ASSERT_TRUE(renamed);
+  // Stored and read back: one final, one mark, one hold, all under the new name.
+  const engine::PayoutState s = engine::readState(std::string_view(engine::serializeState(renamed->state)));
+  ASSERT_EQ(s.finals.size(), 1u);
+  EXPECT_EQ(engine::stored::text(*s.finals.find("2025 봄 시즌"), "season"), "2025 봄 시즌");
+  EXPECT_EQ(engine::stored::text(*s.finals.find("2025 봄 시즌"), "on"), "2025-04-02");
+  ASSERT_EQ(s.paid.size(), 1u);
+  EXPECT_EQ(s.paid.find("2025 봄 시즌")->find("가람")->amount, 600000);
+  ASSERT_EQ(s.holds.size(), 1u);
+  EXPECT_TRUE(s.holds.find("2025 봄 시즌")->contains("나래"));
+
+  // Another season's file (every amount differs) under the old name.
+  for (auto& r : result.recipients) r.transferKrw += 1000;
+  auto newSeason = applyEdit(in, rename, ctx);
+  ASSERT_TRUE(newSeason);
+  EXPECT_TRUE(newSeason->state.finals.contains("봄 시즌"));
+  EXPECT_TRUE(newSeason->state.paid.contains("봄 시즌"));
+  EXPECT_TRUE(newSeason->state.holds.contains("봄 시즌"));
+  EXPECT_EQ(newSeason->state.config.season, "2025 봄 시즌");
 }
