@@ -1,9 +1,10 @@
 // Paying on the worked season in Chromium, from the keyboard where a person
 // would: mark paid, hold, change after marking, the transfer explanation,
 // pasting accounts, finalize then edit, and the exported bank workbook read
-// back (paid and held recipients left out of the transfer sheet); a hold left
-// under the old season name after a rename, the re-transfer workbook of what
-// came back, the pay-date card's calendar file and the agency's sheet.
+// back (paid and held recipients left out of the transfer sheet); a season
+// renamed after finalizing that stays finalized; a hold left under the old
+// season name after a rename, the re-transfer workbook of what came back, the
+// pay-date card's calendar file and the agency's sheet.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -129,6 +130,43 @@ test('marks, holds, the explanation, the account paste, finalizing and the bank 
   assert.match(bank, /다온/);
   assert.doesNotMatch(bank, /큰별/);
   assert.doesNotMatch(bank, /나래/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a season renamed after finalizing stays finalized, its paid mark with it, after a reload too', async (t) => {
+  const { page, problems } = await workedSeason(t);
+  await list(page).getByRole('button', { name: '큰별 이체 완료로 표시' }).click();
+  await line(page, '큰별').getByText(/^이체 완료 · \d+\/\d+$/).waitFor();
+  await list(page).getByRole('button', { name: '이 시즌 확정' }).click();
+  const finalHeading = list(page).getByRole('heading', { name: /^시즌 확정 \d+\/\d+ 확정 · 이체 2,430,953원$/ });
+  await finalHeading.waitFor();
+
+  // Renamed from the keyboard in the input list, one letter at a time.
+  await page.locator('.input-row[data-step="season"] .input-head').click();
+  await page.locator('.input-row[data-step="season"]').getByRole('textbox', { name: '시즌 이름' }).focus();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' 3월');
+  const card = list(page).locator('.final-card', { has: page.getByRole('heading', { name: /^시즌 확정/ }) });
+  await card.getByText('예시 시즌 3월 확정했어요. 이제 이체 목록 8곳에 보내고 「이체 완료」를 눌러 주세요.').waitFor();
+  await line(page, '큰별').getByText(/^이체 완료 · \d+\/\d+$/).waitFor();
+  assert.equal(await list(page).getByRole('button', { name: '이 시즌 확정' }).count(), 0);
+  assert.equal(await list(page).locator('.elsewhere').count(), 0);
+  await card.screenshot({ path: join(artifacts, 'web-final-after-rename.png') });
+  await checkAxe(page, 'finalized card after a rename');
+
+  // The next visit, the file dropped again: the same final under the new name, nothing left under the old one.
+  await page.reload();
+  await overviewWithFiles(page, join(fixtures, 'examples/season_payees.csv'));
+  await finalHeading.waitFor();
+  await card.getByText('확정한 뒤 바뀐 곳이 없어요. 이체 목록 그대로 보내면 돼요.').waitFor();
+  await line(page, '큰별').getByText(/^이체 완료 · \d+\/\d+$/).waitFor();
+  const stored = await page.evaluate(() => {
+    const key = Object.keys(localStorage).find((k) => k.startsWith('tallybird:payout:v1@'));
+    const state = JSON.parse(localStorage.getItem(key));
+    return { finals: Object.keys(state.finals), paid: Object.keys(state.paid) };
+  });
+  assert.deepEqual(stored, { finals: ['예시 시즌 3월'], paid: ['예시 시즌 3월'] });
   assert.deepEqual(problems, []);
   await page.close();
 });
