@@ -1,6 +1,7 @@
 // Edits of the settle session that mend earlier faults: agency renames that
 // refuse blank and duplicate names, the carry-over answer remembered per
-// season in the stored state, and a season renamed with its final and marks.
+// season in the stored state, and a season renamed with its final and marks
+// (judged on their amounts, or made during this visit).
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -135,7 +136,7 @@ TEST(SessionEdits, RenamedSeasonTakesItsFinalAndMarksAlong) {
   }
   SessionInputs in;
   in.state = stored;
-  EditContext ctx{true, "봄 시즌", {}, &result, "봄 시즌"};
+  const EditContext ctx{true, "봄 시즌", {}, &result, "봄 시즌"};
   const Json rename{{"op", "setSeasonConfig"}, {"patch", {{"season", "2025 봄 시즌"}}}};
 
   auto renamed = applyEdit(in, rename, ctx);
@@ -158,4 +159,37 @@ TEST(SessionEdits, RenamedSeasonTakesItsFinalAndMarksAlong) {
   EXPECT_TRUE(newSeason->state.paid.contains("봄 시즌"));
   EXPECT_TRUE(newSeason->state.holds.contains("봄 시즌"));
   EXPECT_EQ(newSeason->state.config.season, "2025 봄 시즌");
+}
+
+// Marked during this visit, then the amount changed, then renamed letter by
+// letter: the mark follows each step. A mark from an earlier visit whose
+// amount changed too cannot be told from another season's and stays.
+TEST(SessionEdits, WhatThisVisitMarkedFollowsARenameWhateverTheAmount) {
+  engine::SettlementResult result;
+  for (auto [kind, name] : {std::pair{"individual", "가람"}, {"agency", "달엔터"}}) {
+    engine::Recipient r;
+    r.kind = kind;
+    r.name = name;
+    r.transferKrw = 100000;
+    result.recipients.push_back(r);
+  }
+  SessionInputs in;
+  in.state.enabled = true;
+  in.state.config.season = "봄";
+  in.state.paid["봄"]["엔터 · 달엔터"] = engine::PaidMark{90000, "2025-03-30", true, std::nullopt, std::nullopt};
+  EditContext ctx{true, "봄", {}, &result, "봄"};
+  auto marked = applyEdit(in, Json{{"op", "togglePaidMark"}, {"kind", "individual"}, {"name", "가람"}}, ctx);
+  ASSERT_TRUE(marked);
+  result.recipients[0].transferKrw = 120000;  // a rate edited since
+  auto step = std::move(marked).value();
+  for (const char* name : {"봄 ", "봄 A"}) {
+    auto renamed = applyEdit(step, Json{{"op", "setSeasonConfig"}, {"patch", {{"season", name}}}}, ctx);
+    ASSERT_TRUE(renamed);
+    step = std::move(renamed).value();
+    ctx.period = name;
+  }
+  EXPECT_EQ(step.state.paid.find("봄 A")->find("가람")->amount, 100000);
+  EXPECT_FALSE(step.state.paid.find("봄 A")->contains("엔터 · 달엔터"));
+  EXPECT_EQ(step.state.paid.find("봄")->find("엔터 · 달엔터")->amount, 90000);
+  EXPECT_EQ(step.state.paid.size(), 2u);
 }

@@ -2,9 +2,9 @@
 // would: mark paid, hold, change after marking, the transfer explanation,
 // pasting accounts, finalize then edit, and the exported bank workbook read
 // back (paid and held recipients left out of the transfer sheet); a season
-// renamed after finalizing that stays finalized; a hold left under the old
-// season name after a rename, the re-transfer workbook of what came back, the
-// pay-date card's calendar file and the agency's sheet.
+// renamed after finalizing that stays finalized; a hold stored under another
+// season name, pointed out and moved back; the re-transfer workbook of what
+// came back, the pay-date card's calendar file and the agency's sheet.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -39,13 +39,13 @@ function bankSheetText(zipPath) {
   return firstSheetText(found);
 }
 
-// The worked season in the overview; the page closes with the test, passed or not.
-async function workedSeason(t) {
+// The worked season in the overview, with more of a stored state when given; the page closes with the test, passed or not.
+async function workedSeason(t, stored = {}) {
   const { page, problems } = await h.openPage('/app');
   t.after(() => page.close());
   await page.evaluate(() => localStorage.clear());
   const state = JSON.parse(readFileSync(join(fixtures, 'examples/season_payees.state.json'), 'utf8'));
-  await plantMember(page, MEMBER, { ...state, answered: ANSWERED });
+  await plantMember(page, MEMBER, { ...state, answered: ANSWERED, ...stored });
   await page.reload();
   await overviewWithFiles(page, join(fixtures, 'examples/season_payees.csv'));
   await list(page).getByRole('heading', { name: '이체 목록 9곳' }).waitFor();
@@ -171,25 +171,20 @@ test('a season renamed after finalizing stays finalized, its paid mark with it, 
   await page.close();
 });
 
-test('a hold left under the old season name is pointed out, warned about in the export, and moved back', async (t) => {
-  const { page, problems } = await workedSeason(t);
-  await line(page, '나래').getByRole('button', { name: '보류', exact: true }).click();
-  await line(page, '나래').getByRole('button', { name: '보류하기' }).click();
-  await line(page, '나래').getByText('보류 · 계좌 확인 중').waitFor();
-
-  // The season renamed from the input list: the hold stays under the old name, and says so.
-  await page.locator('.input-row[data-step="season"] .input-head').click();
-  await page.locator('.input-row[data-step="season"]').getByRole('button', { name: /^「.+」 쓰기$/ }).click();
+test('a hold stored under another season name is pointed out, warned about in the export, moved back, then follows a rename', async (t) => {
+  // As a rename made before the file was loaded leaves it: nothing could tell it was this settlement.
+  const holds = { '예시 시즌 2월': { 나래: { reason: '계좌 확인 중', on: '2025-04-02' } } };
+  const { page, problems } = await workedSeason(t, { holds });
   const block = list(page).locator('.elsewhere');
-  await block.getByText(/^「예시 시즌」에 보류한 곳 1곳이 이 정산에는 표시돼 있지 않아요/).waitFor();
-  await line(page, '나래').getByText(/^「예시 시즌」에 \d+\/\d+ 보류로 표시돼 있어요 \(계좌 확인 중\)/).waitFor();
+  await block.getByText(/^「예시 시즌 2월」에 보류한 곳 1곳이 이 정산에는 표시돼 있지 않아요/).waitFor();
+  await line(page, '나래').getByText(/^「예시 시즌 2월」에 4\/2 보류로 표시돼 있어요 \(계좌 확인 중\)/).waitFor();
   assert.equal(await line(page, '나래').getByText('보류 · 계좌 확인 중').count(), 0);
   await page.locator('[data-slot="checks"]').getByText('다른 기간 보류').waitFor();
 
   // Exported as it stands: 나래 is in the bank workbook, and the page says why.
   const before = await exportedBank(page);
   assert.match(before, /나래/);
-  await page.locator('.export-warnings').getByText(/^나래: 「예시 시즌」에 \d+\/\d+ 보류\(계좌 확인 중\)로 표시돼 있는데 은행 대량이체 파일에 들어갔어요$/).waitFor();
+  await page.locator('.export-warnings').getByText('나래: 「예시 시즌 2월」에 4/2 보류(계좌 확인 중)로 표시돼 있는데 은행 대량이체 파일에 들어갔어요').waitFor();
   await checkAxe(page, 'marks under another period');
 
   // Moved here on request: held again, out of the bank workbook, nothing to warn about.
@@ -199,6 +194,14 @@ test('a hold left under the old season name is pointed out, warned about in the 
   const after = await exportedBank(page);
   assert.doesNotMatch(after, /나래/);
   assert.equal(await page.locator('.export-warnings').count(), 0);
+
+  // Held on this settlement now: renamed from the input list, the hold goes with the name.
+  await page.locator('.input-row[data-step="season"] .input-head').click();
+  await page.locator('.input-row[data-step="season"]').getByRole('button', { name: /^「.+」 쓰기$/ }).click();
+  await page.locator('.input-row[data-step="season"]').getByText(/^「.+」 쓰기$/).waitFor({ state: 'detached' });
+  await line(page, '나래').getByText('보류 · 계좌 확인 중').waitFor();
+  assert.equal(await list(page).locator('.elsewhere').count(), 0);
+  assert.doesNotMatch(await exportedBank(page), /나래/);
   assert.deepEqual(problems, []);
   await page.close();
 });
