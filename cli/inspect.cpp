@@ -15,7 +15,8 @@ const char* kInspectHelp =
     "사용법: tallybird inspect [옵션] 파일...\n"
     "\n"
     "후원 파일(CSV, .xlsx)을 읽어 {\"imported\": 가져온 결과, \"computed\": 해석 결과} 를 JSON으로 보여 줘요.\n"
-    "기본은 정산 화면이 받는 간추린 모양(행 목록과 합친 글 없이)이에요.\n"
+    "기본은 정산 화면이 받는 간추린 모양이에요: 행 목록, 합친 글, 행 메모 없이, BJ가 정해지지 않은 후원은\n"
+    "처음 50건과 전체 건수(unassignedTotal)만 보여 줘요.\n"
     "파일을 여러 개 주면 회차별 파일로 보고 하나로 합쳐요.\n"
     "\n"
     "옵션:\n"
@@ -24,7 +25,7 @@ const char* kInspectHelp =
     "  --exclude 이름,...     이 BJ들을 정산에서 빼요\n"
     "  --unassigned          BJ가 정해지지 않은 후원도 집계해요 (기본: 빼요)\n"
     "  --no-representative   대표 계정의 후원을 빼요 (기본: 넣어요)\n"
-    "  --rows                모든 후원 행과 합친 글까지 만들어지는 대로 써요 (한 행에 한 줄)\n"
+    "  --rows                모든 후원 행, 합친 글, 행 메모, BJ 없는 후원까지 만들어지는 대로 써요 (한 행에 한 줄)\n"
     "  --help                이 도움말을 보여 줘요\n";
 
 // "--name value" or "--name=value".

@@ -25,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t cells = 0;
   for (size_t r = 0; r < table.size(); ++r) cells += table[r].size();
   if (shape.rows != table.size() || shape.cells != cells) std::abort();
+  // Within bounds taken from the text's own shape, the bounded parse refuses
+  // just when the measure does, and reads the same table otherwise.
+  const tb::text::CsvShape bounds{shape.rows / 2 + (data[0] & 8 ? shape.rows : 0), shape.widestRow,
+                                  shape.cells - (data[0] & 16 ? 1 : 0), shape.longestField};
+  const auto bounded = tb::text::parseCsvCellsWithin(text, skipping, bounds);
+  if (bounded.past.has_value() != tb::text::isPast(tb::text::measureCsv(text, options.delimiter, bounds), bounds))
+    std::abort();
+  if (!bounded.past && !(bounded.table == table)) std::abort();
 
   if (options.trimCells) return 0;
   std::string written;

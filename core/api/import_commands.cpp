@@ -89,25 +89,36 @@ Result<Reply> interpretCommand(const Json& args, std::span<const uint8_t>) {
   return reply;
 }
 
+// Donations without a BJ a compact reply carries unless told otherwise: the
+// page a screen shows first.
+constexpr size_t kCompactUnassignedPage = 50;
+
 Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
   auto files = pickedFilesArg(args, input);
   if (!files) return fail(files.error());
   // compact: the screens of a large season need the totals, not every row
-  // again, nor the merged text.
+  // again, nor the merged text, nor every row note and donation without a BJ
+  // (the first "unassignedPage" of those, and how many there are).
   const bool compact = args.value("compact", false);
+  std::optional<size_t> page;
+  if (compact) {
+    auto asked = args.find("unassignedPage");
+    page = asked != args.end() && asked->is_number_unsigned() ? asked->get<size_t>() : kCompactUnassignedPage;
+  }
   MergedRows merged;
   merged.withText = !compact;
   auto imported = importFiles(files.value(), merged);
   if (!imported) return fail(imported.error());
   InterpretOptions o = optionsOf(args, imported.value().representatives);
   o.withRows = !compact;
+  o.withNotes = !compact;
   auto computed = std::make_shared<const FileInterpretation>(
       merged.table ? interpret(*merged.table, o) : interpret(imported.value().text, o));
   merged.table.reset();
   if (compact) imported.value().text.clear();
   auto result = std::make_shared<const ImportResult>(std::move(imported.value()));
   Reply reply;
-  reply.write = [result, computed](std::string& out, ReplyLists* lists, const TextSink* sink) {
+  reply.write = [result, computed, page](std::string& out, ReplyLists* lists, const TextSink* sink) {
     out += "{\"imported\":";
     writeJson(out, *result);
     if (sink) {
@@ -115,7 +126,14 @@ Result<Reply> inspectCommand(const Json& args, std::span<const uint8_t> input) {
       out.clear();
     }
     out += ",\"computed\":";
-    writeInterpretation(out, lists, *computed, {"computed"}, sink);
+    if (page) {
+      ListSpots spots;
+      std::string paged;
+      writeJson(paged, *computed, &spots);
+      out += pagedInterpretation(std::move(paged), spots, computed->unassigned, *page);
+    } else {
+      writeInterpretation(out, lists, *computed, {"computed"}, sink);
+    }
     out += '}';
   };
   return reply;

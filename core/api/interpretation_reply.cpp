@@ -34,4 +34,13 @@ void writeInterpretation(std::string& out, ReplyLists* lists, const FileInterpre
                                {"assignedTo", &UnassignedEntry::assignedTo}});
 }
 
+std::string pagedInterpretation(std::string paged, const ListSpots& spots, const std::vector<UnassignedEntry>& unassigned,
+                                size_t page) {
+  std::string first;
+  writeUnassigned(first, unassigned, 0, page);
+  paged.replace(spots.unassigned, 2, first);
+  paged.insert(paged.size() - 1, ",\"unassignedTotal\":" + std::to_string(unassigned.size()));
+  return paged;
+}
+
 }  // namespace tb::api

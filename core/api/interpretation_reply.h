@@ -16,4 +16,11 @@ namespace tb::api {
 void writeInterpretation(std::string& out, ReplyLists* lists, const import::FileInterpretation& fi,
                          const std::vector<std::string>& at, const import::TextSink* sink);
 
+// The interpretation as a screen of a large season asks for it: without its
+// row notes and with only the first `page` donations without a BJ, plus
+// "unassignedTotal" (the rest is asked for by offset). `paged` is the
+// interpretation written with `spots` (both lists left out).
+std::string pagedInterpretation(std::string paged, const import::ListSpots& spots,
+                                const std::vector<import::UnassignedEntry>& unassigned, size_t page);
+
 }  // namespace tb::api

@@ -2,6 +2,7 @@
 // in the core; choices and edits come back with the new derived data; the
 // export writes the bundle from the kept files.
 #include "core/api/api.h"
+#include "core/api/interpretation_reply.h"
 #include "core/api/picked_files.h"
 #include "core/api/season_inputs.h"
 #include "core/api/settled_season.h"
@@ -99,13 +100,8 @@ std::string computedText(const Session& s, const Json& args) {
   if (!s.derived.computed) return "null";
   auto page = args.find("unassignedPage");
   if (page == args.end() || !page->is_number_unsigned()) return s.derived.computedJson;
-  const auto& all = s.derived.computed->unassigned;
-  std::string first;
-  import::writeUnassigned(first, all, 0, page->get<size_t>());
-  std::string out = s.derived.pagedJson;
-  out.replace(s.derived.pagedSpots.unassigned, 2, first);
-  out.insert(out.size() - 1, ",\"unassignedTotal\":" + std::to_string(all.size()));
-  return out;
+  return pagedInterpretation(s.derived.pagedJson, s.derived.pagedSpots, s.derived.computed->unassigned,
+                             page->get<size_t>());
 }
 
 Result<Reply> sessionOpen(const Json& args, std::span<const uint8_t> input) {

@@ -207,7 +207,7 @@ struct GroupBuild {
 
 GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& rows,
                              const std::vector<uint32_t>& which, bool includeRepresentative, bool includeUnassigned,
-                             const std::function<bool(std::string_view)>& isRepresentative) {
+                             const std::function<bool(std::string_view)>& isRepresentative, bool withNotes) {
   const int32_t unassigned = texts.idOf(kUnassignedGroup);
   std::vector<int8_t> representativeName(texts.size(), -1);
   auto isRepresentativeId = [&](int32_t name) {
@@ -236,10 +236,12 @@ GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& r
       const int32_t shown = row.subjectNick != kEmptyText ? row.subjectNick : row.subjectId;
       result.issues.push_back({row.rowIndex, std::move(type), texts.str(name), texts.str(shown), row.amount, std::move(note)});
     };
-    if (row.score && *row.score < 0) issue("음수보정", "하트점수 음수(" + std::to_string(*row.score) + ")");
-    if (row.flags.corrected) issue("수정행", "기타=수정");
-    if (row.group == kEmptyText) issue("미지정", "참여 그룹 미지정");
-    if (!seenKeys.insert(i)) issue("중복추정", "동일 시각·후원자·금액·그룹 반복");
+    if (withNotes) {
+      if (row.score && *row.score < 0) issue("음수보정", "하트점수 음수(" + std::to_string(*row.score) + ")");
+      if (row.flags.corrected) issue("수정행", "기타=수정");
+      if (row.group == kEmptyText) issue("미지정", "참여 그룹 미지정");
+      if (!seenKeys.insert(i)) issue("중복추정", "동일 시각·후원자·금액·그룹 반복");
+    }
 
     if (row.group == kEmptyText && !includeUnassigned) continue;
     const bool representative = row.group != kEmptyText && isRepresentativeId(name);

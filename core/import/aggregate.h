@@ -22,9 +22,10 @@ struct AggregateOptions {
 GroupResult aggregate(const std::vector<DonationRow>& rows, const AggregateOptions& options);
 
 // The same over records: rows[i] for every i of which, in that order;
-// isRepresentative is asked once per distinct BJ name.
+// isRepresentative is asked once per distinct BJ name. Without withNotes the
+// result has no row notes (and repeats are not looked for).
 GroupResult aggregateRecords(RecordTexts& texts, const std::vector<RowRecord>& rows,
                              const std::vector<uint32_t>& which, bool includeRepresentative, bool includeUnassigned,
-                             const std::function<bool(std::string_view)>& isRepresentative);
+                             const std::function<bool(std::string_view)>& isRepresentative, bool withNotes = true);
 
 }  // namespace tb::import

@@ -1,13 +1,11 @@
 #include "core/import/csv_limits.h"
 
 #include "core/format/korean.h"
-#include "core/text/csv.h"
 
 namespace tb::import {
 
-std::optional<std::string> csvLimitRefusal(const std::string& name, std::string_view text) {
-  const text::CsvShape limits{kMaxCsvRows, kMaxCsvColumns, kMaxCsvCells, kMaxCsvFieldBytes};
-  const text::CsvShape shape = text::measureCsv(text, ',', limits);
+std::optional<std::string> csvShapeRefusal(const std::string& name, const text::CsvShape& shape) {
+  const text::CsvShape& limits = kCsvLimits;
   auto count = [](size_t n) { return format::count(static_cast<double>(n)); };
   if (shape.rows > limits.rows) return name + ": 행이 너무 많아요 (최대 " + count(limits.rows) + "행)";
   if (shape.widestRow > limits.widestRow) return name + ": 열이 너무 많아요 (최대 " + count(limits.widestRow) + "열)";
@@ -15,6 +13,10 @@ std::optional<std::string> csvLimitRefusal(const std::string& name, std::string_
   if (shape.longestField > limits.longestField)
     return name + ": 한 칸의 글자가 너무 길어요 (최대 " + count(limits.longestField) + "바이트)";
   return std::nullopt;
+}
+
+std::optional<std::string> csvLimitRefusal(const std::string& name, std::string_view text) {
+  return csvShapeRefusal(name, text::measureCsv(text, ',', kCsvLimits));
 }
 
 }  // namespace tb::import

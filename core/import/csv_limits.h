@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/csv.h"
 #include "core/xlsx/limits.h"
 
 namespace tb::import {
@@ -23,7 +24,12 @@ inline constexpr size_t kMaxCsvCells = xlsx::kMaxWorkbookCells;
 // each at most in UTF-8, with quotes doubled around it.
 inline constexpr size_t kMaxCsvFieldBytes = 32'767 * 4 * 2;
 
+// The limits above as the CSV reader's bounds.
+inline constexpr text::CsvShape kCsvLimits{kMaxCsvRows, kMaxCsvColumns, kMaxCsvCells, kMaxCsvFieldBytes};
+
 // The Korean refusal when the text passes a limit, or none.
 std::optional<std::string> csvLimitRefusal(const std::string& name, std::string_view text);
+// The same for a shape already measured (past a limit or not).
+std::optional<std::string> csvShapeRefusal(const std::string& name, const text::CsvShape& shape);
 
 }  // namespace tb::import

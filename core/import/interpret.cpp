@@ -326,7 +326,8 @@ FileInterpretation interpret(const text::CellTable& table, const InterpretOption
   }
 
   fi.result = aggregateRecords(texts, rows, counted, options.includeRepresentative, options.includeUnassigned,
-                               [&](std::string_view name) { return isRepresentative(std::string(name)); });
+                               [&](std::string_view name) { return isRepresentative(std::string(name)); },
+                               options.withNotes);
 
   {
     const int32_t unassigned = texts.idOf(kUnassignedGroup);

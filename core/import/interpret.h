@@ -26,6 +26,7 @@ struct InterpretOptions {
   bool withRows = true;                 // false: the rows are left out of the result
   bool withRawCells = true;             // false: rows keep no copy of their cells (nothing lists them)
   bool onlyRoundTotals = false;         // true: rows keep only what per-round totals read (nothing lists them)
+  bool withNotes = true;                // false: no row notes in the result (nothing lists them)
 };
 
 FileInterpretation interpret(std::string_view csvText, const InterpretOptions& options);

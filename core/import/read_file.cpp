@@ -28,14 +28,19 @@ void addStreamDonate(ReadFile& out) {
 }
 
 // Cells are trimmed views into the text, which owner keeps (none: the
-// picked bytes themselves, which outlive the import). Each reader stays a
-// function of its own: the module's optimising compiler compiles a whole
-// function at once, and a CSV import should not wait on the workbook reader.
-[[gnu::noinline]] ReadFile readCsv(const std::string& name, std::string_view textIn, std::shared_ptr<const std::string> owner) {
+// picked bytes themselves, which outlive the import). The limits are
+// checked while parsing, or (measured: true) were checked on the bytes
+// before they were decoded. Each reader stays a function of its own: the
+// module's optimising compiler compiles a whole function at once, and a CSV
+// import should not wait on the workbook reader.
+[[gnu::noinline]] Result<ReadFile> readCsv(const std::string& name, std::string_view textIn,
+                                           std::shared_ptr<const std::string> owner, bool measured) {
   ReadFile out;
   text::CsvOptions trimmed;
   trimmed.trimCells = true;
-  text::CellTable parsed = parseDonationCells(textIn, trimmed);
+  text::BoundedCells bounded = parseDonationCellsWithin(textIn, trimmed, measured ? text::kNoCsvBounds : kCsvLimits);
+  if (bounded.past) return fail(*csvShapeRefusal(name, *bounded.past));
+  text::CellTable parsed = std::move(bounded.table);
   if (owner) parsed.keep(std::move(owner));
   out.table = tableFromParsedRows(std::move(parsed));
   out.report.name = name;
@@ -107,21 +112,19 @@ Result<ReadFile> readFile(const PickedFile& file) {
     if (!file.bytes) return fail(file.name + ": 엑셀 내용을 읽지 못했어요");
     return readXlsx(file.name, *file.bytes);
   }
-  if (file.text) {
-    if (auto refusal = csvLimitRefusal(file.name, *file.text)) return fail(*refusal);
-    return readCsv(file.name, *file.text, nullptr);
-  }
-  if (!file.bytes) return readCsv(file.name, "", nullptr);
+  if (file.text) return readCsv(file.name, *file.text, nullptr, false);
+  if (!file.bytes) return readCsv(file.name, "", nullptr, false);
   // Well-formed UTF-8 reads back as itself: its cells view the bytes.
   const std::span<const uint8_t> bytes = *file.bytes;
   const std::string_view asText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  // Measured before decoding: no other encoding here makes a field or a row longer.
+  if (text::isStrictUtf8(bytes)) return readCsv(file.name, asText, nullptr, false);
+  // Other encodings are measured before decoding, where no field or row is
+  // longer yet than the file wrote it.
   if (auto refusal = csvLimitRefusal(file.name, asText)) return fail(*refusal);
-  if (text::isStrictUtf8(bytes)) return readCsv(file.name, asText, nullptr);
   text::DecodedText read = text::decodeText(bytes);
   auto decoded = std::make_shared<const std::string>(std::move(read.text));
-  ReadFile out = readCsv(file.name, *decoded, decoded);
-  out.report.replacedChars = static_cast<int64_t>(read.replaced);
+  auto out = readCsv(file.name, *decoded, decoded, true);
+  if (out) out.value().report.replacedChars = static_cast<int64_t>(read.replaced);
   return out;
 }
 

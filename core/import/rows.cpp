@@ -19,6 +19,12 @@ text::CellTable parseDonationCells(std::string_view textIn, const text::CsvOptio
   return text::parseCsvCells(textIn, options);
 }
 
+text::BoundedCells parseDonationCellsWithin(std::string_view textIn, const text::CsvOptions& options,
+                                            const text::CsvShape& stopPast) {
+  if (textIn.substr(0, kBom.size()) == kBom) textIn.remove_prefix(kBom.size());
+  return text::parseCsvCellsWithin(textIn, options, stopPast);
+}
+
 Table parseDonationCsv(std::string_view textIn) { return parseDonationCells(textIn).strings(); }
 
 std::string roundOf(const DonationRow& row) {

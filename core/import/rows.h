@@ -37,6 +37,9 @@ ReadRows readRows(const Table& table, const RoleMapping& mapping, const ReadRows
 Table parseDonationCsv(std::string_view text);
 // The same as views into text, which must outlive the table.
 text::CellTable parseDonationCells(std::string_view text, const text::CsvOptions& options = {});
+// The same within bounds (see text::parseCsvCellsWithin).
+text::BoundedCells parseDonationCellsWithin(std::string_view text, const text::CsvOptions& options,
+                                            const text::CsvShape& stopPast);
 
 // The row's round: its trimmed "회차" value, or the empty text.
 std::string roundOf(const DonationRow& row);

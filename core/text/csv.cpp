@@ -26,11 +26,15 @@ class CsvScanner {
 
   bool done() const { return pos_ >= s_.size(); }
 
-  // Reads one record into the table's open row.
-  void readRow(CellTable& table) {
-    for (;;) {
+  // Reads one record into the table's open row; false as soon as the row
+  // holds more than maxCells cells (the rest of the record left unread).
+  bool readRow(CellTable& table, size_t maxCells = SIZE_MAX) {
+    for (size_t cells = 1;; ++cells) {
+      const size_t start = pos_;
       table.push(pos_ < s_.size() && s_[pos_] == '"' ? readQuoted(table) : readPlain());
-      if (pos_ >= s_.size()) return;
+      longestField_ = std::max(longestField_, pos_ - start);
+      if (cells > maxCells) return false;
+      if (pos_ >= s_.size()) return true;
       const char c = s_[pos_];
       if (c == delim_) {
         ++pos_;
@@ -38,9 +42,12 @@ class CsvScanner {
       }
       // A line break ends the record: \r\n, \n or \r.
       pos_ += (c == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n') ? 2 : 1;
-      return;
+      return true;
     }
   }
+
+  // The longest field read so far, in bytes as written (quotes included).
+  size_t longestField() const { return longestField_; }
 
  private:
   bool stopsAt(size_t i) const { return stop_[static_cast<unsigned char>(s_[i])]; }
@@ -88,33 +95,69 @@ class CsvScanner {
   std::string_view s_;
   char delim_;
   size_t pos_ = 0;
+  size_t longestField_ = 0;
   std::array<bool, 256> stop_{};
 };
 
 bool isBlankOpenRow(const CellTable& table) { return table.openCells() == 1 && table.openCell(0).empty(); }
 
-}  // namespace
-
-CellTable parseCsvCells(std::string_view text, const CsvOptions& options) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  CellTable table;
-  if (text.empty()) return table;
-  // Cells per row are not known yet: a guess from the first line's commas.
+// The parse itself; false once a figure passes its bound (the table then
+// holds what was read so far, at most one cell and one row past the bounds).
+bool parseInto(CellTable& table, std::string_view text, const CsvOptions& options, const CsvShape& bounds) {
+  if (text.empty()) return true;
+  // Cells per row are not known yet: a guess from the first line's commas,
+  // never more than the bounds allow.
   const size_t firstLine = std::min(text.find('\n'), text.size());
   const size_t perRow = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + firstLine, options.delimiter));
-  const size_t rowsGuess = std::max<size_t>(1, text.size() / std::max<size_t>(1, firstLine + 1));
-  table.reserve(rowsGuess, rowsGuess * perRow);
+  const size_t rowsGuess =
+      std::min(std::max<size_t>(1, text.size() / std::max<size_t>(1, firstLine + 1)), bounds.rows);
+  table.reserve(rowsGuess, std::min(rowsGuess * perRow, bounds.cells));
   CsvScanner scanner(text, options.delimiter);
   while (!scanner.done()) {
-    scanner.readRow(table);
+    // The row may hold no more cells than the widest allowed, nor than the
+    // bound on all cells leaves.
+    const size_t rowCells = std::min(bounds.widestRow, bounds.cells - table.cellCount());
+    if (!scanner.readRow(table, rowCells)) return false;
     if (options.skipEmptyLines && isBlankOpenRow(table)) {
       table.dropOpenRow();
       continue;
     }
     if (options.trimCells) table.mapOpenRow([](std::string_view c) { return mayHaveJsSpaceAtEdges(c) ? jsTrimView(c) : c; });
     table.endRow();
+    if (table.size() > bounds.rows || scanner.longestField() > bounds.longestField) return false;
   }
+  return scanner.longestField() <= bounds.longestField;
+}
+
+}  // namespace
+
+bool isPast(const CsvShape& shape, const CsvShape& bounds) {
+  return shape.rows > bounds.rows || shape.widestRow > bounds.widestRow || shape.cells > bounds.cells ||
+         shape.longestField > bounds.longestField;
+}
+
+CellTable parseCsvCells(std::string_view text, const CsvOptions& options) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  CellTable table;
+  parseInto(table, text, options, kNoCsvBounds);
   return table;
+}
+
+BoundedCells parseCsvCellsWithin(std::string_view whole, const CsvOptions& options, const CsvShape& stopPast) {
+  std::string_view text = whole;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  BoundedCells out;
+  if (parseInto(out.table, text, options, stopPast)) return out;
+  // Past a bound: which one, as the measure (stopping where it does) finds it.
+  out.table = CellTable();
+  const CsvShape shape = measureCsv(whole, options.delimiter, stopPast);
+  if (isPast(shape, stopPast)) {
+    out.past = shape;
+    return out;
+  }
+  // The two readings disagree on a text the measure accepts: read it whole.
+  parseInto(out.table, text, options, kNoCsvBounds);
+  return out;
 }
 
 CsvShape measureCsv(std::string_view text, char delimiter, const CsvShape& stopPast) {
@@ -122,11 +165,7 @@ CsvShape measureCsv(std::string_view text, char delimiter, const CsvShape& stopP
   CsvShape shape;
   size_t pos = 0, rowCells = 0;
   bool rowBlank = true;
-  auto past = [&] {
-    return shape.rows > stopPast.rows || shape.widestRow > stopPast.widestRow || shape.cells > stopPast.cells ||
-           shape.longestField > stopPast.longestField;
-  };
-  while (pos < text.size() && !past()) {
+  while (pos < text.size() && !isPast(shape, stopPast)) {
     const size_t start = pos;
     const bool quoted = text[pos] == '"';
     if (quoted) {

@@ -115,6 +115,34 @@ TEST(ReplyLists, ApartTheyRebuildTheSameValue) {
   EXPECT_EQ(reply.dump(), placed.dump());
 }
 
+// A compact inspection carries the first page of donations without a BJ and
+// how many there are, no row notes, and otherwise what the whole one says.
+TEST(ReplyLists, CompactInspectionCarriesTheFirstPage) {
+  const Json files = Json::array({{{"name", "3회차.csv"}, {"text", kSeason}}});
+  const Json whole = Json::parse(callOf("import.inspect", {{"files", files}}))["value"];
+  const Json& all = whole["computed"]["unassigned"];
+  ASSERT_EQ(all.size(), 4u);
+  ASSERT_FALSE(whole["computed"]["result"]["issues"].empty());
+  for (const auto& [page, shown] : {std::pair<Json, size_t>{2, 2}, {0, 0}, {Json(), 4}, {"ten", 4}}) {
+    Json args{{"files", files}, {"compact", true}};
+    if (!page.is_null()) args["unassignedPage"] = page;
+    ReplyLists apart;
+    Json compact = Json::parse(callOf("import.inspect", args, &apart))["value"];
+    EXPECT_TRUE(apart.lists().empty()) << page;
+    Json& computed = compact["computed"];
+    EXPECT_EQ(computed["unassignedTotal"], 4) << page;
+    EXPECT_EQ(computed["unassigned"], Json(std::vector<Json>(all.begin(), all.begin() + shown))) << page;
+    EXPECT_EQ(computed["result"]["issues"], Json::array()) << page;
+    computed.erase("unassignedTotal");
+    computed["unassigned"] = all;
+    computed["result"]["issues"] = whole["computed"]["result"]["issues"];
+    Json expected = whole;
+    expected["computed"]["rows"] = Json::array();
+    expected["imported"]["text"] = "";
+    EXPECT_EQ(compact, expected) << page;
+  }
+}
+
 TEST(ReplyLists, PlacedByOffsetWhateverOrderTheyBegan) {
   ReplyLists lists;
   const std::string value = R"({"b":[],"a":{"c":[]}})";

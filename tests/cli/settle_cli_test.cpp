@@ -176,10 +176,16 @@ TEST(InspectCli, CompactByDefaultEveryRowWhenAsked) {
   EXPECT_EQ(full["computed"]["rows"].size(), full["computed"]["rowCount"].get<size_t>());
   EXPECT_GT(full["computed"]["rowCount"].get<int>(), 0);
   EXPECT_NE(full["imported"]["text"], "");
-  // Apart from the rows and the merged text, the listing says what the compact reply says.
+  // Apart from the rows, the merged text, the row notes and the donations
+  // without a BJ past the first page, the listing says what the compact reply says.
   Json trimmed = full;
   trimmed["computed"]["rows"] = Json::array();
   trimmed["imported"]["text"] = "";
+  trimmed["computed"]["result"]["issues"] = Json::array();
+  const Json& unassigned = full["computed"]["unassigned"];
+  trimmed["computed"]["unassigned"] =
+      Json(std::vector<Json>(unassigned.begin(), unassigned.begin() + std::min<size_t>(unassigned.size(), 50)));
+  trimmed["computed"]["unassignedTotal"] = unassigned.size();
   EXPECT_EQ(trimmed, brief);
 
   const Ran missing = run("inspect --rows /nonexistent.csv");

@@ -132,3 +132,35 @@ TEST(Csv, MeasuresWhatTheParserWouldRead) {
   const CsvShape stop = measureCsv(std::string(1000, '\n') + "a\nb\nc\nd\n", ',', {2, SIZE_MAX, SIZE_MAX, SIZE_MAX});
   EXPECT_EQ(stop.rows, 3u);
 }
+
+// The parse within bounds refuses exactly the texts the measure finds past a
+// bound, with the measure's shape, and otherwise reads what the plain parse
+// reads; it stops early without building the rest.
+TEST(Csv, BoundedParseAgreesWithTheMeasure) {
+  std::mt19937 rng(23);
+  const std::string alphabet = "ab,,\"\r\n\n ";
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (int n = rng() % 32; n > 0; --n) text += alphabet[rng() % alphabet.size()];
+    const CsvShape bounds{rng() % 5, rng() % 4, rng() % 9, rng() % 6};
+    const CsvShape measured = measureCsv(text, ',', bounds);
+    const auto bounded = tb::text::parseCsvCellsWithin(text, {}, bounds);
+    ASSERT_EQ(bounded.past.has_value(), tb::text::isPast(measured, bounds)) << text;
+    if (bounded.past) {
+      EXPECT_EQ(bounded.past->rows, measured.rows) << text;
+      EXPECT_EQ(bounded.past->widestRow, measured.widestRow) << text;
+      EXPECT_EQ(bounded.past->cells, measured.cells) << text;
+      EXPECT_EQ(bounded.past->longestField, measured.longestField) << text;
+      EXPECT_TRUE(bounded.table.empty());
+    } else {
+      EXPECT_TRUE(bounded.table == parseCsvCells(text)) << text;
+    }
+  }
+  // One row of a million cells past a bound of ten: refused, with the row as
+  // wide as the measure finds it.
+  const std::string wide(1'000'000, ',');
+  const auto refused = tb::text::parseCsvCellsWithin(wide, {}, {SIZE_MAX, 10, SIZE_MAX, SIZE_MAX});
+  ASSERT_TRUE(refused.past.has_value());
+  EXPECT_GT(refused.past->widestRow, 10u);
+  EXPECT_TRUE(refused.table.empty());
+}
