@@ -167,7 +167,11 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
     in.fileMarks.clear();
     if (ctx.hasFile) in.fileMarks.push_back("file");
   } else if (op == "clearCarryOver") {
+    // A new season by the operator's word: last season's records stay, only
+    // what was recorded on these files goes to the file's season name.
+    const std::string season = s.config.season;
     s = engine::clearCarryOver(std::move(s), ctx.fileSeason);
+    s = carryRecordedHere(std::move(s), in.recorded, season, ctx.fileSeason);
   } else if (op == "keepCarryOver") {
     s = engine::keepCarryOver(std::move(s), ctx.fileSeason);
     in.carryOverHidden = true;

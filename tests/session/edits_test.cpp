@@ -164,6 +164,7 @@ TEST(SessionEdits, RenamedSeasonTakesItsFinalAndMarksAlong) {
 // Marked during this visit, then the amount changed, then renamed letter by
 // letter: the mark follows each step. A mark from an earlier visit whose
 // amount changed too cannot be told from another season's and stays.
+// Clearing last season's lines for the file's season moves this visit's too.
 TEST(SessionEdits, WhatThisVisitMarkedFollowsARenameWhateverTheAmount) {
   engine::SettlementResult result;
   for (auto [kind, name] : {std::pair{"individual", "가람"}, {"agency", "달엔터"}}) {
@@ -192,4 +193,11 @@ TEST(SessionEdits, WhatThisVisitMarkedFollowsARenameWhateverTheAmount) {
   EXPECT_FALSE(step.state.paid.find("봄 A")->contains("엔터 · 달엔터"));
   EXPECT_EQ(step.state.paid.find("봄")->find("엔터 · 달엔터")->amount, 90000);
   EXPECT_EQ(step.state.paid.size(), 2u);
+
+  // Last season's lines cleared for the file's season: the same, whatever the amounts.
+  auto fresh = applyEdit(step, Json{{"op", "clearCarryOver"}}, EditContext{true, "여름", {}, &result, "봄 A"});
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->state.paid.find("여름")->find("가람")->amount, 100000);
+  EXPECT_EQ(fresh->state.paid.find("봄")->find("엔터 · 달엔터")->amount, 90000);
+  EXPECT_FALSE(fresh->state.paid.contains("봄 A"));
 }
