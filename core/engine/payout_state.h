@@ -47,12 +47,12 @@ struct McFee {
 
 struct AgencyRecord {
   std::string name;
-  std::optional<Bp> feeBp;
+  std::optional<Bp> feeBp{};
   std::string taxMode = "none";
-  std::string account;
-  std::string bizNo;
-  std::optional<std::string> note;
-  std::optional<Bp> codeBp;
+  std::string account{};
+  std::string bizNo{};
+  std::optional<std::string> note{};
+  std::optional<Bp> codeBp{};
 };
 
 struct PayCycle {

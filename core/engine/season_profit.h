@@ -41,7 +41,7 @@ WorkspaceMeta readWorkspaceMeta(const Json& value);
 
 struct SeasonRow {
   std::string workspaceId, workspace, season, on;
-  std::optional<FinalSummary> summary;
+  std::optional<FinalSummary> summary{};
   std::optional<int64_t> marginTenths{};       // of the summary
   std::optional<int64_t> marginDeltaTenths{};  // against the nearest earlier row with a margin
 };
@@ -64,7 +64,7 @@ std::optional<ChannelTotal> companyTotal(const std::vector<ChannelTotal>& channe
 struct ProfitBar {
   std::string season, on;
   int64_t profitKrw = 0, revenueGrossKrw = 0, companyReceiptKrw = 0;
-  std::optional<int64_t> marginTenths;
+  std::optional<int64_t> marginTenths{};
 };
 struct BarRange {
   int64_t top = 0, bottom = 0;  // largest profit (≥ 0), smallest (≤ 0)

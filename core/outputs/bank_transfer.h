@@ -36,13 +36,13 @@ struct TransferProblem {
 };
 
 struct TransferSheetOptions {
-  std::string title;
-  std::string receiverMemo;
-  std::string senderMemo;
-  std::vector<TransferProblem> problems;
-  std::optional<LabelledRow> count;
-  std::vector<LabelledRow> extra;
-  std::string fontName;  // "" for the house default
+  std::string title{};
+  std::string receiverMemo{};
+  std::string senderMemo{};
+  std::vector<TransferProblem> problems{};
+  std::optional<LabelledRow> count{};
+  std::vector<LabelledRow> extra{};
+  std::string fontName{};  // "" for the house default
 };
 
 xlsx::Workbook buildTransferSheets(const std::vector<TransferEntry>& entries, const TransferSheetOptions& o);

@@ -14,12 +14,12 @@ namespace tb::outputs {
 inline constexpr int kOnePageDataRows = 24;
 
 struct SeasonOptions {
-  std::string title;
-  std::string madeOn;
-  std::optional<engine::WithholdingReport> withholding;
-  std::vector<uint8_t> signaturePng;
+  std::string title{};
+  std::string madeOn{};
+  std::optional<engine::WithholdingReport> withholding{};
+  std::vector<uint8_t> signaturePng{};
   bool hideProfit = false;
-  std::string fontName;
+  std::string fontName{};
 };
 
 xlsx::Workbook buildSeasonPayoutWorkbook(const engine::SettlementResult& result, const SeasonOptions& o);

@@ -17,7 +17,7 @@ struct EditContext {
   std::string fileSeason;
   engine::NoShareTest noShare;  // representative or unassigned group
   const engine::SettlementResult* result = nullptr;  // for payment marks; null while payout is off
-  std::string period;                                // where this session's marks are kept
+  std::string period{};                              // where this session's marks are kept
 };
 
 // edit: {op, …}. Fails with the text to show (a refused rename, an unknown op).
