@@ -63,10 +63,11 @@ TEST_P(Rows, TwoClientsRacingOnOneRevisionHaveExactlyOneWinner) {
     // Every acknowledged write took its own revision, and the last one is what is stored.
     EXPECT_EQ(final["rev"].get<int64_t>(), start + static_cast<int64_t>(byRev.size())) << race.table;
     EXPECT_EQ(final[race.column], byRev.rbegin()->second) << race.table;
-    if (team)
+    if (team) {
       EXPECT_EQ(b->table(w.owner, "team_writes", "select", {{"team_id", w.teamId}}).size(),
                 std::min<size_t>(limits::kMaxTeamWrites, 1 + byRev.size()))
           << "one activity line per saved write";
+    }
   }
 }
 

@@ -147,7 +147,7 @@ TEST(Inflate, RefusesDamagedStreams) {
     auto broken = packed;
     broken[rng() % broken.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
     auto out = inflate(broken, data.size());
-    if (out.ok()) EXPECT_LE(out->size(), data.size());
+    if (out.ok()) { EXPECT_LE(out->size(), data.size()); }
   }
 }
 

@@ -149,12 +149,12 @@ TEST(Deflate, CompressesLikeAGeneralPurposeCompressor) {
   for (const auto& c : cases()) {
     auto packed = deflateRaw(c.data);
     // Long runs stay at distance 1 or 2 (no extra distance bits) though long matches skip most inserts.
-    if (c.name == "zeros-1mb" || c.name == "two-byte-run-1mb") EXPECT_LT(packed.size(), 2100u) << c.name;
-    if (c.name == "sheet-xml") EXPECT_LT(packed.size(), c.data.size() / 8);
+    if (c.name == "zeros-1mb" || c.name == "two-byte-run-1mb") { EXPECT_LT(packed.size(), 2100u) << c.name; }
+    if (c.name == "sheet-xml") { EXPECT_LT(packed.size(), c.data.size() / 8); }
     // Incompressible input costs only the stored-block headers (one per 4095 literals).
-    if (c.name == "random-stored-chunks") EXPECT_LE(packed.size(), c.data.size() + 5 * (c.data.size() / 4095 + 1));
+    if (c.name == "random-stored-chunks") { EXPECT_LE(packed.size(), c.data.size() + 5 * (c.data.size() / 4095 + 1)); }
     // The second copy sits exactly at the window distance and is matched; the third is out of reach.
-    if (c.name == "window-edge") EXPECT_LT(packed.size(), 2 * 32768u + 1000u);
+    if (c.name == "window-edge") { EXPECT_LT(packed.size(), 2 * 32768u + 1000u); }
   }
 }
 
@@ -168,7 +168,7 @@ TEST(Deflate, RoundTripsThroughOurInflate) {
 
 TEST(Deflate, SameInputSameBytes) {
   for (const auto& c : cases())
-    if (c.name == "sheet-xml") EXPECT_EQ(deflateRaw(c.data), deflateRaw(c.data));
+    if (c.name == "sheet-xml") { EXPECT_EQ(deflateRaw(c.data), deflateRaw(c.data)); }
 }
 
 }  // namespace

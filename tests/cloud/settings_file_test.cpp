@@ -171,7 +171,7 @@ TEST(SettingsFile, APasswordNeedsTenCharactersNotTenBytes) {
   for (const auto& c : cases) {
     auto file = cloud::sealSettingsFile(kBundle, c.password, "", kRandom, kIter);
     EXPECT_EQ(file.ok(), c.accepted) << c.password;
-    if (!c.accepted) EXPECT_EQ(file.error(), "10자 이상으로 정해 주세요");
+    if (!c.accepted) { EXPECT_EQ(file.error(), "10자 이상으로 정해 주세요"); }
   }
 }
 

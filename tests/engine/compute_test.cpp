@@ -185,7 +185,7 @@ TEST(Compute, ExclusionsOutsideUnitsAndMcChecks) {
       EXPECT_EQ(c.amount, 50000);
       EXPECT_EQ(c.note, "후원 500개이 BJ 표에 없어요(대표·미지정 포함 설정). 매출에는 넣었어요");
     }
-    if (c.type == "출연자제외" && c.name == "나") EXPECT_EQ(c.amount, 20000);
+    if (c.type == "출연자제외" && c.name == "나") { EXPECT_EQ(c.amount, 20000); }
   }
   EXPECT_EQ(r.summary.revenueGrossKrw, 150000);
   ASSERT_TRUE(r.excluded);

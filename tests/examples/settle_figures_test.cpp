@@ -151,8 +151,9 @@ TEST_F(SeasonPayees, ChecksRaised) {
   EXPECT_TRUE(hasCheck(payout(), "엔터미등록", "바람"));
   EXPECT_TRUE(hasCheck(payout(), "지급음수", "마루"));
   for (const auto& c : payout()["checks"])
-    if (c.value("type", "") == "엔터미등록")
+    if (c.value("type", "") == "엔터미등록") {
       EXPECT_EQ(c.value("note", ""), "「없는엔터」 엔터가 시즌 설정에 없어서 개인 지급으로 계산했어요");
+    }
 }
 
 TEST_F(SeasonPayees, SummaryAddsUp) {

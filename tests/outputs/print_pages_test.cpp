@@ -68,9 +68,9 @@ TEST(PrintPages, EachTargetGivesItsPagesAndHeaderLine) {
     Json reply = print(s, c.args);
     ASSERT_TRUE(reply.value("ok", false)) << c.args.dump() << reply.dump();
     const Json& pages = reply["value"]["pages"];
-    if (c.pages) EXPECT_EQ(pages.size(), c.pages) << c.args.dump();
+    if (c.pages) { EXPECT_EQ(pages.size(), c.pages) << c.args.dump(); }
     EXPECT_EQ(pages[0]["title"], c.title);
-    if (c.header) EXPECT_EQ(pages[0]["header"], c.header);
+    if (c.header) { EXPECT_EQ(pages[0]["header"], c.header); }
     EXPECT_EQ(pages[0]["signature"], c.signature) << c.title;
   }
 

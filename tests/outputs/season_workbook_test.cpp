@@ -87,8 +87,9 @@ TEST(SeasonWorkbook, AgencyFeeNoteListsP2pSitesWhenSettledSeparately) {
   r.summary.p2p->on = false;
   book = buildSeasonPayoutWorkbook(r, {.title = "봄"});
   for (const auto& [row, cells] : book.sheets[0].rows)
-    if (const xlsx::Cell* a = book.sheets[0].find(row, 1); a && book.sheets[0].textOf(*a) == "엔터피")
+    if (const xlsx::Cell* a = book.sheets[0].find(row, 1); a && book.sheets[0].textOf(*a) == "엔터피") {
       EXPECT_EQ(book.sheets[0].textOf(*book.sheets[0].find(row, 6)), "소속 BJ 지급 기준 금액 × 엔터피 % (회사 부담)");
+    }
 }
 
 TEST(SeasonWorkbook, TwentyFourRowsFitOnOnePageAndMoreRepeatTheHeader) {

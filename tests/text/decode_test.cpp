@@ -164,6 +164,6 @@ TEST(DecodeText, RandomBytesAgreeWithGlibcOnValidStretches) {
     const auto d = decodeText(in);
     EXPECT_TRUE(isStrictUtf8(bytes(d.text)));
     // Wherever glibc accepts the bytes, the texts agree.
-    if (const auto ref = iconvCp949(in)) EXPECT_EQ(decodeCp949(in), *ref);
+    if (const auto ref = iconvCp949(in)) { EXPECT_EQ(decodeCp949(in), *ref); }
   }
 }

@@ -41,7 +41,7 @@ TEST(WorkbookCorpus, ReadsLikeOpenpyxl) {
     ++files;
     ASSERT_EQ(texts.ok(), workbook.ok()) << workbookPath;
     if (expected.contains("openpyxlError")) {
-      if (!workbook.ok()) EXPECT_FALSE(workbook.error().empty());
+      if (!workbook.ok()) { EXPECT_FALSE(workbook.error().empty()); }
       continue;
     }
     ASSERT_TRUE(workbook.ok()) << workbookPath << ": " << workbook.error();
@@ -75,7 +75,7 @@ TEST(WorkbookCorpus, DamagedCopiesAreReadOrRefused) {
       auto broken = bytes;
       broken[at] ^= 0x5A;
       auto wb = readWorkbook(broken);
-      if (!wb.ok()) EXPECT_FALSE(wb.error().empty()) << name << " flipped at " << at;
+      if (!wb.ok()) { EXPECT_FALSE(wb.error().empty()) << name << " flipped at " << at; }
     }
   }
 }

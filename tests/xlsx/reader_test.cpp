@@ -47,11 +47,11 @@ std::vector<std::vector<std::string>> textsOf(const Parts& p, std::string* error
   EXPECT_EQ(wb.ok(), texts.ok()) << p.sheet;
   if (!wb) {
     if (error) *error = wb.error();
-    if (!texts.ok()) EXPECT_EQ(texts.error(), wb.error()) << p.sheet;
+    if (!texts.ok()) { EXPECT_EQ(texts.error(), wb.error()) << p.sheet; }
     return {{"<error>", wb.error()}};
   }
   auto rows = sheetTexts(wb->sheets.at(0), wb->date1904);
-  if (texts.ok()) EXPECT_EQ(texts->sheets.at(0).copied(), rows) << p.sheet;
+  if (texts.ok()) { EXPECT_EQ(texts->sheets.at(0).copied(), rows) << p.sheet; }
   return rows;
 }
 
