@@ -163,7 +163,7 @@ TEST(HostileInput, OtherCommandsRefuseAnUnreadableState) {
   tb::testing::writeText(dir / "s.json", "{\"v\":2,\"config\":{\"season\":");
   tb::testing::writeText(dir / "d.csv", kHeader + rows("하늘", "1000", 1));
   const std::string state = (dir / "s.json").string();
-  for (const std::string args : {"settle --state " + state + " " + (dir / "d.csv").string(),
+  for (const std::string& args : {"settle --state " + state + " " + (dir / "d.csv").string(),
                                  "calendar --today 2026-11-05 --state " + state, "state " + state}) {
     std::string out;
     EXPECT_EQ(runLimited(args, out), 1) << args << out;
