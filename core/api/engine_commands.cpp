@@ -81,13 +81,13 @@ bool wants(const Json& args, const char* part) {
 }
 
 // What a settlement from files carries besides payout, rounds and
-// withholding: by default the import result and the whole interpretation;
-// with "include", only the parts it names ("imported", "computed",
-// "summary"), so a caller that wants the money is not sent every row.
+// withholding: by default the short import summary; with "include", the
+// parts it names ("imported", "computed" with every row, "summary"). The
+// rows of a season are a hundred megabytes the money does not need.
 struct SettleParts {
-  bool imported = true;
-  bool computed = true;
-  bool summary = false;
+  bool imported = false;
+  bool computed = false;
+  bool summary = true;
 };
 
 SettleParts settleParts(const Json& args) {
@@ -127,7 +127,6 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
     out = settle(prepareFile(std::move(read.value().computed)), state, rounds);
   }
   auto settled = std::make_shared<const Json>(settlementValue(out, nullptr, nullptr));
-  const bool byDefault = !args.contains("include");
   Reply reply;
   reply.write = [=](std::string& text, ReplyLists* lists, const import::TextSink* sink) {
     auto part = [&, first = true](const char* key) mutable {
@@ -142,7 +141,7 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
         text += (*settled)[key].dump();
       }
     };
-    if (!byDefault) settlement();
+    settlement();
     if (parts.summary) {
       part("summary");
       text += summary->dump();
@@ -155,7 +154,6 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
       part("computed");
       writeInterpretation(text, lists, *computed, {"computed"}, sink);
     }
-    if (byDefault) settlement();
     text += '}';
   };
   return reply;

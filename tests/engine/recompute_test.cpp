@@ -103,7 +103,7 @@ TEST(Recompute, SettleAndLoadInterpretFilesAsInspectDoes) {
   const Json inspected = call("import.inspect", Json{{"files", files}});
   ASSERT_FALSE(inspected["imported"]["representatives"].empty());
   const Json state = parityArgs("settle-panda-agencies-p2p.json")["state"];
-  const Json settled = call("engine.settle", Json{{"files", files}, {"state", state}});
+  const Json settled = call("engine.settle", Json{{"files", files}, {"state", state}, {"include", {"computed"}}});
   EXPECT_EQ(settled["computed"], inspected["computed"]);
   const int64_t session = call("engine.load", Json{{"files", files}, {"state", state}})["session"];
   const Json fromComputed = call("engine.settle", Json{{"computed", inspected["computed"]}, {"state", state}});
