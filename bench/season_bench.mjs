@@ -95,7 +95,9 @@ async function measure(op, dir, runs, wasmDir) {
   };
   const settleArgs = { state: STATE, today: TODAY };
   const work = {
-    load: () => call('engine.load', settleArgs),
+    // Each file let go after it is kept, as a page does with its sessions:
+    // the memory is then one season's, not the few the module keeps.
+    load: () => call('engine.unload', { session: call('engine.load', settleArgs).value.session }),
     settle: () => call('engine.settle', settleArgs),
     settleWhole: () => call('engine.settle', { ...settleArgs, include: ['imported', 'computed'] }),
     export: () => call('outputs.export', settleArgs),

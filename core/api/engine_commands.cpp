@@ -172,6 +172,13 @@ Result<Reply> engineLoad(const Json& args, std::span<const uint8_t> input) {
   return Reply{Json{{"session", session}}, {}};
 }
 
+// Lets a kept file go (its rows are the module's largest holding); an id
+// already let go, or never given, is no error.
+Result<Reply> engineUnload(const Json& args, std::span<const uint8_t>) {
+  if (auto it = args.find("session"); it != args.end() && it->is_number_integer()) dropLoadedFile(it->get<int64_t>());
+  return Reply{Json{{"unloaded", true}}, {}};
+}
+
 // The state edit of one keystroke: rule fields per BJ and config fields.
 Result<PayoutState> patched(PayoutState state, const Json& patch, const PreparedFile& file) {
   if (patch.is_null()) return state;
@@ -266,6 +273,7 @@ void addEngineCommands(std::vector<Command>& out) {
   out.push_back({"engine.settle", engineSettle});
   out.push_back({"engine.calendar", engineCalendar});
   out.push_back({"engine.load", engineLoad});
+  out.push_back({"engine.unload", engineUnload});
   out.push_back({"engine.recompute", engineRecompute});
   out.push_back({"engine.preview", enginePreview});
   out.push_back({"engine.baselineDelta", engineBaselineDelta});
