@@ -113,7 +113,7 @@ const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
 
 // Read and interpret once (not timed here: the import has its own benchmark),
 // keep the season in the module, and leave a copy for the native program.
-const settled = core.call('engine.settle', { files: [{ name: fileName, text: csv }], state });
+const settled = core.call('engine.settle', { files: [{ name: fileName, text: csv }], state, include: ['computed'] });
 if (!settled.ok) throw new Error(settled.error);
 const { computed } = settled.value;
 mkdirSync(path.join(here, 'data'), { recursive: true });

@@ -4,8 +4,8 @@
 //   - the CLI natively (`tallybird settle` and `inspect`, by default and with
 //     --rows): CPU seconds and peak resident memory from /usr/bin/time;
 //   - the module under Node: `engine.load` from the files cold (the screen's
-//     first settle), `engine.settle` from the files (what the CLI asks for,
-//     and the whole reply), `outputs.export` from the files, `import.inspect`
+//     first settle), `engine.settle` from the files (by default, as the CLI
+//     asks, and with the import and every row too), `outputs.export` from the files, `import.inspect`
 //     compact on the CSVs and `import.readFiles` on the workbooks, and import,
 //     settle and export one after another in one module (a tab's day);
 //     peak memory is the WebAssembly memory's byte length, which only grows,
@@ -95,15 +95,17 @@ async function measure(op, dir, runs, wasmDir) {
   };
   const settleArgs = { state: STATE, today: TODAY };
   const work = {
-    load: () => call('engine.load', settleArgs),
-    settle: () => call('engine.settle', { ...settleArgs, include: ['summary'] }),
-    settleWhole: () => call('engine.settle', settleArgs),
+    // Each file let go after it is kept, as a page does with its sessions:
+    // the memory is then one season's, not the few the module keeps.
+    load: () => call('engine.unload', { session: call('engine.load', settleArgs).value.session }),
+    settle: () => call('engine.settle', settleArgs),
+    settleWhole: () => call('engine.settle', { ...settleArgs, include: ['imported', 'computed'] }),
     export: () => call('outputs.export', settleArgs),
     inspect: () => call('import.inspect', { compact: true }),
     readFiles: () => call('import.readFiles', {}),
     day: () => {
       call('import.inspect', { compact: true });
-      call('engine.settle', { ...settleArgs, include: ['summary'] });
+      call('engine.settle', settleArgs);
       call('outputs.export', settleArgs);
     },
   }[op];
@@ -181,8 +183,8 @@ for (const [name, dir] of seasons) {
   }
   const ops = [
     ['module engine.load from the CSVs', 'load'],
-    ['module engine.settle from the CSVs (summary)', 'settle'],
-    ['module engine.settle from the CSVs (whole)', 'settleWhole'],
+    ['module engine.settle from the CSVs', 'settle'],
+    ['module engine.settle, imported + computed too', 'settleWhole'],
     ['module outputs.export from the CSVs', 'export'],
     ['module import, settle, export in one module', 'day'],
     ['module import.inspect compact, CSVs', 'inspect'],

@@ -81,13 +81,13 @@ bool wants(const Json& args, const char* part) {
 }
 
 // What a settlement from files carries besides payout, rounds and
-// withholding: by default the import result and the whole interpretation;
-// with "include", only the parts it names ("imported", "computed",
-// "summary"), so a caller that wants the money is not sent every row.
+// withholding: by default the short import summary; with "include", the
+// parts it names ("imported", "computed" with every row, "summary"). The
+// rows of a season are a hundred megabytes the money does not need.
 struct SettleParts {
-  bool imported = true;
-  bool computed = true;
-  bool summary = false;
+  bool imported = false;
+  bool computed = false;
+  bool summary = true;
 };
 
 SettleParts settleParts(const Json& args) {
@@ -127,7 +127,6 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
     out = settle(prepareFile(std::move(read.value().computed)), state, rounds);
   }
   auto settled = std::make_shared<const Json>(settlementValue(out, nullptr, nullptr));
-  const bool byDefault = !args.contains("include");
   Reply reply;
   reply.write = [=](std::string& text, ReplyLists* lists, const import::TextSink* sink) {
     auto part = [&, first = true](const char* key) mutable {
@@ -142,7 +141,7 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
         text += (*settled)[key].dump();
       }
     };
-    if (!byDefault) settlement();
+    settlement();
     if (parts.summary) {
       part("summary");
       text += summary->dump();
@@ -155,7 +154,6 @@ Result<Reply> engineSettle(const Json& args, std::span<const uint8_t> input) {
       part("computed");
       writeInterpretation(text, lists, *computed, {"computed"}, sink);
     }
-    if (byDefault) settlement();
     text += '}';
   };
   return reply;
@@ -172,6 +170,13 @@ Result<Reply> engineLoad(const Json& args, std::span<const uint8_t> input) {
   int64_t session = keepLoadedFile(*file);
   if (args.contains("state")) keepState(session, std::move(state));
   return Reply{Json{{"session", session}}, {}};
+}
+
+// Lets a kept file go (its rows are the module's largest holding); an id
+// already let go, or never given, is no error.
+Result<Reply> engineUnload(const Json& args, std::span<const uint8_t>) {
+  if (auto it = args.find("session"); it != args.end() && it->is_number_integer()) dropLoadedFile(it->get<int64_t>());
+  return Reply{Json{{"unloaded", true}}, {}};
 }
 
 // The state edit of one keystroke: rule fields per BJ and config fields.
@@ -268,6 +273,7 @@ void addEngineCommands(std::vector<Command>& out) {
   out.push_back({"engine.settle", engineSettle});
   out.push_back({"engine.calendar", engineCalendar});
   out.push_back({"engine.load", engineLoad});
+  out.push_back({"engine.unload", engineUnload});
   out.push_back({"engine.recompute", engineRecompute});
   out.push_back({"engine.preview", enginePreview});
   out.push_back({"engine.baselineDelta", engineBaselineDelta});

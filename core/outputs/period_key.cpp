@@ -16,6 +16,12 @@ bool isAutomaticRound(const std::string& name) {
 
 }  // namespace
 
+std::string seasonKeyPart(const std::string& season) { return season.empty() ? kUnnamedSeason : season; }
+
+bool periodOfSeason(const std::string& period, const std::string& seasonPart) {
+  return period == seasonPart || period.rfind(seasonPart + " \xC2\xB7 ", 0) == 0;
+}
+
 std::string periodKey(const std::string& season, const std::vector<std::string>& selectedRounds) {
   std::vector<std::string> named;
   size_t automatic = 0;
@@ -25,7 +31,7 @@ std::string periodKey(const std::string& season, const std::vector<std::string>&
     else
       named.push_back(r);
   }
-  std::string key = season.empty() ? kUnnamedSeason : season;
+  std::string key = seasonKeyPart(season);
   for (size_t i : text::koSortOrder(named)) key += " · " + named[i];
   if (automatic > 0) key += " · 회차 없는 파일 " + std::to_string(automatic) + "개";
   return key;

@@ -11,6 +11,7 @@
 #include "core/engine/text_keys.h"
 #include "core/import/aliases.h"
 #include "core/session/mark_edits.h"
+#include "core/session/payment_lists.h"
 #include "core/text/unicode.h"
 
 namespace tb::session {
@@ -112,7 +113,15 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
       in.carryOverHidden = false;
     }
   } else if (op == "setSeasonConfig") {
+    const std::string season = s.config.season;
     s = engine::setSeasonConfig(std::move(s), edit.value("patch", Json::object()));
+    // A new name for the settlement on screen takes its final, marks and holds
+    // along; a new season's file under the old name leaves the old ones be.
+    if (const std::string renamed = s.config.season; renamed != season) {
+      if (ctx.result && recordedOnThisSettlement(s, *ctx.result, ctx.period))
+        s = renameSeasonPeriods(std::move(s), season, renamed);
+      s = carryRecordedHere(std::move(s), in.recorded, season, renamed);
+    }
   } else if (op == "setRule") {
     const std::string name = text(edit, "name");
     if (name.empty()) return fail("BJ 이름(name)이 빠졌어요.");
@@ -158,7 +167,11 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
     in.fileMarks.clear();
     if (ctx.hasFile) in.fileMarks.push_back("file");
   } else if (op == "clearCarryOver") {
+    // A new season by the operator's word: last season's records stay, only
+    // what was recorded on these files goes to the file's season name.
+    const std::string season = s.config.season;
     s = engine::clearCarryOver(std::move(s), ctx.fileSeason);
+    s = carryRecordedHere(std::move(s), in.recorded, season, ctx.fileSeason);
   } else if (op == "keepCarryOver") {
     s = engine::keepCarryOver(std::move(s), ctx.fileSeason);
     in.carryOverHidden = true;
@@ -179,6 +192,7 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
   } else if (op == "togglePaidMark" || op == "toggleReturnedMark" || op == "setHold") {
     const engine::Recipient* r = ctx.result ? findRecipient(*ctx.result, text(edit, "kind"), text(edit, "name")) : nullptr;
     if (!r) return fail(kNoRecipient);
+    rememberMark(in.recorded, ctx.period, engine::recipientKey(r->kind, r->name));
     if (op == "togglePaidMark") s = togglePaidMark(std::move(s), *ctx.result, ctx.period, *r, todayOf(edit, in));
     else if (op == "toggleReturnedMark") s = toggleReturnedMark(std::move(s), *ctx.result, ctx.period, *r, todayOf(edit, in));
     else {
@@ -192,12 +206,15 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
   } else if (op == "finalizeSeason") {
     if (!ctx.result) return fail("정산 결과가 없어 확정할 수 없어요. 파일과 지급률을 먼저 정해 주세요.");
     s = finalizeSeason(std::move(s), *ctx.result, ctx.period, in.choices.excluded, todayOf(edit, in));
+    rememberFinal(in.recorded, ctx.period);
   } else if (op == "clearFinal") {
     s = clearFinal(std::move(s), ctx.period);
   } else if (op == "moveMarksHere") {
     const std::string from = text(edit, "from");
     if (from.empty() || from == ctx.period) return fail("옮길 기간(from)이 빠졌어요.");
-    s = moveMarks(std::move(s), from, ctx.period, textList(edit, "keys"));
+    const auto keys = textList(edit, "keys");
+    s = moveMarks(std::move(s), from, ctx.period, keys);
+    for (const auto& key : keys) rememberMark(in.recorded, ctx.period, key);
   } else if (op == "applyAccountPaste") {
     if (!ctx.result) return fail("정산 결과가 없어 계좌를 넣을 곳을 찾지 못했어요.");
     const auto targets = engine::pasteTargets(s, *ctx.result);
@@ -214,6 +231,7 @@ Result<SessionInputs> applyEdit(SessionInputs in, const Json& edit, const EditCo
     auto it = edit.find("state");
     if (it == edit.end() || !it->is_object()) return fail("바꿀 정산 설정(state)이 빠졌어요.");
     s = engine::readState(*it);
+    in.recorded = {};  // records from elsewhere: only their amounts can tell whose they are
   } else {
     return fail("알 수 없는 설정 바꾸기예요: " + op);
   }

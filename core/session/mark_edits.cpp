@@ -4,7 +4,9 @@
 
 #include "core/engine/accounts.h"
 #include "core/engine/text_keys.h"
+#include "core/engine/stored_fields.h"
 #include "core/outputs/export_marks.h"
+#include "core/outputs/period_key.h"
 #include "core/xlsx/sheet_names.h"
 
 namespace tb::session {
@@ -162,6 +164,104 @@ PayoutState moveMarks(PayoutState s, const std::string& from, const std::string&
   if (from == to) return s;
   moveEntries(s.paid, from, to, keys);
   moveEntries(s.holds, from, to, keys);
+  return s;
+}
+
+namespace {
+
+// The same rounds under the new season part.
+std::string renamedPeriod(const std::string& period, const std::string& fromPart, const std::string& toPart) {
+  return toPart + period.substr(fromPart.size());
+}
+
+// Unless the new key has a final of its own.
+void moveFinal(PayoutState& s, const std::string& from, const std::string& to, const std::string& toSeason) {
+  const Json* snap = s.finals.find(from);
+  if (!snap || s.finals.contains(to)) return;
+  Json moved = *snap;
+  moved["season"] = toSeason;
+  s.finals.erase(from);
+  s.finals[to] = std::move(moved);
+}
+
+// Each period moves once: when one name is the other with more after it, a
+// new key can be an old one still to move, so that one goes first.
+template <class T, class KeyOf>
+void inMovingOrder(std::vector<T>& items, const std::string& fromPart, const std::string& toPart, KeyOf keyOf) {
+  const bool longer = toPart.size() > fromPart.size();
+  std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
+    return longer ? keyOf(a).size() > keyOf(b).size() : keyOf(a).size() < keyOf(b).size();
+  });
+}
+
+template <class V>
+bool hasEntry(const OrderedMap<OrderedMap<V>>& byPeriod, const std::string& period, const std::string& key) {
+  const auto* entries = byPeriod.find(period);
+  return entries && entries->contains(key);
+}
+
+}  // namespace
+
+PayoutState renameSeasonPeriods(PayoutState s, const std::string& fromSeason, const std::string& toSeason) {
+  const std::string from = outputs::seasonKeyPart(fromSeason), to = outputs::seasonKeyPart(toSeason);
+  if (from == to) return s;
+  // A season whose own name goes on with " · " shares the key's start; its final tells it apart.
+  const auto ofAnotherSeason = [&](const std::string& period) {
+    const Json* snap = s.finals.find(period);
+    return snap && outputs::seasonKeyPart(engine::stored::text(*snap, "season")) != from;
+  };
+  std::vector<std::string> periods;
+  const auto collect = [&](const std::string& period) {
+    if (outputs::periodOfSeason(period, from) && !ofAnotherSeason(period) &&
+        std::find(periods.begin(), periods.end(), period) == periods.end())
+      periods.push_back(period);
+  };
+  for (const auto& [period, marks] : s.paid) collect(period);
+  for (const auto& [period, holds] : s.holds) collect(period);
+  for (const auto& [period, snap] : s.finals) collect(period);
+  inMovingOrder(periods, from, to, [](const std::string& p) -> const std::string& { return p; });
+  for (const auto& period : periods) {
+    const std::string renamed = renamedPeriod(period, from, to);
+    moveFinal(s, period, renamed, toSeason);
+    std::vector<std::string> keys;
+    if (const auto* marks = s.paid.find(period))
+      for (const auto& [key, mark] : *marks) keys.push_back(key);
+    if (const auto* holds = s.holds.find(period))
+      for (const auto& [key, hold] : *holds) keys.push_back(key);
+    s = moveMarks(std::move(s), period, renamed, keys);
+  }
+  return s;
+}
+
+void rememberMark(RecordedHere& recorded, const std::string& period, const std::string& key) {
+  const std::pair<std::string, std::string> entry{period, key};
+  if (std::find(recorded.marks.begin(), recorded.marks.end(), entry) == recorded.marks.end())
+    recorded.marks.push_back(entry);
+}
+
+void rememberFinal(RecordedHere& recorded, const std::string& period) {
+  if (std::find(recorded.finals.begin(), recorded.finals.end(), period) == recorded.finals.end())
+    recorded.finals.push_back(period);
+}
+
+PayoutState carryRecordedHere(PayoutState s, RecordedHere& recorded, const std::string& fromSeason,
+                              const std::string& toSeason) {
+  const std::string from = outputs::seasonKeyPart(fromSeason), to = outputs::seasonKeyPart(toSeason);
+  if (from == to) return s;
+  inMovingOrder(recorded.finals, from, to, [](const std::string& p) -> const std::string& { return p; });
+  for (auto& period : recorded.finals) {
+    if (!outputs::periodOfSeason(period, from)) continue;
+    const std::string renamed = renamedPeriod(period, from, to);
+    moveFinal(s, period, renamed, toSeason);
+    if (!s.finals.contains(period)) period = renamed;
+  }
+  inMovingOrder(recorded.marks, from, to, [](const auto& m) -> const std::string& { return m.first; });
+  for (auto& [period, key] : recorded.marks) {
+    if (!outputs::periodOfSeason(period, from)) continue;
+    const std::string renamed = renamedPeriod(period, from, to);
+    s = moveMarks(std::move(s), period, renamed, {key});
+    if (!hasEntry(s.paid, period, key) && !hasEntry(s.holds, period, key)) period = renamed;
+  }
   return s;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/result.h"
@@ -45,5 +46,25 @@ engine::PayoutState clearFinal(engine::PayoutState state, const std::string& per
 // loses only what moved.
 engine::PayoutState moveMarks(engine::PayoutState state, const std::string& from, const std::string& to,
                               const std::vector<std::string>& keys);
+
+// The season renamed: every period of the old name (alone or with rounds)
+// goes to the same rounds under the new one, its final renamed with it. What
+// the new key already has of its own stays under the old one.
+engine::PayoutState renameSeasonPeriods(engine::PayoutState state, const std::string& fromSeason,
+                                        const std::string& toSeason);
+
+// What this visit recorded on the loaded files: certainly this settlement's,
+// whatever its amounts say since, so a rename takes it along.
+struct RecordedHere {
+  std::vector<std::string> finals;                         // periods finalized
+  std::vector<std::pair<std::string, std::string>> marks;  // period, recipient key: paid marks and holds
+};
+void rememberMark(RecordedHere& recorded, const std::string& period, const std::string& key);
+void rememberFinal(RecordedHere& recorded, const std::string& period);
+
+// The season renamed: what this visit recorded under the old name goes to the
+// new one as renameSeasonPeriods would move it, and the record follows.
+engine::PayoutState carryRecordedHere(engine::PayoutState state, RecordedHere& recorded, const std::string& fromSeason,
+                                      const std::string& toSeason);
 
 }  // namespace tb::session

@@ -37,10 +37,6 @@ size_t roundsCovered(const std::string& period, const std::string& season) {
   return n;
 }
 
-bool ofSeason(const std::string& period, const std::string& seasonPart) {
-  return period == seasonPart || period.rfind(seasonPart + " \xC2\xB7 ", 0) == 0;
-}
-
 }  // namespace
 
 PaymentProgress paymentProgress(const PayoutState& s, const SettlementResult& result, const std::string& period) {
@@ -71,21 +67,20 @@ std::optional<Final> currentFinal(const PayoutState& s, const std::string& perio
 }
 
 std::optional<Final> lastFinal(const PayoutState& s, const std::string& season) {
-  const std::string current = season.empty() ? outputs::kUnnamedSeason : season;
+  const std::string current = outputs::seasonKeyPart(season);
   const auto seasonOf = [](const Json& snap) { return engine::stored::text(snap, "season"); };
   const auto onOf = [](const Json& snap) { return engine::stored::text(snap, "on"); };
   // The most recent other season: latest date, ties by season name.
   const Json* latest = nullptr;
   for (const auto& [period, snap] : s.finals) {
-    const std::string name = seasonOf(snap).empty() ? outputs::kUnnamedSeason : seasonOf(snap);
-    if (name == current) continue;
+    if (outputs::seasonKeyPart(seasonOf(snap)) == current) continue;
     if (!latest || onOf(snap) > onOf(*latest) ||
         (onOf(snap) == onOf(*latest) && text::koCompare(seasonOf(snap), seasonOf(*latest)) > 0))
       latest = &snap;
   }
   if (!latest) return std::nullopt;
   const std::string chosen = seasonOf(*latest);
-  const std::string part = chosen.empty() ? outputs::kUnnamedSeason : chosen;
+  const std::string part = outputs::seasonKeyPart(chosen);
   std::optional<Final> best;
   size_t bestRounds = 0;
   for (const auto& [period, snap] : s.finals) {
@@ -99,22 +94,36 @@ std::optional<Final> lastFinal(const PayoutState& s, const std::string& season) 
   return best;
 }
 
-std::vector<FinalChange> changesSinceFinal(const Json& snapshot, const SettlementResult& result) {
-  const Json* stored = engine::stored::member(snapshot, "transfers");
-  const Json transfers = stored && stored->is_object() ? *stored : Json::object();
-  const Json* keyedMark = engine::stored::member(snapshot, "keyed");
-  const bool keyed = keyedMark && *keyedMark == true;
+namespace {
+
+import::OrderedMap<int64_t> transfersNow(const SettlementResult& result) {
   import::OrderedMap<int64_t> now;
   for (const auto& r : result.recipients) now[engine::recipientKey(r.kind, r.name)] = r.transferKrw;
-  // An older snapshot kept agencies under their bare names.
+  return now;
+}
+
+// The snapshot's transfers by recipient key; an older snapshot kept agencies
+// under their bare names, read as the agency when no person has that name now.
+import::OrderedMap<int64_t> transfersThen(const Json& snapshot, const import::OrderedMap<int64_t>& now) {
+  const Json* stored = engine::stored::member(snapshot, "transfers");
+  const bool keyed = engine::stored::isTrue(snapshot, "keyed");
   import::OrderedMap<int64_t> then;
-  for (const auto& [key, value] : transfers.items()) {
+  if (!stored || !stored->is_object()) return then;
+  for (const auto& [key, value] : stored->items()) {
     if (!value.is_number()) continue;
     std::string k = key;
     const std::string asAgency = engine::recipientKey("agency", key);
     if (!keyed && !now.contains(key) && now.contains(asAgency)) k = asAgency;
-    then[k] = static_cast<int64_t>(value.get<double>());
+    then[k] = engine::stored::wholeTowardZero(value.get<double>());
   }
+  return then;
+}
+
+}  // namespace
+
+std::vector<FinalChange> changesSinceFinal(const Json& snapshot, const SettlementResult& result) {
+  const auto now = transfersNow(result);
+  const auto then = transfersThen(snapshot, now);
   std::vector<std::string> keys;
   for (const auto& [k, v] : then) keys.push_back(k);
   for (const auto& [k, v] : now)
@@ -134,9 +143,33 @@ std::vector<FinalChange> changesSinceFinal(const Json& snapshot, const Settlemen
   return out;
 }
 
+bool recordedOnThisSettlement(const PayoutState& s, const SettlementResult& result, const std::string& period) {
+  const Json* snap = s.finals.find(period);
+  if (snap && result.summary.revenueGrossKrw > 0) {
+    const Json* summary = engine::stored::member(*snap, "summary");
+    const auto gross = summary ? engine::stored::number(*summary, "revenueGrossKrw") : std::nullopt;
+    if (gross && engine::stored::wholeTowardZero(*gross) == result.summary.revenueGrossKrw) return true;
+  }
+  const auto now = transfersNow(result);
+  const auto then = snap ? transfersThen(*snap, now) : import::OrderedMap<int64_t>();
+  const auto* marks = s.paid.find(period);
+  int64_t compared = 0, equal = 0;
+  const auto compare = [&](int64_t recorded, int64_t today) {
+    ++compared;
+    if (recorded == today) ++equal;
+  };
+  for (const auto& r : result.recipients) {
+    if (r.transferKrw <= 0) continue;
+    if (const int64_t* v = then.find(engine::recipientKey(r.kind, r.name))) compare(*v, r.transferKrw);
+    if (const engine::PaidMark* mark = marks ? outputs::paidMarkOf(*marks, result, r) : nullptr)
+      compare(mark->amount, r.transferKrw);
+  }
+  return equal * 2 > compared;
+}
+
 std::vector<PeriodElsewhere> marksElsewhere(const PayoutState& s, const SettlementResult& result,
                                             const std::string& period) {
-  const std::string seasonPart = s.config.season.empty() ? outputs::kUnnamedSeason : s.config.season;
+  const std::string seasonPart = outputs::seasonKeyPart(s.config.season);
   const auto* here = s.paid.find(period);
   // Recipients the bank file would pay: positive, neither marked nor held here.
   std::vector<const engine::Recipient*> open;
@@ -164,7 +197,7 @@ std::vector<PeriodElsewhere> marksElsewhere(const PayoutState& s, const Settleme
           anyMark = true;
           sameAmount = sameAmount || mark->amount == r.transferKrw;
         }
-    const bool ours = ofSeason(other, seasonPart) || sameAmount;
+    const bool ours = outputs::periodOfSeason(other, seasonPart) || sameAmount;
     PeriodElsewhere found{other, {}, {}};
     for (const auto* r : open) {
       const std::string key = engine::recipientKey(r->kind, r->name);

@@ -39,6 +39,14 @@ struct FinalChange {
 // Every recipient key whose transfer differs from the snapshot, in Korean order.
 std::vector<FinalChange> changesSinceFinal(const Json& snapshot, const engine::SettlementResult& result);
 
+// Whether a period's final and paid marks were recorded on this settlement
+// rather than on another season's file under the same key: the final covers
+// the same donations (its gross won is today's), or most of its amounts (the
+// final's transfers and the paid marks of today's recipients) are today's
+// transfers. Holds alone, having no amount, never say so.
+bool recordedOnThisSettlement(const engine::PayoutState& state, const engine::SettlementResult& result,
+                              const std::string& period);
+
 struct MarkElsewhere {
   std::string key, name, kind;
   int64_t amount = 0;

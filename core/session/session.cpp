@@ -34,7 +34,10 @@ void interpret(const LoadedFiles& files, const SessionInputs& in, Derived& d) {
   d.pagedJson.clear();
   d.computeError.reset();
   d.prepared.reset();
-  const import::InterpretOptions options = interpretOptions(in.choices, in.state, files.imported.representatives);
+  import::InterpretOptions options = interpretOptions(in.choices, in.state, files.imported.representatives);
+  // No reply of the session lists rows with their cells, and the files
+  // written from it read the named fields: a copy of every cell is not kept.
+  options.withRawCells = false;
   import::FileInterpretation fi;
   try {
     fi = files.table ? import::interpret(*files.table, options) : import::interpret(files.imported.text, options);

@@ -16,6 +16,7 @@
 #include "core/import/reply_json.h"
 #include "core/import/round_ranks.h"
 #include "core/session/choices.h"
+#include "core/session/mark_edits.h"
 #include "core/session/steps.h"
 #include "core/text/cell_table.h"
 
@@ -41,6 +42,7 @@ struct SessionInputs {
   engine::PayoutState state;
   std::vector<std::string> fileMarks{"file"};  // answered file-bound steps
   bool carryOverHidden = false;                // "같은 시즌이에요" in this session
+  RecordedHere recorded;                       // finals, marks and holds made on these files
   std::string today;
 };
 

@@ -92,6 +92,12 @@ TEST(Recompute, FailuresAreKoreanMessages) {
   EXPECT_EQ(error("engine.load", Json::object()), "불러올 파일 해석(computed)이나 후원 파일(files)이 빠졌어요.");
   // Calculation off: no settlement, no error.
   EXPECT_TRUE(call("engine.recompute", Json{{"session", session}, {"state", Json::object()}})["payout"].is_null());
+  // A file let go is gone; letting it go again, or an unknown id, is no error.
+  EXPECT_TRUE(call("engine.unload", Json{{"session", session}})["unloaded"].get<bool>());
+  EXPECT_EQ(error("engine.recompute", Json{{"session", session}, {"state", Json::object()}}),
+            "불러온 파일이 없어요. 파일을 다시 올려 주세요.");
+  EXPECT_TRUE(call("engine.unload", Json{{"session", session}})["unloaded"].get<bool>());
+  EXPECT_TRUE(call("engine.unload", Json::object())["unloaded"].get<bool>());
 }
 
 TEST(Recompute, SettleAndLoadInterpretFilesAsInspectDoes) {
@@ -103,7 +109,7 @@ TEST(Recompute, SettleAndLoadInterpretFilesAsInspectDoes) {
   const Json inspected = call("import.inspect", Json{{"files", files}});
   ASSERT_FALSE(inspected["imported"]["representatives"].empty());
   const Json state = parityArgs("settle-panda-agencies-p2p.json")["state"];
-  const Json settled = call("engine.settle", Json{{"files", files}, {"state", state}});
+  const Json settled = call("engine.settle", Json{{"files", files}, {"state", state}, {"include", {"computed"}}});
   EXPECT_EQ(settled["computed"], inspected["computed"]);
   const int64_t session = call("engine.load", Json{{"files", files}, {"state", state}})["session"];
   const Json fromComputed = call("engine.settle", Json{{"computed", inspected["computed"]}, {"state", state}});

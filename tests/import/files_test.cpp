@@ -248,8 +248,14 @@ TEST(Files, SettlingFromFilesReadsThemAsReadFilesAndInterpretDo) {
     const tb::Json read = value("import.readFiles", {{"files", files}});
     const tb::Json computed =
         value("import.interpret", {{"text", read["text"]}, {"representatives", read["representatives"]}});
-    const tb::Json settled = value("engine.settle", {{"files", files}});
+    const tb::Json settled = value("engine.settle", {{"files", files}, {"include", {"imported", "computed"}}});
     EXPECT_EQ(settled["imported"].dump(), read.dump());
     EXPECT_EQ(settled["computed"].dump(), computed.dump());
+    // Asked for nothing, the settlement comes with the short summary alone.
+    const tb::Json brief = value("engine.settle", {{"files", files}});
+    EXPECT_FALSE(brief.contains("imported"));
+    EXPECT_FALSE(brief.contains("computed"));
+    EXPECT_TRUE(brief["summary"].is_object());
+    EXPECT_EQ(brief["payout"], settled["payout"]);
   }
 }

@@ -1,9 +1,13 @@
 // Edits of the settle session that mend earlier faults: agency renames that
-// refuse blank and duplicate names, and the carry-over answer remembered per
-// season in the stored state.
+// refuse blank and duplicate names, the carry-over answer remembered per
+// season in the stored state, and a season renamed with its final and marks
+// (judged on their amounts, or made during this visit).
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/engine/payout_state.h"
+#include "core/engine/stored_fields.h"
 #include "core/engine/state_ops.h"
 #include "core/session/edits.h"
 
@@ -108,4 +112,92 @@ TEST(SessionEdits, PayDateStoresOnlyARealDate) {
   auto cleared = applyEdit(*set, Json{{"op", "setPayDate"}, {"date", ""}}, ctx);
   EXPECT_FALSE(cleared->state.config.payDate.has_value());
   EXPECT_EQ(applyEdit(in, Json{{"op", "fly"}}, ctx).error(), "알 수 없는 설정 바꾸기예요: fly");
+}
+
+// A stored state of the older form (final without "keyed" or a summary, the
+// agency under its bare name; marks without "keyed"): renaming the season on
+// that settlement takes the final and the marks to the new name; the same
+// name typed on another season's file leaves them under the old one.
+TEST(SessionEdits, RenamedSeasonTakesItsFinalAndMarksAlong) {
+  const engine::PayoutState stored = engine::readState(std::string_view(R"({
+    "enabled": true, "config": {"season": "봄 시즌"},
+    "paid": {"봄 시즌": {"가람": {"amount": 600000, "on": "2025-04-02"}}},
+    "holds": {"봄 시즌": {"나래": {"reason": "계좌 확인 중", "on": "2025-04-02"}}},
+    "finals": {"봄 시즌": {"season": "봄 시즌", "on": "2025-04-02", "transfers": {"가람": 600000, "달엔터": 125000},
+                          "transferTotal": 725000}}})"));
+  ASSERT_TRUE(stored.finals.contains("봄 시즌"));
+  engine::SettlementResult result;
+  for (auto [kind, name, krw] : {std::tuple{"individual", "가람", 600000}, {"agency", "달엔터", 125000}}) {
+    engine::Recipient r;
+    r.kind = kind;
+    r.name = name;
+    r.transferKrw = krw;
+    result.recipients.push_back(r);
+  }
+  SessionInputs in;
+  in.state = stored;
+  const EditContext ctx{true, "봄 시즌", {}, &result, "봄 시즌"};
+  const Json rename{{"op", "setSeasonConfig"}, {"patch", {{"season", "2025 봄 시즌"}}}};
+
+  auto renamed = applyEdit(in, rename, ctx);
+  ASSERT_TRUE(renamed);
+  // Stored and read back: one final, one mark, one hold, all under the new name.
+  const engine::PayoutState s = engine::readState(std::string_view(engine::serializeState(renamed->state)));
+  ASSERT_EQ(s.finals.size(), 1u);
+  EXPECT_EQ(engine::stored::text(*s.finals.find("2025 봄 시즌"), "season"), "2025 봄 시즌");
+  EXPECT_EQ(engine::stored::text(*s.finals.find("2025 봄 시즌"), "on"), "2025-04-02");
+  ASSERT_EQ(s.paid.size(), 1u);
+  EXPECT_EQ(s.paid.find("2025 봄 시즌")->find("가람")->amount, 600000);
+  ASSERT_EQ(s.holds.size(), 1u);
+  EXPECT_TRUE(s.holds.find("2025 봄 시즌")->contains("나래"));
+
+  // Another season's file (every amount differs) under the old name.
+  for (auto& r : result.recipients) r.transferKrw += 1000;
+  auto newSeason = applyEdit(in, rename, ctx);
+  ASSERT_TRUE(newSeason);
+  EXPECT_TRUE(newSeason->state.finals.contains("봄 시즌"));
+  EXPECT_TRUE(newSeason->state.paid.contains("봄 시즌"));
+  EXPECT_TRUE(newSeason->state.holds.contains("봄 시즌"));
+  EXPECT_EQ(newSeason->state.config.season, "2025 봄 시즌");
+}
+
+// Marked during this visit, then the amount changed, then renamed letter by
+// letter: the mark follows each step. A mark from an earlier visit whose
+// amount changed too cannot be told from another season's and stays.
+// Clearing last season's lines for the file's season moves this visit's too.
+TEST(SessionEdits, WhatThisVisitMarkedFollowsARenameWhateverTheAmount) {
+  engine::SettlementResult result;
+  for (auto [kind, name] : {std::pair{"individual", "가람"}, {"agency", "달엔터"}}) {
+    engine::Recipient r;
+    r.kind = kind;
+    r.name = name;
+    r.transferKrw = 100000;
+    result.recipients.push_back(r);
+  }
+  SessionInputs in;
+  in.state.enabled = true;
+  in.state.config.season = "봄";
+  in.state.paid["봄"]["엔터 · 달엔터"] = engine::PaidMark{90000, "2025-03-30", true, std::nullopt, std::nullopt};
+  EditContext ctx{true, "봄", {}, &result, "봄"};
+  auto marked = applyEdit(in, Json{{"op", "togglePaidMark"}, {"kind", "individual"}, {"name", "가람"}}, ctx);
+  ASSERT_TRUE(marked);
+  result.recipients[0].transferKrw = 120000;  // a rate edited since
+  auto step = std::move(marked).value();
+  for (const char* name : {"봄 ", "봄 A"}) {
+    auto renamed = applyEdit(step, Json{{"op", "setSeasonConfig"}, {"patch", {{"season", name}}}}, ctx);
+    ASSERT_TRUE(renamed);
+    step = std::move(renamed).value();
+    ctx.period = name;
+  }
+  EXPECT_EQ(step.state.paid.find("봄 A")->find("가람")->amount, 100000);
+  EXPECT_FALSE(step.state.paid.find("봄 A")->contains("엔터 · 달엔터"));
+  EXPECT_EQ(step.state.paid.find("봄")->find("엔터 · 달엔터")->amount, 90000);
+  EXPECT_EQ(step.state.paid.size(), 2u);
+
+  // Last season's lines cleared for the file's season: the same, whatever the amounts.
+  auto fresh = applyEdit(step, Json{{"op", "clearCarryOver"}}, EditContext{true, "여름", {}, &result, "봄 A"});
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->state.paid.find("여름")->find("가람")->amount, 100000);
+  EXPECT_EQ(fresh->state.paid.find("봄")->find("엔터 · 달엔터")->amount, 90000);
+  EXPECT_FALSE(fresh->state.paid.contains("봄 A"));
 }

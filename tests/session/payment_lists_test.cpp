@@ -1,13 +1,16 @@
 // Marks read against a settlement: which other periods' paid marks and holds
 // are reported (same season under other rounds, or a renamed season whose mark
 // is the current transfer, never an old season's differing payment), moving
-// them here, the last finalized season, and the changes since finalizing.
+// them here, whether a period's records were made on this settlement, a season
+// renamed with its periods, the last finalized season, and the changes since
+// finalizing.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/engine/stored_fields.h"
 #include "core/session/mark_edits.h"
 #include "core/session/payment_lists.h"
 
@@ -130,6 +133,92 @@ TEST(MoveMarks, MovesWhatWasAskedAndKeepsWhatCouldNotMove) {
   EXPECT_FALSE(moved.paid.find("옛 이름")->contains("가람"));
   EXPECT_TRUE(moved.holds.find("봄 시즌")->contains("나래"));
   EXPECT_FALSE(moved.holds.contains("옛 이름"));
+}
+
+// What tells a renamed season from a new season's file under the old name.
+TEST(RecordedOnThisSettlement, SameDonationsOrMostAmountsToday) {
+  struct Case {
+    const char* what;
+    Json final;  // null: none
+    std::vector<std::pair<std::string, int64_t>> marks;
+    bool ours;
+  } cases[] = {
+      {"finalized, nothing changed", Json{{"keyed", true}, {"transfers", {{"가람", 600000}, {"엔터 · 달엔터", 125000}}}},
+       {}, true},
+      {"finalized, then every rate edited: the same donations",
+       Json{{"keyed", true}, {"transfers", {{"가람", 1}, {"엔터 · 달엔터", 2}}}, {"summary", {{"revenueGrossKrw", 2000000}}}},
+       {}, true},
+      {"another season's final: other donations, other amounts",
+       Json{{"keyed", true}, {"transfers", {{"가람", 1}, {"엔터 · 달엔터", 125000}}}, {"summary", {{"revenueGrossKrw", 1500000}}}},
+       {{"가람", 2}}, false},
+      {"an older final keeping the agency under its bare name",
+       Json{{"transfers", {{"가람", 600000}, {"달엔터", 125000}}}}, {}, true},
+      {"marks, one of two changed since", nullptr, {{"가람", 600000}, {"엔터 · 달엔터", 1}}, false},
+      {"marks, all today's", nullptr, {{"가람", 600000}, {"엔터 · 달엔터", 125000}}, true},
+      {"final and marks, mostly today's", Json{{"keyed", true}, {"transfers", {{"가람", 600000}}}},
+       {{"가람", 600000}, {"엔터 · 달엔터", 1}}, true},
+      {"nothing with an amount", nullptr, {}, false},
+  };
+  auto result = twoRecipients();
+  result.summary.revenueGrossKrw = 2000000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::PayoutState s;
+    s.config.season = "봄 시즌";
+    if (!c.final.is_null()) s.finals["봄 시즌"] = c.final;
+    for (const auto& [key, amount] : c.marks) s.paid["봄 시즌"][key] = mark(amount);
+    s.holds["봄 시즌"]["가람"] = hold();
+    EXPECT_EQ(session::recordedOnThisSettlement(s, result, "봄 시즌"), c.ours);
+  }
+}
+
+// Every period of the old name follows it, the final's season too; another
+// season sharing the start of the name and what the new key has of its own stay.
+TEST(RenameSeasonPeriods, CarriesEveryPeriodOfTheSeasonOnce) {
+  engine::PayoutState s;
+  s.finals["봄 시즌 · 1회차"] = Json{{"season", "봄 시즌"}, {"on", "2025-04-02"}};
+  s.finals["봄 시즌"] = Json{{"season", "봄 시즌"}, {"on", "2025-04-03"}};
+  s.paid["봄 시즌"]["가람"] = mark(600000);
+  s.holds["봄 시즌"]["나래"] = hold();
+  s.paid["봄 시즌 · 1회차"]["가람"] = mark(300000);
+  s.finals["봄 시즌 · 특집 · 1회차"] = Json{{"season", "봄 시즌 · 특집"}, {"on", "2025-03-01"}};
+  s.finals["봄 시즌A"] = Json{{"season", "봄 시즌A"}, {"on", "2025-03-01"}};
+  s.finals["새 이름"] = Json{{"season", "새 이름"}, {"on", "2025-01-01"}};  // the new key's own
+  s.paid["새 이름"]["가람"] = mark(1);
+
+  const auto r = session::renameSeasonPeriods(s, "봄 시즌", "새 이름");
+  EXPECT_EQ(engine::stored::text(*r.finals.find("새 이름 · 1회차"), "season"), "새 이름");
+  EXPECT_EQ(r.paid.find("새 이름 · 1회차")->find("가람")->amount, 300000);
+  EXPECT_FALSE(r.finals.contains("봄 시즌 · 1회차"));
+  EXPECT_FALSE(r.paid.contains("봄 시즌 · 1회차"));
+  // The new key kept its own final and mark; ours stayed where they were, nothing dropped.
+  EXPECT_EQ(engine::stored::text(*r.finals.find("새 이름"), "on"), "2025-01-01");
+  EXPECT_EQ(engine::stored::text(*r.finals.find("봄 시즌"), "season"), "봄 시즌");
+  EXPECT_EQ(r.paid.find("새 이름")->find("가람")->amount, 1);
+  EXPECT_EQ(r.paid.find("봄 시즌")->find("가람")->amount, 600000);
+  EXPECT_TRUE(r.holds.find("새 이름")->contains("나래"));
+  EXPECT_FALSE(r.holds.contains("봄 시즌"));
+  EXPECT_TRUE(r.finals.contains("봄 시즌 · 특집 · 1회차"));
+  EXPECT_TRUE(r.finals.contains("봄 시즌A"));
+
+  // A name that goes on from the old one: each period moves once, none onto another.
+  engine::PayoutState longer;
+  longer.finals["봄"] = Json{{"season", "봄"}, {"on", "2025-04-01"}};
+  longer.paid["봄"]["가람"] = mark(1);
+  longer.paid["봄 · 2팀"]["가람"] = mark(2);  // the old season's rounds "2팀"
+  const auto l = session::renameSeasonPeriods(longer, "봄", "봄 · 2팀");
+  EXPECT_EQ(l.paid.find("봄 · 2팀")->find("가람")->amount, 1);
+  EXPECT_EQ(l.paid.find("봄 · 2팀 · 2팀")->find("가람")->amount, 2);
+  EXPECT_TRUE(l.finals.contains("봄 · 2팀"));
+  EXPECT_EQ(l.paid.size() + l.finals.size(), 3u);
+  // Back again: the same keys as before.
+  const auto back = session::renameSeasonPeriods(l, "봄 · 2팀", "봄");
+  EXPECT_EQ(back.paid.find("봄")->find("가람")->amount, 1);
+  EXPECT_EQ(back.paid.find("봄 · 2팀")->find("가람")->amount, 2);
+  // An unnamed season's periods are "이번 시즌".
+  engine::PayoutState unnamed;
+  unnamed.finals["이번 시즌"] = Json{{"season", ""}, {"on", "2025-04-01"}};
+  EXPECT_TRUE(session::renameSeasonPeriods(unnamed, "", "여름").finals.contains("여름"));
 }
 
 TEST(LastFinal, LatestOtherSeasonThenMostRounds) {

@@ -162,29 +162,47 @@ TEST_F(TransferList, FinalizeThenChangeListsTheChangeAndClearRemovesIt) {
   list = transfers(session_);
   EXPECT_EQ(list["final"]["changes"], Json::array({"가람 600,000원 → 500,000원"}));
   EXPECT_EQ(list["final"]["buttons"][0]["label"], "지금 값으로 다시 확정");
-  Json state = edit(session_, Json{{"op", "clearFinal"}})["state"];
+  // The season renamed after the change: still finalized, the change still listed.
+  Json state = edit(session_, Json{{"op", "setSeasonConfig"}, {"patch", {{"season", "예시 시즌 3월"}}}})["state"];
+  EXPECT_EQ(state["finals"].size(), 1u);
+  EXPECT_EQ(state["finals"]["예시 시즌 3월"]["season"], "예시 시즌 3월");
+  list = transfers(session_);
+  EXPECT_EQ(list["final"]["side"], "4/2 확정 · 이체 2,430,953원");
+  EXPECT_EQ(list["final"]["changes"], Json::array({"가람 600,000원 → 500,000원"}));
+  EXPECT_EQ(list["final"]["buttons"][1]["confirm"]["text"], "예시 시즌 3월 확정(4/2)을 지우면 확정 뒤 바뀐 이체를 더 비교하지 않아요");
+  state = edit(session_, Json{{"op", "clearFinal"}})["state"];
   EXPECT_TRUE(state["finals"].empty());
 }
 
-// Renaming the season moves the period key: the marks stay where they were,
-// the list says so and offers to move them; nothing is re-keyed on its own.
+// Renaming the season on this settlement takes its marks and holds along.
+// Marks still under another name (renamed before the file was loaded, so
+// nothing could tell it was this settlement) are pointed out and offered to
+// move; nothing is re-keyed on its own.
 TEST_F(TransferList, MarksUnderTheOldSeasonNameAreShownAndMovedOnlyWhenAsked) {
   paid("individual", "가람");
   paid("agency", "달엔터");
   edit(session_, Json{{"op", "setHold"}, {"kind", "individual"}, {"name", "나래"}, {"reason", "예금주 다름"}});
   Json state = edit(session_, Json{{"op", "setSeasonConfig"}, {"patch", {{"season", "예시 시즌 3월"}}}})["state"];
-  EXPECT_TRUE(state["paid"].contains("예시 시즌"));
-  EXPECT_TRUE(state["holds"].contains("예시 시즌"));
+  EXPECT_EQ(state["paid"].size(), 1u);
+  EXPECT_EQ(state["holds"].size(), 1u);
   Json list = transfers(session_);
+  EXPECT_EQ(lineOf(list, "가람")["status"], "done");
+  EXPECT_TRUE(lineOf(list, "나래")["held"].get<bool>());
+  EXPECT_TRUE(list["elsewhere"].empty());
+
+  callReply("session.close", Json{{"session", session_}});
+  state["config"]["season"] = "예시 시즌";
+  session_ = open(state);
+  list = transfers(session_);
   EXPECT_EQ(lineOf(list, "가람")["status"], "none");
   EXPECT_EQ(lineOf(list, "가람")["elsewhere"],
-            "「예시 시즌」에 4/2 600,000원 이체 완료로 표시돼 있어요. 은행 대량이체 파일에 다시 들어가요");
+            "「예시 시즌 3월」에 4/2 600,000원 이체 완료로 표시돼 있어요. 은행 대량이체 파일에 다시 들어가요");
   EXPECT_FALSE(lineOf(list, "나래")["held"].get<bool>());
   EXPECT_EQ(lineOf(list, "나래")["elsewhere"],
-            "「예시 시즌」에 4/2 보류로 표시돼 있어요 (예금주 다름). 이 정산에서는 보류돼 있지 않아 은행 대량이체 파일에 들어가요");
+            "「예시 시즌 3월」에 4/2 보류로 표시돼 있어요 (예금주 다름). 이 정산에서는 보류돼 있지 않아 은행 대량이체 파일에 들어가요");
   ASSERT_EQ(list["elsewhere"].size(), 1u);
   EXPECT_EQ(list["elsewhere"][0]["text"],
-            "「예시 시즌」에 이체 완료로 표시한 곳 2곳 (725,000원)과 보류한 곳 1곳이 이 정산에는 표시돼 있지 않아요. "
+            "「예시 시즌 3월」에 이체 완료로 표시한 곳 2곳 (725,000원)과 보류한 곳 1곳이 이 정산에는 표시돼 있지 않아요. "
             "시즌 이름이나 회차가 바뀌었으면 이 정산으로 옮겨 주세요.");
   const Json move = list["elsewhere"][0]["action"]["edit"];
   EXPECT_EQ(move["keys"], Json::array({"가람", "엔터 · 달엔터", "나래"}));
@@ -204,12 +222,12 @@ TEST_F(TransferList, MarksUnderTheOldSeasonNameAreShownAndMovedOnlyWhenAsked) {
   EXPECT_EQ(heldElsewhere, 1);
   Json exported = callValue("session.export", Json{{"session", session_}, {"scope", "all"}, {"today", "2025-04-03"}});
   ASSERT_EQ(exported["warnings"].size(), 3u);
-  EXPECT_EQ(exported["warnings"][0], "가람: 「예시 시즌」에 4/2 이체 완료로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
-  EXPECT_EQ(exported["warnings"][2], "나래: 「예시 시즌」에 4/2 보류(예금주 다름)로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
+  EXPECT_EQ(exported["warnings"][0], "가람: 「예시 시즌 3월」에 4/2 이체 완료로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
+  EXPECT_EQ(exported["warnings"][2], "나래: 「예시 시즌 3월」에 4/2 보류(예금주 다름)로 표시돼 있는데 은행 대량이체 파일에 들어갔어요");
 
   state = edit(session_, move)["state"];
-  EXPECT_FALSE(state["paid"].contains("예시 시즌"));
-  EXPECT_FALSE(state["holds"].contains("예시 시즌"));
+  EXPECT_FALSE(state["paid"].contains("예시 시즌 3월"));
+  EXPECT_FALSE(state["holds"].contains("예시 시즌 3월"));
   list = transfers(session_);
   EXPECT_EQ(lineOf(list, "가람")["status"], "done");
   EXPECT_TRUE(lineOf(list, "나래")["held"].get<bool>());

@@ -1,8 +1,9 @@
 // Paying on the worked season in Chromium, from the keyboard where a person
 // would: mark paid, hold, change after marking, the transfer explanation,
 // pasting accounts, finalize then edit, and the exported bank workbook read
-// back (paid and held recipients left out of the transfer sheet); a hold left
-// under the old season name after a rename, the re-transfer workbook of what
+// back (paid and held recipients left out of the transfer sheet); a season
+// renamed after finalizing that stays finalized; a hold stored under another
+// season name, pointed out and moved back; the re-transfer workbook of what
 // came back, the pay-date card's calendar file and the agency's sheet.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -38,13 +39,13 @@ function bankSheetText(zipPath) {
   return firstSheetText(found);
 }
 
-// The worked season in the overview; the page closes with the test, passed or not.
-async function workedSeason(t) {
+// The worked season in the overview, with more of a stored state when given; the page closes with the test, passed or not.
+async function workedSeason(t, stored = {}) {
   const { page, problems } = await h.openPage('/app');
   t.after(() => page.close());
   await page.evaluate(() => localStorage.clear());
   const state = JSON.parse(readFileSync(join(fixtures, 'examples/season_payees.state.json'), 'utf8'));
-  await plantMember(page, MEMBER, { ...state, answered: ANSWERED });
+  await plantMember(page, MEMBER, { ...state, answered: ANSWERED, ...stored });
   await page.reload();
   await overviewWithFiles(page, join(fixtures, 'examples/season_payees.csv'));
   await list(page).getByRole('heading', { name: '이체 목록 9곳' }).waitFor();
@@ -133,25 +134,57 @@ test('marks, holds, the explanation, the account paste, finalizing and the bank 
   await page.close();
 });
 
-test('a hold left under the old season name is pointed out, warned about in the export, and moved back', async (t) => {
+test('a season renamed after finalizing stays finalized, its paid mark with it, after a reload too', async (t) => {
   const { page, problems } = await workedSeason(t);
-  await line(page, '나래').getByRole('button', { name: '보류', exact: true }).click();
-  await line(page, '나래').getByRole('button', { name: '보류하기' }).click();
-  await line(page, '나래').getByText('보류 · 계좌 확인 중').waitFor();
+  await list(page).getByRole('button', { name: '큰별 이체 완료로 표시' }).click();
+  await line(page, '큰별').getByText(/^이체 완료 · \d+\/\d+$/).waitFor();
+  await list(page).getByRole('button', { name: '이 시즌 확정' }).click();
+  const finalHeading = list(page).getByRole('heading', { name: /^시즌 확정 \d+\/\d+ 확정 · 이체 2,430,953원$/ });
+  await finalHeading.waitFor();
 
-  // The season renamed from the input list: the hold stays under the old name, and says so.
+  // Renamed from the keyboard in the input list, one letter at a time.
   await page.locator('.input-row[data-step="season"] .input-head').click();
-  await page.locator('.input-row[data-step="season"]').getByRole('button', { name: /^「.+」 쓰기$/ }).click();
+  await page.locator('.input-row[data-step="season"]').getByRole('textbox', { name: '시즌 이름' }).focus();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' 3월');
+  const card = list(page).locator('.final-card', { has: page.getByRole('heading', { name: /^시즌 확정/ }) });
+  await card.getByText('예시 시즌 3월 확정했어요. 이제 이체 목록 8곳에 보내고 「이체 완료」를 눌러 주세요.').waitFor();
+  await line(page, '큰별').getByText(/^이체 완료 · \d+\/\d+$/).waitFor();
+  assert.equal(await list(page).getByRole('button', { name: '이 시즌 확정' }).count(), 0);
+  assert.equal(await list(page).locator('.elsewhere').count(), 0);
+  await card.screenshot({ path: join(artifacts, 'web-final-after-rename.png') });
+  await checkAxe(page, 'finalized card after a rename');
+
+  // The next visit, the file dropped again: the same final under the new name, nothing left under the old one.
+  await page.reload();
+  await overviewWithFiles(page, join(fixtures, 'examples/season_payees.csv'));
+  await finalHeading.waitFor();
+  await card.getByText('확정한 뒤 바뀐 곳이 없어요. 이체 목록 그대로 보내면 돼요.').waitFor();
+  await line(page, '큰별').getByText(/^이체 완료 · \d+\/\d+$/).waitFor();
+  const stored = await page.evaluate(() => {
+    const key = Object.keys(localStorage).find((k) => k.startsWith('tallybird:payout:v1@'));
+    const state = JSON.parse(localStorage.getItem(key));
+    return { finals: Object.keys(state.finals), paid: Object.keys(state.paid) };
+  });
+  assert.deepEqual(stored, { finals: ['예시 시즌 3월'], paid: ['예시 시즌 3월'] });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a hold stored under another season name is pointed out, warned about in the export, moved back, then follows a rename', async (t) => {
+  // As a rename made before the file was loaded leaves it: nothing could tell it was this settlement.
+  const holds = { '예시 시즌 2월': { 나래: { reason: '계좌 확인 중', on: '2025-04-02' } } };
+  const { page, problems } = await workedSeason(t, { holds });
   const block = list(page).locator('.elsewhere');
-  await block.getByText(/^「예시 시즌」에 보류한 곳 1곳이 이 정산에는 표시돼 있지 않아요/).waitFor();
-  await line(page, '나래').getByText(/^「예시 시즌」에 \d+\/\d+ 보류로 표시돼 있어요 \(계좌 확인 중\)/).waitFor();
+  await block.getByText(/^「예시 시즌 2월」에 보류한 곳 1곳이 이 정산에는 표시돼 있지 않아요/).waitFor();
+  await line(page, '나래').getByText(/^「예시 시즌 2월」에 4\/2 보류로 표시돼 있어요 \(계좌 확인 중\)/).waitFor();
   assert.equal(await line(page, '나래').getByText('보류 · 계좌 확인 중').count(), 0);
   await page.locator('[data-slot="checks"]').getByText('다른 기간 보류').waitFor();
 
   // Exported as it stands: 나래 is in the bank workbook, and the page says why.
   const before = await exportedBank(page);
   assert.match(before, /나래/);
-  await page.locator('.export-warnings').getByText(/^나래: 「예시 시즌」에 \d+\/\d+ 보류\(계좌 확인 중\)로 표시돼 있는데 은행 대량이체 파일에 들어갔어요$/).waitFor();
+  await page.locator('.export-warnings').getByText('나래: 「예시 시즌 2월」에 4/2 보류(계좌 확인 중)로 표시돼 있는데 은행 대량이체 파일에 들어갔어요').waitFor();
   await checkAxe(page, 'marks under another period');
 
   // Moved here on request: held again, out of the bank workbook, nothing to warn about.
@@ -161,6 +194,14 @@ test('a hold left under the old season name is pointed out, warned about in the 
   const after = await exportedBank(page);
   assert.doesNotMatch(after, /나래/);
   assert.equal(await page.locator('.export-warnings').count(), 0);
+
+  // Held on this settlement now: renamed from the input list, the hold goes with the name.
+  await page.locator('.input-row[data-step="season"] .input-head').click();
+  await page.locator('.input-row[data-step="season"]').getByRole('button', { name: /^「.+」 쓰기$/ }).click();
+  await page.locator('.input-row[data-step="season"]').getByText(/^「.+」 쓰기$/).waitFor({ state: 'detached' });
+  await line(page, '나래').getByText('보류 · 계좌 확인 중').waitFor();
+  assert.equal(await list(page).locator('.elsewhere').count(), 0);
+  assert.doesNotMatch(await exportedBank(page), /나래/);
   assert.deepEqual(problems, []);
   await page.close();
 });
