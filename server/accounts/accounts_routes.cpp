@@ -251,7 +251,9 @@ std::shared_ptr<AccountsService> installAccounts(httplib::Server& http, const Ac
       box->deliver(to, code, nowMs());
     };
   } else {
-    // Without a way to deliver codes nobody can sign in; say so on every request.
+    // Without a way to deliver codes nobody can sign in; say so at start and on every request.
+    err << "메일 서버(TB_SMTP_URL)가 없어서 로그인 코드를 보낼 수 없어요: 이대로는 아무도 로그인하지 못해요."
+           " 이 컴퓨터에서 시험해 보려면 --dev-mailbox 를 붙여 주세요.\n";
     send = [](const std::string&, const std::string&) { throw std::runtime_error("no mail server configured"); };
   }
   if (auto problem = oauthSettingsProblem(settings.oauth)) {

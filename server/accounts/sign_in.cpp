@@ -3,6 +3,7 @@
 // takes five tries and works once; refresh tokens rotate on every use, and a
 // refresh token used twice ends its session (someone copied it).
 #include <stdexcept>
+#include <string>
 
 #include "server/accounts/api_error.h"
 #include "server/accounts/backend.h"
@@ -50,7 +51,7 @@ std::optional<std::string> Backend::normaliseEmail(std::string_view text) {
 
 void Backend::sendCode(const std::string& emailText, const std::string& peer) {
   const auto email = normaliseEmail(emailText);
-  if (!email) throw badRequest("email is not an address");
+  if (!email) throw badRequest("이메일 주소 모양이 아니에요");
   const int64_t nowMs = now_();
   const std::string now = isoTime(nowMs), hourAgo = isoTime(nowMs - kHourMs);
   const std::string code = randomDigits(limits::kCodeDigits);
@@ -59,12 +60,12 @@ void Backend::sendCode(const std::string& emailText, const std::string& peer) {
     const std::string byAddress = "email:" + *email, byPeer = "peer:" + peer;
     Rows sent = t.query("SELECT at FROM code_sends WHERE scope = ? AND at >= ? ORDER BY at DESC", {byAddress, hourAgo});
     if (!sent.empty() && *parseIsoTime(textAt(sent, 0, 0)) > nowMs - limits::kSendGapMs)
-      throw tooMany("wait a minute before asking for another code");
+      throw tooMany("코드는 1분에 한 번만 보낼 수 있어요");
     if (static_cast<int>(sent.rows.size()) >= limits::kSendsPerAddressPerHour)
-      throw tooMany("too many codes for this address; try again later");
+      throw tooMany("이 이메일로는 한 시간에 코드를 " + std::to_string(limits::kSendsPerAddressPerHour) + "번까지 보낼 수 있어요");
     Rows fromPeer = t.query("SELECT COUNT(*) FROM code_sends WHERE scope = ? AND at >= ?", {byPeer, hourAgo});
     if (std::get<int64_t>(fromPeer.rows[0][0]) >= limits::kSendsPerPeerPerHour)
-      throw tooMany("too many codes from this address; try again later");
+      throw tooMany("한 접속 주소에서는 한 시간에 코드를 " + std::to_string(limits::kSendsPerPeerPerHour) + "번까지 받을 수 있어요");
     t.query("INSERT INTO code_sends (scope, at) VALUES (?, ?), (?, ?)", {byAddress, now, byPeer, now});
     t.query("INSERT INTO email_codes (email, code_hash, expires_at, tries) VALUES (?, ?, ?, 0)"
             " ON CONFLICT (email) DO UPDATE SET code_hash = excluded.code_hash,"
@@ -76,15 +77,15 @@ void Backend::sendCode(const std::string& emailText, const std::string& peer) {
   } catch (const std::exception&) {
     // The reason may carry server replies; the caller learns only that it failed.
     db_.connection().query("DELETE FROM email_codes WHERE email = ?", {*email});
-    throw ApiError(502, "email_send_failed", "the sign-in mail could not be sent");
+    throw ApiError(502, "email_send_failed", "메일 서버가 없거나 코드 메일을 받지 않았어요");
   }
 }
 
 Json Backend::verifyCode(const std::string& emailText, const std::string& code) {
   const auto email = normaliseEmail(emailText);
-  if (!email) throw badRequest("email is not an address");
+  if (!email) throw badRequest("이메일 주소 모양이 아니에요");
   if (code.size() != static_cast<size_t>(limits::kCodeDigits) || !isDigits(code))
-    throw badRequest("the code is six digits");
+    throw badRequest("코드는 숫자 " + std::to_string(limits::kCodeDigits) + "자리예요");
   const std::string now = isoTime(now_());
   enum class Outcome { NoCode, Expired, TriedOut, Wrong, Right };
   Json session;
@@ -111,10 +112,10 @@ Json Backend::verifyCode(const std::string& emailText, const std::string& code) 
     session = newSession(t, textAt(user, 0, 0), *email);
     return Outcome::Right;
   });
-  if (outcome == Outcome::NoCode) throw ApiError(400, "otp_used", "no code is waiting: it was used or never sent");
-  if (outcome == Outcome::Expired) throw ApiError(400, "otp_expired", "the code has expired");
-  if (outcome == Outcome::TriedOut) throw ApiError(400, "otp_attempts", "the code had too many wrong tries");
-  if (outcome == Outcome::Wrong) throw ApiError(400, "otp_invalid", "the code does not match");
+  if (outcome == Outcome::NoCode) throw ApiError(400, "otp_used", "기다리는 코드가 없어요. 이미 썼거나 보낸 적이 없어요");
+  if (outcome == Outcome::Expired) throw ApiError(400, "otp_expired", "보낸 지 " + std::to_string(limits::kCodeLifeMs / 60000) + "분이 지난 코드예요");
+  if (outcome == Outcome::TriedOut) throw ApiError(400, "otp_attempts", "틀린 입력이 " + std::to_string(limits::kCodeMaxTries) + "번이라 더 쓸 수 없는 코드예요");
+  if (outcome == Outcome::Wrong) throw ApiError(400, "otp_invalid", "보낸 코드와 달라요");
   return session;
 }
 
@@ -166,8 +167,8 @@ Json Backend::refresh(const std::string& refreshToken) {
     session["user"] = Json{{"id", userId}, {"email", textAt(user, 0, 0)}};
     return Outcome::Rotated;
   });
-  if (outcome == Outcome::Reused) throw unauthorized("refresh token was already used; the session has ended");
-  if (outcome == Outcome::Unknown) throw unauthorized("refresh token is not valid");
+  if (outcome == Outcome::Reused) throw unauthorized("이미 쓴 갱신 토큰이라 로그인을 끝냈어요. 다시 로그인해 주세요");
+  if (outcome == Outcome::Unknown) throw unauthorized("갱신 토큰이 맞지 않아요. 다시 로그인해 주세요");
   return session;
 }
 

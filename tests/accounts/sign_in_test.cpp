@@ -16,6 +16,21 @@ namespace {
 
 std::string wrongCode(const std::string& right) { return right == "000000" ? "000001" : "000000"; }
 
+// The sign-in form shows a refusal's message behind its own words: Hangul, and no English left in it.
+bool readsKorean(const std::string& text) {
+  bool hangul = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return false;
+    if ((c & 0xF0) == 0xE0 && i + 2 < text.size()) {
+      const uint32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                          (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+      if (cp >= 0xAC00 && cp <= 0xD7A3) hangul = true;
+    }
+  }
+  return hangul;
+}
+
 TEST(SignIn, CodeRefusals) {
   struct Case {
     const char* name;
@@ -44,6 +59,7 @@ TEST(SignIn, CodeRefusals) {
     const std::string presented = c.before(b, b.lastCode("a@crew.kr"));
     const Json r = outcome([&] { return b->verifyCode("a@crew.kr", presented); });
     EXPECT_EQ(r.value("error", ""), c.error) << c.name << ": " << r.dump();
+    EXPECT_TRUE(readsKorean(r.value("message", ""))) << c.name << ": " << r.dump();
   }
 }
 
@@ -77,28 +93,35 @@ TEST(SignIn, CodesAreStoredOnlyAsKeyedHashes) {
 TEST(SignIn, SendsAreThrottledPerAddressAndPerPeer) {
   TestBackend b;
   b->sendCode("a@crew.kr", "10.0.0.1");
-  EXPECT_EQ(outcome([&] { b->sendCode("a@crew.kr", "10.0.0.2"); return Json(); }).value("status", 0), 429)
-      << "a second code within a minute";
+  const Json tooSoon = outcome([&] { b->sendCode("a@crew.kr", "10.0.0.2"); return Json(); });
+  EXPECT_EQ(tooSoon.value("status", 0), 429) << "a second code within a minute";
+  EXPECT_TRUE(readsKorean(tooSoon.value("message", ""))) << tooSoon.dump();
   for (int i = 1; i < limits::kSendsPerAddressPerHour; ++i) {
     b.advanceMs(limits::kSendGapMs);
     b->sendCode("a@crew.kr", "10.0.0.1");
   }
   b.advanceMs(limits::kSendGapMs);
-  EXPECT_EQ(outcome([&] { b->sendCode("a@crew.kr", "10.0.0.9"); return Json(); }).value("status", 0), 429)
-      << "a sixth code within the hour";
+  const Json sixth = outcome([&] { b->sendCode("a@crew.kr", "10.0.0.9"); return Json(); });
+  EXPECT_EQ(sixth.value("status", 0), 429) << "a sixth code within the hour";
+  EXPECT_TRUE(readsKorean(sixth.value("message", ""))) << sixth.dump();
   EXPECT_EQ(b.mailsTo("a@crew.kr"), limits::kSendsPerAddressPerHour);
 
   TestBackend p;
   for (int i = 0; i < limits::kSendsPerPeerPerHour; ++i) p->sendCode("u" + std::to_string(i) + "@crew.kr", "10.9.9.9");
-  EXPECT_EQ(outcome([&] { p->sendCode("late@crew.kr", "10.9.9.9"); return Json(); }).value("status", 0), 429);
+  const Json fromPeer = outcome([&] { p->sendCode("late@crew.kr", "10.9.9.9"); return Json(); });
+  EXPECT_EQ(fromPeer.value("status", 0), 429);
+  EXPECT_TRUE(readsKorean(fromPeer.value("message", ""))) << fromPeer.dump();
   p.advanceMs(60 * 60 * 1000 + 1);
   EXPECT_NO_THROW(p->sendCode("late@crew.kr", "10.9.9.9")) << "the hour has passed";
 }
 
 TEST(SignIn, AddressesThatCannotBeMailedAreRefused) {
   TestBackend b;
-  for (const char* text : {"", "no-at", "@crew.kr", "a@", "a@b@c", "a b@crew.kr", "a@crew.kr\r\nBcc: x@y", "<a@crew.kr>"})
-    EXPECT_EQ(outcome([&] { b->sendCode(text, "10.0.0.1"); return Json(); }).value("status", 0), 400) << text;
+  for (const char* text : {"", "no-at", "@crew.kr", "a@", "a@b@c", "a b@crew.kr", "a@crew.kr\r\nBcc: x@y", "<a@crew.kr>"}) {
+    const Json r = outcome([&] { b->sendCode(text, "10.0.0.1"); return Json(); });
+    EXPECT_EQ(r.value("status", 0), 400) << text;
+    EXPECT_TRUE(readsKorean(r.value("message", ""))) << r.dump();
+  }
 }
 
 TEST(SignIn, AFailedMailLeavesNoUsableCode) {
@@ -109,6 +132,7 @@ TEST(SignIn, AFailedMailLeavesNoUsableCode) {
   const Json r = outcome([&] { failing.sendCode("a@crew.kr", "10.0.0.1"); return Json(); });
   EXPECT_EQ(r.value("status", 0), 502);
   EXPECT_EQ(r["message"].get<std::string>().find("smtp down"), std::string::npos);
+  EXPECT_TRUE(readsKorean(r.value("message", ""))) << r.dump();
   EXPECT_TRUE(b.db().connection().query("SELECT 1 FROM email_codes").empty());
 }
 

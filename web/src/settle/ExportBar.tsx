@@ -2,7 +2,8 @@
 // made, and the status line after it.
 import { useStaffView } from '../cloud/cloudContext';
 import { format } from '../core/format';
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
+import { useRoomAboveStickyBar } from '../app/useRoomAboveStickyBar';
 import { DocSettingsSheet } from './print/DocSettingsSheet';
 import { statementCount } from './print/printModel';
 import type { SettleContext, SettleSnapshot } from './sessionTypes';
@@ -25,8 +26,10 @@ export function ExportBar({ ctx, snap, checkCount }: { ctx: SettleContext; snap:
   const payout = snap.view?.payout ?? null;
   const statements = statementCount(payout);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const bar = useRef<HTMLDivElement>(null);
+  useRoomAboveStickyBar(bar);
   return (
-    <div class="card export-bar">
+    <div class="card export-bar" ref={bar}>
       <div class="export-text" title={set ? describe(set.items) : undefined}>
         {making && progress.n > 0 ? (
           <>

@@ -1,6 +1,7 @@
 // The results overview end to end on the worked season: the hero's figures,
 // the checks list and where its buttons go, the baseline card after a rate
-// edit, the view unit kept across a reload, the summary on the clipboard;
+// edit, the view unit kept across a reload, the summary on the clipboard, focus
+// kept clear of the sticky export bar;
 // then a two-round season of 15 BJs for the chips and the search; axe-core
 // on what is met.
 import { test } from 'node:test';
@@ -144,6 +145,30 @@ test('the pay date reminder in the checks list leads to the season finalize card
   await reminder.getByRole('button', { name: '확정하러 가기' }).click();
   await page.waitForFunction(() => document.activeElement?.closest('section')?.querySelector('#final-title') != null);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), '이 시즌 확정');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the keyboard never leaves focus behind the export bar stuck to the bottom of the window', async () => {
+  const { page, problems } = await h.openPage('/app');
+  await overviewOf(page, workedState(), season);
+  await page.evaluate(() => document.activeElement?.blur());
+  const hidden = [];
+  // Through the whole page, forwards and back: every stop outside the bar must be clear of it.
+  for (const key of [...Array(140).fill('Tab'), ...Array(140).fill('Shift+Tab')]) {
+    await page.keyboard.press(key);
+    const covered = await page.evaluate(() => {
+      const el = document.activeElement;
+      const bar = document.querySelector('.export-bar');
+      if (!el || !bar || bar.contains(el) || el === document.body) return null;
+      const r = el.getBoundingClientRect();
+      const b = bar.getBoundingClientRect();
+      const under = r.bottom > b.top && r.top < b.bottom && r.right > b.left && r.left < b.right;
+      return under ? (el.getAttribute('aria-label') || el.textContent || el.tagName).trim().slice(0, 40) : null;
+    });
+    if (covered && !hidden.includes(covered)) hidden.push(covered);
+  }
+  assert.deepEqual(hidden, []);
   assert.deepEqual(problems, []);
   await page.close();
 });
