@@ -38,10 +38,21 @@ ServeProcess::ServeProcess(const std::vector<std::string>& extraArgs) {
     _exit(127);
   }
   close(out[1]);
-  // The first line is either the ready line or the failure.
+  // Notes (a server without mail says so) come before the ready line; a
+  // server that fails ends with its reason and no ready line.
+  std::string line, said;
   char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') readyLine_ += c;
+  for (bool more = true; more;) {
+    line.clear();
+    while ((more = read(out[0], &c, 1) == 1) && c != '\n') line += c;
+    if (line.rfind("Tallybird: http://", 0) == 0) {
+      readyLine_ = line;
+      break;
+    }
+    if (!line.empty()) said += (said.empty() ? "" : "\n") + line;
+  }
   close(out[0]);
+  if (readyLine_.empty()) readyLine_ = said;
   auto colon = readyLine_.rfind(':');
   if (readyLine_.rfind("Tallybird: http://", 0) == 0 && colon != std::string::npos)
     port_ = std::stoi(readyLine_.substr(colon + 1));
