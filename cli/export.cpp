@@ -110,10 +110,8 @@ int runExport(const Args& args) {
     std::cerr << picked.error() << "\n";
     return 1;
   }
-  Json callArgs{{"files", picked->files},
-                {"state", picked->state},
-                {"scope", scope},
-                {"today", today.empty() ? localToday() : today}};
+  Json callArgs = seasonCallArgs(*picked, today);
+  callArgs["scope"] = scope;
   for (auto& [k, v] : extra.items()) callArgs[k] = v;
   if (!watermark.empty()) callArgs["watermark"] = watermark;
   if (!signaturePath.empty()) {

@@ -86,4 +86,8 @@ Result<SeasonInputs> readSeasonInputs(const std::string& statePath, const std::v
   return out;
 }
 
+Json seasonCallArgs(const SeasonInputs& season, const std::string& today) {
+  return Json{{"files", season.files}, {"state", season.state}, {"today", today.empty() ? localToday() : today}};
+}
+
 }  // namespace tb::cli

@@ -26,6 +26,9 @@ struct SeasonInputs : PickedFiles {
   std::string state;
 };
 Result<SeasonInputs> readSeasonInputs(const std::string& statePath, const std::vector<std::string>& paths);
+// The arguments every season command passes the core: the files, the state
+// and the day (today when none was given).
+Json seasonCallArgs(const SeasonInputs& season, const std::string& today);
 std::vector<std::string> splitList(const std::string& text);  // "a,b" → {a, b}
 std::string localToday();                                      // the local date YYYY-MM-DD
 std::string utcStamp();                                        // now as YYYYMMDDTHHMMSSZ

@@ -71,10 +71,8 @@ int runSettle(const Args& args) {
     return 1;
   }
   Json include = withRows ? Json{"summary", "computed"} : Json{"summary"};
-  Json callArgs{{"files", picked->files},
-                {"state", picked->state},
-                {"today", today.empty() ? localToday() : today},
-                {"include", include}};
+  Json callArgs = seasonCallArgs(*picked, today);
+  callArgs["include"] = include;
   for (const auto& [k, v] : extra.items()) callArgs[k] = v;
   std::vector<uint8_t> out;
   if (!withRows) {

@@ -52,10 +52,8 @@ int runShare(const Args& args) {
     std::cerr << picked.error() << "\n";
     return 1;
   }
-  Json callArgs{{"files", picked->files},
-                {"state", picked->state},
-                {"name", agency},
-                {"today", today.empty() ? localToday() : today}};
+  Json callArgs = seasonCallArgs(*picked, today);
+  callArgs["name"] = agency;
   if (!kind.empty()) callArgs["kind"] = kind;
   std::vector<uint8_t> none;
   auto made = callCore("outputs.shareLink", callArgs, picked->input, none, "확인용 페이지를 만들지 못했어요.");
